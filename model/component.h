@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/componentframe.h"
+#include "model/connectionpoint.h"
+#include "model/geometry.h"
+
+class CCircuitReader;
+class CDC;
+class CIdMap;
+class CInputPort;
+class COutputPort;
+class CSimulator;
+struct CHitTest;
+
+// Command ids of the insert commands; the editor and the history recognise kinds by them.
+constexpr unsigned ID_AND_GATE = 32775;
+constexpr unsigned ID_OR_GATE = 32779;
+constexpr unsigned ID_XOR_GATE = 32781;
+constexpr unsigned ID_NOT_GATE = 32785;
+constexpr unsigned ID_TRISTATE_GATE = 32828;
+constexpr unsigned ID_SWITCH = 32790;
+constexpr unsigned ID_LED = 32782;
+constexpr unsigned ID_SEVEN_SEGMENT = 32789;
+constexpr unsigned ID_INPUT_PIN = 32799;
+constexpr unsigned ID_OUTPUT_PIN = 32800;
+constexpr unsigned ID_NUMBER_DISPLAY = 32791;
+constexpr unsigned ID_CLOCK = 32804;
+constexpr unsigned ID_LABEL = 32801;
+constexpr unsigned ID_RS_FLIPFLOP = 32825;
+constexpr unsigned ID_RAM = 32827;
+constexpr unsigned ID_SHIFT_REGISTER = 32818;
+constexpr unsigned ID_IC = 32805;
+
+// Abstract base of every circuit element. Owns its frame and, unless m_bSharedChildren is
+// set (a shallow copy serving as a group), its ports and its children.
+class CComponent {
+public:
+    CComponent(CComponent* parent, const CComponentFrame& frame, const std::string& id);
+    // Shallow copy: shares children and ports with `src`; the creator sets m_bSharedChildren.
+    CComponent(const CComponent& src);
+    CComponent& operator=(const CComponent&) = delete;
+
+    virtual void Draw(CDC* dc);
+    virtual void Simulate(CSimulator* sim);
+    virtual bool HitTest(CHitTest* hit);
+    virtual void DrawHandles(CDC* dc);
+    virtual void Offset(int dx, int dy);
+    virtual void SetPosition(int x, int y);
+    virtual void Activate();
+    virtual CRect* GetRect(CRect* rect);
+    virtual void SetName(const std::string& name);
+    virtual std::string GetName() const;
+    virtual void ReadPorts(CCircuitReader* reader);
+    virtual void AddInputPort();
+    virtual void CollectConnectionPoints(std::vector<CConnectionPoint>& points);
+    virtual std::string ToXml(CIdMap* map, int depth);
+    virtual std::string PortsToXml();
+    virtual void AssignIds(CIdMap* map);
+    virtual void Rotate();
+    virtual ~CComponent();
+    virtual unsigned GetCommandId() const;
+
+    // width = max((tb + 2) * 10, minWidth), height = max((lr + 2) * 10, minHeight).
+    void FitSizeToPorts();
+    CPoint GetPosition() const;
+    CSize GetSize() const;
+    CRect GetRect() const;
+
+    CComponent* GetRoot();
+    // Appends; the child's parent is set by its constructor, not here.
+    void AddChild(CComponent* child);
+    void AddChildren(const std::vector<CComponent*>& children);
+    // Unlinks the first node holding `child`; returns it, or null when it is not a child.
+    CComponent* RemoveChild(CComponent* child);
+    // Unlinks every listed child in one pass over the child list, keeping the others' order.
+    void RemoveChildren(const std::vector<CComponent*>& children);
+    bool HasChild(const CComponent* child) const;
+    // "#n" from the root's counter, which it then increments.
+    std::string MakeId();
+
+    int m_nNextId = 0;
+    std::unique_ptr<CComponentFrame> m_pFrame;
+    bool m_bSharedChildren = false;
+    CComponent* m_pParent;
+    std::vector<CComponent*> m_children;
+    std::vector<CInputPort*> m_inputs;
+    std::vector<COutputPort*> m_outputs;
+};

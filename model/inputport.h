@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/port.h"
+
+class COutputPort;
+
+class CInputPort : public CPort {
+public:
+    CInputPort(CComponent* owner, const CPortLocation& location, const std::string& name);
+
+    void Disconnect() override;
+    // LEVEL_OPEN without a driver; else the driver's level, inverted again when negated.
+    int GetLevel() const override;
+    void SetLink(COutputPort* link) { m_pLink = link; }
+
+    COutputPort* m_pLink = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/geometry.h"
+#include "model/portlocation.h"
+
+class CComponent;
+class CDC;
+
+constexpr int PORT_INPUT = 1;
+constexpr int PORT_OUTPUT = 2;
+
+// A pin of a component. Links between ports never own.
+class CPort {
+public:
+    CPort(CComponent* owner, const CPortLocation& location, const std::string& name,
+          int direction);
+    virtual ~CPort();
+    CPort(const CPort&) = delete;
+    CPort& operator=(const CPort&) = delete;
+
+    // Forgets this port's links (the driver of an input, the receivers of an output).
+    virtual void Disconnect() = 0;
+    // The level seen from outside, 0..3.
+    virtual int GetLevel() const = 0;
+
+    // The point 10 units outside the body where links are made.
+    CPoint GetConnectionPoint() const;
+    void DrawPort(CDC* dc) const;
+
+    std::unique_ptr<CPortLocation> m_pLocation;
+    int m_x = 0;  // connection point cached by the last port hit test
+    int m_y = 0;
+    CComponent* m_pOwner;
+    std::string m_strId;
+    std::string m_strName;
+    bool m_bNegated = false;
+    int m_nDirection;
+};

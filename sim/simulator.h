@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "sim/simevent.h"
+
+class CComponent;
+
+// The simulated clock and the queue of wake-up events. Events due at the same time are
+// delivered in the order they were scheduled.
+class CSimulator {
+public:
+    // Time 0, no events, and the process-wide generator reseeded with 1.
+    CSimulator();
+    ~CSimulator();
+    CSimulator(const CSimulator&) = delete;
+    CSimulator& operator=(const CSimulator&) = delete;
+
+    // One time unit on, but only while events are pending.
+    void Advance();
+    // Delivers every event due now; true when at least one was delivered.
+    bool Deliver();
+    // Appends an event at the tail of the queue.
+    void Post(const CSimEvent& event);
+
+    int GetTime() const { return m_nTime; }
+    std::size_t GetPendingCount() const;
+    // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
+    // used before components are destroyed while a simulation runs.
+    void DiscardEvents(const std::function<bool(const CComponent*)>& doomed);
+
+    int m_nTime = 0;
+
+private:
+    struct Queue;
+    Queue* m_pQueue;
+};
