@@ -6,6 +6,7 @@
 
 #include "model/componentframe.h"
 #include "model/connectionpoint.h"
+#include "model/commandids.h"
 #include "model/geometry.h"
 
 class CCircuitReader;
@@ -16,24 +17,6 @@ class COutputPort;
 class CSimulator;
 struct CHitTest;
 
-// Command ids of the insert commands; the editor and the history recognise kinds by them.
-constexpr unsigned ID_AND_GATE = 32775;
-constexpr unsigned ID_OR_GATE = 32779;
-constexpr unsigned ID_XOR_GATE = 32781;
-constexpr unsigned ID_NOT_GATE = 32785;
-constexpr unsigned ID_TRISTATE_GATE = 32828;
-constexpr unsigned ID_SWITCH = 32790;
-constexpr unsigned ID_LED = 32782;
-constexpr unsigned ID_SEVEN_SEGMENT = 32789;
-constexpr unsigned ID_INPUT_PIN = 32799;
-constexpr unsigned ID_OUTPUT_PIN = 32800;
-constexpr unsigned ID_NUMBER_DISPLAY = 32791;
-constexpr unsigned ID_CLOCK = 32804;
-constexpr unsigned ID_LABEL = 32801;
-constexpr unsigned ID_RS_FLIPFLOP = 32825;
-constexpr unsigned ID_RAM = 32827;
-constexpr unsigned ID_SHIFT_REGISTER = 32818;
-constexpr unsigned ID_IC = 32805;
 
 // Abstract base of every circuit element. Owns its frame and, unless m_bSharedChildren is
 // set (a shallow copy serving as a group), its ports and its children.
