@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "model/component.h"
+
+class CInputPort;
+class COutputPort;
+
+constexpr int DEVICE_SWITCH = 0;
+constexpr int DEVICE_LED = 1;
+constexpr int DEVICE_SEVEN_SEGMENT = 2;
+constexpr int DEVICE_INPUT_PIN = 3;
+constexpr int DEVICE_OUTPUT_PIN = 4;
+constexpr int DEVICE_NUMBER_DISPLAY = 5;
+constexpr int DEVICE_CLOCK = 6;
+constexpr int DEVICE_LABEL = 7;
+
+// The simple devices through which a user feeds and reads a circuit: switch, clock, input
+// and output pins, LED, number display, seven-segment display and text label.
+class CIoDevice : public CComponent {
+public:
+    // Insertion: the kind's ports and size at the frame's position.
+    CIoDevice(CComponent* parent, const CComponentFrame& frame, const std::string& id, int kind);
+    // Reads the device's element; ports, names and size come from the text.
+    CIoDevice(CComponent* parent, int kind, CCircuitReader* reader);
+
+    void Draw(CDC* dc) override;
+    void Simulate(CSimulator* sim) override;
+    // A switch toggles between 0 and 1; every other kind does nothing.
+    void Activate() override;
+    std::string ToXml(CIdMap* map, int depth) override;
+    // The seven-segment display keeps its minimum size so that its upright digit keeps room.
+    void Rotate() override;
+    ~CIoDevice() override;
+    unsigned GetCommandId() const override;
+
+    // The file's type keyword of a kind; empty for an unknown kind.
+    static const char* TypeName(int kind);
+
+    int m_nKind;
+    // Switch position, clock output, last level through a pin, or what a display shows.
+    int m_nState = 0;
+    int m_nLowTime = 200;
+    int m_nHighTime = 200;
+    // The level the clock outputs at its next evaluation.
+    int m_bClockPhase = 0;
+    // Output pin: the enclosing IC's output port it drives; not owned.
+    COutputPort* m_pIcOutput = nullptr;
+    // Input pin: the enclosing IC's input port it reads; not owned.
+    CInputPort* m_pIcInput = nullptr;
+
+private:
+    void CreatePorts();
+    void DrawText(CDC* dc);
+    void DrawLabel(CDC* dc);
+    void DrawLed(CDC* dc);
+    void DrawSevenSegment(CDC* dc);
+    void DrawClockPulse(CDC* dc);
+    void SimulateClock(CSimulator* sim);
+};
