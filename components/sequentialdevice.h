@@ -37,10 +37,11 @@ public:
     bool ToggleShiftCellAt(int x, int y);
     bool ToggleRamCellAt(int x, int y);
 
-    // Flip-flop state 1 after a set, 0 after a reset, 2 while both inputs were high.
+    // Back to the contents of a new device: flip-flop set, every cell and the RAM state 0.
     void ClearContents();
 
     int m_nKind;
+    // 1 after a set, 0 after a reset, 2 while both inputs were high.
     int m_nFlipFlopState = 1;
     // [stage][row]: row 0 holds the first data input's values, row 1 the second's.
     int m_shiftCells[SHIFT_STAGES][SHIFT_ROWS] = {};
