@@ -1,0 +1,171 @@
+#include "components/gate.h"
+
+#include "editor/dc.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "sim/level.h"
+#include "sim/random.h"
+
+namespace {
+
+const char* const kTypeNames[] = {"and", "or", "xor", "not", "tristate", "mux"};
+
+}  // namespace
+
+CGate::CGate(CComponent* parent, const CComponentFrame& frame, const std::string& id, int kind)
+    : CComponent(parent, frame, id), m_nKind(kind) {
+    CreatePorts();
+    FitSizeToPorts();
+    m_pFrame->minWidth = m_pFrame->width + 10;
+    m_pFrame->minHeight = m_pFrame->height - 10;
+    FitSizeToPorts();
+}
+
+void CGate::CreatePorts() {
+    auto output = [this](int index, const char* name) {
+        m_outputs.push_back(new COutputPort(this, {SIDE_RIGHT, index}, name));
+        return m_outputs.back();
+    };
+    auto input = [this](int side, int index, const char* name) {
+        m_inputs.push_back(new CInputPort(this, {side, index}, name));
+    };
+    switch (m_nKind) {
+        case GATE_AND:
+        case GATE_OR:
+        case GATE_XOR: {
+            static const char* const symbols[] = {"&", ">=1", "=1"};
+            output(1, "");
+            input(SIDE_LEFT, 0, symbols[m_nKind]);
+            input(SIDE_LEFT, 1, "");
+            input(SIDE_LEFT, 2, "");
+            break;
+        }
+        case GATE_NOT:
+            output(0, "")->m_bNegated = true;
+            input(SIDE_LEFT, 0, "1");
+            break;
+        case GATE_TRISTATE:
+            output(1, "S");
+            input(SIDE_LEFT, 0, "");
+            input(SIDE_LEFT, 2, ">");
+            break;
+        case GATE_MUX: {
+            static const char* const data[] = {"e0", "e1", "e2", "e3"};
+            output(1, "Out");
+            for (int i = 0; i < 4; ++i) {
+                input(SIDE_LEFT, i, data[i]);
+            }
+            input(SIDE_TOP, 1, "s0");
+            input(SIDE_TOP, 2, "s1");
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CGate::Draw(CDC* dc) {
+    CComponent::Draw(dc);
+    // The symbol font is chosen and given back without any text of its own: the symbol is
+    // the first input's name, which the port drawing has already written.
+    CFont oldFont = dc->SelectFont(CFont{"Courier New", 12, 0, false});
+    int oldMode = dc->SetBkMode(BK_TRANSPARENT);
+    dc->SetBkMode(oldMode);
+    dc->SelectFont(oldFont);
+}
+
+int CGate::InputLevel(std::size_t index) const {
+    return index < m_inputs.size() ? m_inputs[index]->GetLevel() : LEVEL_OPEN;
+}
+
+int CGate::Evaluate() const {
+    switch (m_nKind) {
+        case GATE_AND:
+            for (const CInputPort* in : m_inputs) {
+                int level = in->GetLevel();
+                if (level != LEVEL_OPEN && level != LEVEL_HIGH) {
+                    return LEVEL_LOW;
+                }
+            }
+            return LEVEL_HIGH;
+        case GATE_OR:
+            for (const CInputPort* in : m_inputs) {
+                if (in->GetLevel() == LEVEL_HIGH) {
+                    return LEVEL_HIGH;
+                }
+            }
+            return LEVEL_LOW;
+        case GATE_XOR: {
+            int ones = 0;
+            for (const CInputPort* in : m_inputs) {
+                ones += in->GetLevel() == LEVEL_HIGH ? 1 : 0;
+            }
+            return ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
+        }
+        case GATE_NOT:
+            // Without an input the gate reads open, like an unconnected one.
+            return InputLevel(0);
+        case GATE_TRISTATE:
+            if (m_inputs.size() < 2) {
+                return LEVEL_LOW;
+            }
+            return InputLevel(0) == LEVEL_HIGH ? InputLevel(1) : LEVEL_LOW;
+        case GATE_MUX: {
+            // An open select counts as 0, so a mux with s1 left free works as a 2-to-1
+            // mux; an undefined select makes the result undefined.
+            int s0 = InputLevel(4);
+            int s1 = InputLevel(5);
+            if (s0 == LEVEL_UNDEFINED || s1 == LEVEL_UNDEFINED) {
+                return LEVEL_UNDEFINED;
+            }
+            int select = (s0 == LEVEL_HIGH ? 1 : 0) + (s1 == LEVEL_HIGH ? 2 : 0);
+            return InputLevel(static_cast<std::size_t>(select));
+        }
+        default:
+            return LEVEL_UNDEFINED;
+    }
+}
+
+void CGate::Simulate(CSimulator* sim) {
+    int level = Evaluate();
+    int delay = 1;
+    if (m_nKind <= GATE_NOT) {
+        // Drawn on every evaluation, with or without a receiver, so runs repeat exactly.
+        delay = NextRandom() % 5 == 3 ? 14 : 10;
+    }
+    if (m_outputs.empty()) {
+        return;
+    }
+    m_outputs.front()->m_nLevel = level;
+    m_outputs.front()->Schedule(sim, delay);
+}
+
+unsigned CGate::GetCommandId() const {
+    switch (m_nKind) {
+        case GATE_AND:
+            return ID_INSERT_AND;
+        case GATE_OR:
+            return ID_INSERT_OR;
+        case GATE_XOR:
+            return ID_INSERT_XOR;
+        case GATE_NOT:
+            return ID_INSERT_NOT;
+        case GATE_TRISTATE:
+            return ID_INSERT_TRISTATE;
+        default:
+            return 0;
+    }
+}
+
+const char* CGate::TypeName(int kind) {
+    return kind >= 0 && kind <= GATE_MUX ? kTypeNames[kind] : "";
+}
+
+int CGate::KindFromTypeName(const std::string& name) {
+    for (int kind = 0; kind <= GATE_MUX; ++kind) {
+        if (name == kTypeNames[kind]) {
+            return kind;
+        }
+    }
+    return -1;
+}
