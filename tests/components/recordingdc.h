@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/dc.h"
@@ -79,16 +80,17 @@ public:
     // for every MoveTo in call order.
     std::vector<std::vector<CPoint>> Polylines() const {
         std::vector<std::vector<CPoint>> lines;
+        bool open = false;
         for (const Op& op : ops) {
             if (op.name == "MoveTo") {
                 lines.push_back({{op.args[0], op.args[1]}});
-            } else if (op.name == "LineTo" && !lines.empty()) {
+                open = true;
+            } else if (op.name == "LineTo" && open) {
                 lines.back().push_back({op.args[0], op.args[1]});
-            } else if (!lines.empty() && !lines.back().empty() && op.name != "LineTo") {
-                lines.push_back({});
+            } else {
+                open = false;
             }
         }
-        std::erase_if(lines, [](const std::vector<CPoint>& l) { return l.empty(); });
         return lines;
     }
 
