@@ -41,7 +41,8 @@ public:
     virtual void AddInputPort();
     virtual void CollectConnectionPoints(std::vector<CConnectionPoint>& points);
     virtual std::string ToXml(CIdMap* map, int depth);
-    virtual std::string PortsToXml();
+    // The ports element at `depth`: its lines begin with depth + 1 blanks.
+    virtual std::string PortsToXml(CIdMap* map, int depth);
     virtual void AssignIds(CIdMap* map);
     virtual void Rotate();
     virtual ~CComponent();
