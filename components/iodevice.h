@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "model/component.h"
@@ -37,6 +38,8 @@ public:
 
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);
+    // The kind of a type keyword, or -1 when it names no device of this class.
+    static int KindFromTypeName(const std::string& name);
 
     int m_nKind;
     // Switch position, clock output, last level through a pin, or what a display shows.
@@ -52,6 +55,9 @@ public:
 
 private:
     void CreatePorts();
+    // LEVEL_OPEN for an input the device does not have, as for an unconnected one.
+    int InputLevel(std::size_t index) const;
+    void SendToOutputs(CSimulator* sim);
     void DrawText(CDC* dc);
     void DrawLabel(CDC* dc);
     void DrawLed(CDC* dc);

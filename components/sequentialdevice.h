@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "model/component.h"
@@ -31,6 +32,8 @@ public:
 
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);
+    // The kind of a type keyword, or -1 when it names no device of this class.
+    static int KindFromTypeName(const std::string& name);
 
     // Toggles 0 <-> 1 of the cell under (x, y), relative to the body's corner; other levels
     // stay. True when the point lies on a cell.
@@ -53,6 +56,11 @@ public:
     int m_nAddress = 0;
 
 private:
+    void CreatePorts();
+    // LEVEL_OPEN for an input the device does not have, as for an unconnected one.
+    int InputLevel(std::size_t index) const;
+    // Sets the output's level and schedules it; nothing for an output the device lacks.
+    void Send(std::size_t output, int level, CSimulator* sim, int delay);
     void SimulateFlipFlop(CSimulator* sim);
     void SimulateShiftRegister(CSimulator* sim);
     void SimulateRam(CSimulator* sim);

@@ -72,7 +72,8 @@ public:
     std::vector<Op> Calls(const std::string& name) const {
         std::vector<Op> found;
         for (const Op& op : ops) {
-            if (op.name == name) found.push_back(op);
+            if (op.name == name)
+                found.push_back(op);
         }
         return found;
     }

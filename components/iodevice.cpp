@@ -1,0 +1,424 @@
+#include "components/iodevice.h"
+
+#include <climits>
+#include <cstdio>
+#include <utility>
+
+#include "editor/dc.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/xmlwriter.h"
+#include "model/commandids.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "sim/level.h"
+#include "sim/simevent.h"
+#include "sim/simulator.h"
+
+namespace {
+
+struct KindInfo {
+    const char* type;
+    unsigned commandId;
+};
+
+constexpr KindInfo kKinds[] = {
+    {"switch", ID_INSERT_SWITCH},
+    {"led", ID_INSERT_LED},
+    {"siebensegmentanzeige", ID_INSERT_SEVEN_SEGMENT},
+    {"inputpin", ID_INSERT_INPUT_PIN},
+    {"outputpin", ID_INSERT_OUTPUT_PIN},
+    {"display", ID_INSERT_NUMBER_DISPLAY},
+    {"clock", ID_INSERT_CLOCK},
+    {"label", ID_INSERT_LABEL},
+};
+constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
+
+const CFont kUprightFont{"Courier New", 12, 0, false};
+const CFont kTurnedFont{"Courier New", 12, 2700, false};
+
+constexpr COLORREF kLedOffColor = RGB(128, 128, 128);
+constexpr COLORREF kLabelColor = RGB(0, 0, 255);
+
+// The seven segments a..g: shape (horizontal or vertical) and offset from the body corner.
+struct Segment {
+    bool horizontal;
+    int dx;
+    int dy;
+};
+constexpr Segment kSegments[7] = {
+    {true, 5, 5},   {false, 35, 10}, {false, 35, 40}, {true, 5, 65},
+    {false, 5, 40}, {false, 5, 10},  {true, 5, 35},
+};
+constexpr CPoint kHorizontalShape[7] = {{6, 5},  {10, 1}, {30, 1}, {34, 5},
+                                        {30, 9}, {10, 9}, {6, 5}};
+constexpr CPoint kVerticalShape[7] = {{5, 1}, {9, 5}, {9, 25}, {5, 29}, {1, 25}, {1, 5}, {5, 1}};
+
+const char* DigitText(int state) {
+    return state == 0 ? "0" : state == 1 ? "1" : "";
+}
+
+// The clock's next wake-up: a duration below 1 (possible from a file) still moves on by one
+// unit, and a sum past the largest time stays there, so the event never falls due now.
+int WakeUpTime(int now, int duration) {
+    if (duration < 1) {
+        duration = 1;
+    }
+    return duration > INT_MAX - now ? INT_MAX : now + duration;
+}
+
+// Keeps the drawing context's font, background mode and alignment for the device texts
+// and gives them back when the drawing is done.
+class CTextState {
+public:
+    explicit CTextState(CDC* dc)
+        : m_dc(dc),
+          m_font(dc->SelectFont(kUprightFont)),
+          m_bkMode(dc->SetBkMode(BK_TRANSPARENT)),
+          m_align(dc->SetTextAlign(TA_LEFT_TOP)) {}
+    ~CTextState() {
+        m_dc->SetTextAlign(m_align);
+        m_dc->SetBkMode(m_bkMode);
+        m_dc->SelectFont(m_font);
+    }
+    CTextState(const CTextState&) = delete;
+    CTextState& operator=(const CTextState&) = delete;
+
+private:
+    CDC* m_dc;
+    CFont m_font;
+    int m_bkMode;
+    int m_align;
+};
+
+}  // namespace
+
+CIoDevice::CIoDevice(CComponent* parent, const CComponentFrame& frame, const std::string& id,
+                     int kind)
+    : CComponent(parent, frame, id), m_nKind(kind) {
+    CreatePorts();
+    if (m_nKind == DEVICE_LABEL) {
+        m_pFrame->name = "Text";
+    } else if (m_nKind == DEVICE_INPUT_PIN) {
+        SetName("In");
+    } else if (m_nKind == DEVICE_OUTPUT_PIN) {
+        SetName("Out");
+    }
+    FitSizeToPorts();
+    int extraWidth = 0;
+    switch (m_nKind) {
+        case DEVICE_CLOCK:
+            extraWidth = 10;
+            break;
+        case DEVICE_SEVEN_SEGMENT:
+            extraWidth = 30;
+            break;
+        case DEVICE_INPUT_PIN:
+        case DEVICE_OUTPUT_PIN:
+            extraWidth = 20;
+            break;
+        default:
+            return;
+    }
+    m_pFrame->minWidth = m_pFrame->width + extraWidth;
+    m_pFrame->minHeight = m_pFrame->height;
+    FitSizeToPorts();
+}
+
+void CIoDevice::CreatePorts() {
+    switch (m_nKind) {
+        case DEVICE_SWITCH:
+        case DEVICE_INPUT_PIN:
+        case DEVICE_CLOCK:
+            m_outputs.push_back(new COutputPort(this, {SIDE_RIGHT, 0}, ""));
+            break;
+        case DEVICE_LED:
+        case DEVICE_OUTPUT_PIN:
+            m_inputs.push_back(new CInputPort(this, {SIDE_LEFT, 0}, ""));
+            break;
+        case DEVICE_SEVEN_SEGMENT:
+            for (int i = 0; i < 7; ++i) {
+                m_inputs.push_back(new CInputPort(this, {SIDE_LEFT, i}, i == 0 ? "0" : ""));
+            }
+            break;
+        case DEVICE_NUMBER_DISPLAY:
+            for (int i = 0; i < 4; ++i) {
+                m_inputs.push_back(new CInputPort(this, {SIDE_TOP, i}, ""));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+CIoDevice::CIoDevice(CComponent* parent, int kind, CCircuitReader* reader)
+    : CComponent(parent, CComponentFrame(), ""), m_nKind(kind) {
+    // The clock's times stand right after the type; whatever stands there instead is lost.
+    if (m_nKind == DEVICE_CLOCK) {
+        if (reader->ReadAttributeName() == EAttribute::Low) {
+            m_nLowTime = reader->ReadInt();
+        }
+        if (reader->ReadAttributeName() == EAttribute::High) {
+            m_nHighTime = reader->ReadInt();
+        }
+    }
+    *m_pFrame = reader->ReadFrame();
+    if (!m_pFrame->link.empty()) {
+        if (m_nKind == DEVICE_INPUT_PIN) {
+            reader->AddPendingInputPinLink(m_pFrame->link, this, &m_pIcInput);
+        } else if (m_nKind == DEVICE_OUTPUT_PIN) {
+            reader->AddPendingOutputPinLink(m_pFrame->link, this, &m_pIcOutput);
+        }
+    }
+    reader->Register(m_pFrame->id, this);
+    reader->ReadContent(this);
+    m_pFrame->minWidth = m_pFrame->width;
+    m_pFrame->minHeight = m_pFrame->height;
+}
+
+CIoDevice::~CIoDevice() = default;
+
+std::string CIoDevice::ToXml(CIdMap* map, int depth) {
+    CXmlElement element;
+    element.type = TypeName(m_nKind);
+    if (m_nKind == DEVICE_CLOCK) {
+        element.beforeFrame = "low=\"" + std::to_string(m_nLowTime) + "\" high=\"" +
+                              std::to_string(m_nHighTime) + "\" ";
+    } else if (m_nKind == DEVICE_INPUT_PIN && m_pIcInput != nullptr) {
+        element.hasLink = true;
+        element.linkTarget = m_pIcInput;
+    } else if (m_nKind == DEVICE_OUTPUT_PIN && m_pIcOutput != nullptr) {
+        element.hasLink = true;
+        element.linkTarget = m_pIcOutput;
+    }
+    element.writePorts = m_nKind != DEVICE_LABEL;
+    return ComponentToXml(this, map, depth, element);
+}
+
+int CIoDevice::InputLevel(std::size_t index) const {
+    return index < m_inputs.size() ? m_inputs[index]->GetLevel() : LEVEL_OPEN;
+}
+
+void CIoDevice::SendToOutputs(CSimulator* sim) {
+    for (COutputPort* out : m_outputs) {
+        out->m_nLevel = m_nState;
+        out->Schedule(sim, 1);
+    }
+}
+
+void CIoDevice::Simulate(CSimulator* sim) {
+    switch (m_nKind) {
+        case DEVICE_SWITCH:
+            SendToOutputs(sim);
+            break;
+        case DEVICE_CLOCK:
+            SimulateClock(sim);
+            break;
+        case DEVICE_INPUT_PIN:
+            if (m_pIcInput != nullptr) {
+                m_nState = m_pIcInput->GetLevel();
+                SendToOutputs(sim);
+            }
+            break;
+        case DEVICE_OUTPUT_PIN:
+            m_nState = InputLevel(0);
+            if (m_pIcOutput != nullptr) {
+                m_pIcOutput->m_nLevel = m_nState;
+                m_pIcOutput->Schedule(sim, 1);
+            }
+            break;
+        case DEVICE_LED:
+            m_nState = InputLevel(0);
+            break;
+        case DEVICE_NUMBER_DISPLAY:
+            m_nState = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (InputLevel(i) == LEVEL_HIGH) {
+                    m_nState += 8 >> i;
+                }
+            }
+            break;
+        case DEVICE_SEVEN_SEGMENT:
+            m_nState = 0;
+            for (std::size_t i = 0; i < 7; ++i) {
+                if (InputLevel(i) == LEVEL_HIGH) {
+                    m_nState |= 1 << i;
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CIoDevice::SimulateClock(CSimulator* sim) {
+    m_nState = m_bClockPhase;
+    // The wake-up goes into the queue before the output events, so with a duration of 1
+    // the clock itself is woken before its receivers.
+    if (m_bClockPhase == 1) {
+        sim->Post(CSimEvent{this, WakeUpTime(sim->m_nTime, m_nHighTime)});
+        m_bClockPhase = 0;
+    } else {
+        sim->Post(CSimEvent{this, WakeUpTime(sim->m_nTime, m_nLowTime)});
+        m_bClockPhase = 1;
+    }
+    SendToOutputs(sim);
+}
+
+void CIoDevice::Activate() {
+    if (m_nKind == DEVICE_SWITCH && (m_nState == 0 || m_nState == 1)) {
+        m_nState = 1 - m_nState;
+    }
+}
+
+void CIoDevice::Rotate() {
+    CComponent::Rotate();
+    if (m_nKind == DEVICE_SEVEN_SEGMENT) {
+        std::swap(m_pFrame->minWidth, m_pFrame->minHeight);
+        FitSizeToPorts();
+    }
+}
+
+unsigned CIoDevice::GetCommandId() const {
+    return m_nKind >= 0 && m_nKind < kKindCount ? kKinds[m_nKind].commandId : 0;
+}
+
+const char* CIoDevice::TypeName(int kind) {
+    return kind >= 0 && kind < kKindCount ? kKinds[kind].type : "";
+}
+
+int CIoDevice::KindFromTypeName(const std::string& name) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (name == kKinds[kind].type) {
+            return kind;
+        }
+    }
+    return -1;
+}
+
+void CIoDevice::Draw(CDC* dc) {
+    if (m_nKind == DEVICE_LABEL) {
+        DrawLabel(dc);
+        return;
+    }
+    CComponent::Draw(dc);
+    switch (m_nKind) {
+        case DEVICE_LED:
+            DrawLed(dc);
+            break;
+        case DEVICE_SEVEN_SEGMENT:
+            DrawSevenSegment(dc);
+            break;
+        case DEVICE_CLOCK:
+            DrawText(dc);
+            DrawClockPulse(dc);
+            break;
+        default:
+            DrawText(dc);
+            break;
+    }
+}
+
+void CIoDevice::DrawText(CDC* dc) {
+    CTextState state(dc);
+    const CComponentFrame& f = *m_pFrame;
+    std::string text;
+    // Upright the text stands dx right of the corner; turned it stands dx below it and as
+    // far right as the upright height of `measured`, so that it runs down inside the body.
+    int dx = 0;
+    bool canTurn = true;
+    std::string measured;
+    switch (m_nKind) {
+        case DEVICE_SWITCH:
+            text = DigitText(m_nState);
+            dx = 3;
+            canTurn = false;
+            break;
+        case DEVICE_CLOCK:
+            text = DigitText(m_nState);
+            dx = 3;
+            measured = "X";
+            break;
+        case DEVICE_INPUT_PIN:
+        case DEVICE_OUTPUT_PIN:
+            text = GetName();
+            dx = 2;
+            measured = text;
+            break;
+        case DEVICE_NUMBER_DISPLAY: {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "%d", m_nState);
+            text = buffer;
+            dx = 5;
+            measured = text;
+            break;
+        }
+        default:
+            return;
+    }
+    if (text.empty()) {
+        return;
+    }
+    if (canTurn && f.width < f.height) {
+        int textHeight = dc->GetTextExtent(measured).cy;
+        dc->SelectFont(kTurnedFont);
+        dc->TextOut(f.x + textHeight, f.y + dx, text);
+    } else {
+        dc->TextOut(f.x + dx, f.y, text);
+    }
+}
+
+void CIoDevice::DrawClockPulse(CDC* dc) {
+    const CComponentFrame& f = *m_pFrame;
+    static constexpr CPoint landscape[6] = {{15, 15}, {18, 15}, {18, 5},
+                                            {24, 5},  {24, 15}, {27, 15}};
+    static constexpr CPoint portrait[6] = {{5, 15}, {5, 18}, {15, 18}, {15, 24}, {5, 24}, {5, 27}};
+    const CPoint* points = f.width < f.height ? portrait : landscape;
+    dc->MoveTo(f.x + points[0].x, f.y + points[0].y);
+    for (int i = 1; i < 6; ++i) {
+        dc->LineTo(f.x + points[i].x, f.y + points[i].y);
+    }
+}
+
+void CIoDevice::DrawLed(CDC* dc) {
+    const CComponentFrame& f = *m_pFrame;
+    // Undefined and open levels keep whatever brush the caller has selected.
+    bool own = m_nState == LEVEL_LOW || m_nState == LEVEL_HIGH;
+    CBrush old;
+    if (own) {
+        old = dc->SelectBrush(CBrush{m_nState == LEVEL_HIGH ? COLOR_RED : kLedOffColor});
+    }
+    dc->Ellipse(f.x + 4, f.y + 4, f.x + f.width - 4, f.y + f.height - 4);
+    if (own) {
+        dc->SelectBrush(old);
+    }
+}
+
+void CIoDevice::DrawSevenSegment(CDC* dc) {
+    const CComponentFrame& f = *m_pFrame;
+    CBrush old = dc->SelectBrush(CBrush{COLOR_RED});
+    for (int i = 0; i < 7; ++i) {
+        if ((m_nState & (1 << i)) == 0) {
+            continue;
+        }
+        const Segment& segment = kSegments[i];
+        const CPoint* shape = segment.horizontal ? kHorizontalShape : kVerticalShape;
+        CPoint points[7];
+        for (int k = 0; k < 7; ++k) {
+            points[k] = {f.x + segment.dx + shape[k].x, f.y + segment.dy + shape[k].y};
+        }
+        dc->Polygon(points, 7);
+    }
+    dc->SelectBrush(old);
+}
+
+void CIoDevice::DrawLabel(CDC* dc) {
+    CTextState state(dc);
+    COLORREF oldColor = dc->SetTextColor(kLabelColor);
+    CComponentFrame& f = *m_pFrame;
+    dc->TextOut(f.x, f.y, f.name);
+    // The label takes the size of its text, so its hit area follows the text.
+    CSize extent = dc->GetTextExtent(f.name);
+    f.width = extent.cx;
+    f.height = extent.cy;
+    dc->SetTextColor(oldColor);
+}
