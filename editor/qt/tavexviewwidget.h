@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+#include "editor/tavexview.h"
+#include "editor/viewwindow.h"
+
+class QTimer;
+
+// The editor's drawing area: forwards mouse, paint, timer and cursor events to the view's
+// logic and gives it the window operations it asks for.
+class CTavexViewWidget : public QWidget, public CViewWindow {
+    Q_OBJECT
+public:
+    explicit CTavexViewWidget(CTavexDoc* document, QWidget* parent = nullptr);
+    ~CTavexViewWidget() override;
+
+    CTavexView& View() { return *m_pView; }
+
+    CTavexDoc* GetDocument() override { return m_pDocument; }
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void SetCursor(int cursorId) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void Invalidate(const CRect* rect, bool erase) override;
+    CRect GetClientRect() const override;
+    void StartTimer(int id, int periodMs) override;
+    void KillTimer(int id) override;
+    void CommandStateChanged() override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    bool RunPinNameDialog(std::string& name) override;
+    bool RunLabelDialog(std::string& text) override;
+    bool RunClockDialog(CIoDevice* clock) override;
+    void RunShiftRegisterEditor(CSequentialDevice* device) override;
+    void RunRamEditor(CSequentialDevice* device) override;
+    void ShowReadErrors(const std::string& errors) override;
+    void WriteClipboard(const std::string& circuitText, const CRect& bounds,
+                        const std::function<void(CDC*)>& draw) override;
+    std::optional<std::string> ReadClipboard() override;
+    std::optional<std::filesystem::path> AskFileName(bool save, const std::string& defaultExt,
+                                                     const std::string& proposedName,
+                                                     const std::string& filter) override;
+
+    // The Qt cursor that stands for a cursor id.
+    static QCursor CursorFor(int cursorId);
+
+signals:
+    // The tool or the selection changed without a command: refresh checked states.
+    void commandStateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+
+private:
+    void ApplyViewCursor();
+
+    CTavexDoc* m_pDocument;
+    std::unique_ptr<CTavexView> m_pView;
+    QHash<int, QTimer*> m_timers;
+    int m_nWaitDepth = 0;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/geometry.h"
+
+class CDC;
+class CIoDevice;
+class CSequentialDevice;
+class CTavexDoc;
+
+// Cursors the view asks for: the program's own resources and the standard ones.
+constexpr int IDC_CURSOR_PORT = 139;     // the wire tool over a port
+constexpr int IDC_CURSOR_WIRE = 140;     // the wire tool over a wire
+constexpr int IDC_CURSOR_PANNING = 149;  // while the work area is dragged
+constexpr int IDC_CURSOR_PAN = 150;      // the pan tool is chosen
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_WAIT = 32514;
+constexpr int IDC_CROSS = 32515;
+
+// Message box styles and answers, with the platform's values.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_ICONSTOP = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Mouse-message key flags.
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+
+// What the view's logic needs of the window that shows it. Points and rectangles are in
+// device units (client-area pixels); texts are Windows-1252 bytes.
+class CViewWindow {
+public:
+    virtual ~CViewWindow() = default;
+
+    // The document shown.
+    virtual CTavexDoc* GetDocument() = 0;
+
+    virtual void CaptureMouse() = 0;
+    virtual void ReleaseMouse() = 0;
+    // Holds until the next mouse move, when the window's own cursor applies again.
+    virtual void SetCursor(int cursorId) = 0;
+    // The wait cursor over the whole application while an operation runs.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+
+    // `rect` null: the whole client area. The picture is repainted later, in one go.
+    virtual void Invalidate(const CRect* rect, bool erase) = 0;
+    virtual CRect GetClientRect() const = 0;
+
+    // A repeating timer whose messages come back to the view's OnTimer with `id`.
+    virtual void StartTimer(int id, int periodMs) = 0;
+    virtual void KillTimer(int id) = 0;
+
+    // Tool or selection changed outside a command: the frame refreshes checked states.
+    virtual void CommandStateChanged() = 0;
+
+    // Returns IDOK, IDCANCEL, IDYES or IDNO.
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+
+    // Modal property dialogs; true when closed with OK (the text is then the new one).
+    virtual bool RunPinNameDialog(std::string& name) = 0;
+    virtual bool RunLabelDialog(std::string& text) = 0;
+    // Stores the new low and high times in the clock on OK.
+    virtual bool RunClockDialog(CIoDevice* clock) = 0;
+    virtual void RunShiftRegisterEditor(CSequentialDevice* device) = 0;
+    virtual void RunRamEditor(CSequentialDevice* device) = 0;
+    // The reader's error list, shown until the user closes it.
+    virtual void ShowReadErrors(const std::string& errors) = 0;
+
+    // Puts the circuit text under the circuit format, together with pictures of `bounds`
+    // (logical units) that `draw` paints on a white ground.
+    virtual void WriteClipboard(const std::string& circuitText, const CRect& bounds,
+                                const std::function<void(CDC*)>& draw) = 0;
+    // The circuit text on the clipboard, or nullopt when it holds none.
+    virtual std::optional<std::string> ReadClipboard() = 0;
+
+    // A file dialog. `filter` in the form "ICs (*.ic)|*.ic|Alle Dateien (*.*)|*.*||";
+    // `defaultExt` without the dot. Saving prompts before overwriting, opening wants an
+    // existing file. nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> AskFileName(bool save,
+                                                             const std::string& defaultExt,
+                                                             const std::string& proposedName,
+                                                             const std::string& filter) = 0;
+};
