@@ -1,0 +1,19 @@
+#include "editor/qt/aboutdlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Info über Quarn"));
+    auto* layout = new QVBoxLayout(this);
+    auto* picture = new QLabel(this);
+    picture->setObjectName("picture");
+    picture->setPixmap(QPixmap(":/pictures/about.png"));
+    layout->addWidget(picture, 0, Qt::AlignCenter);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignCenter);
+    setFixedSize(sizeHint());
+}

@@ -1,0 +1,300 @@
+#include "editor/qt/mainframe.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "editor/qt/commandstrings.h"
+#include "editor/qt/toolbarex.h"
+#include "model/commandids.h"
+
+namespace {
+
+constexpr int MAX_RECENT_FILES = 4;
+// The update handlers run this often while the program idles, as the framework does.
+constexpr int UPDATE_INTERVAL_MS = 100;
+
+// The shortcut text after the tab is shown as given; the keys are bound separately.
+struct MenuItem {
+    unsigned id;  // 0: separator
+    const char* text;
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+    setAcceptDrops(true);
+    setDockNestingEnabled(true);
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    CreateAccelerators();
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
+    idle->start(UPDATE_INTERVAL_MS);
+}
+
+QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
+    QAction* action = m_actions.value(id);
+    if (action) return action;
+    action = new QAction(text, this);
+    action->setData(id);
+    const CCommandStrings strings = GetCommandStrings(id);
+    action->setStatusTip(strings.prompt);
+    action->setToolTip(strings.tooltip.isEmpty() ? QString() : strings.tooltip);
+    const QIcon icon(QStringLiteral(":/toolbar/%1.svg").arg(id));
+    if (!icon.availableSizes().isEmpty()) action->setIcon(icon);
+    connect(action, &QAction::triggered, this, [this, id] { Route(id); });
+    m_actions.insert(id, action);
+    return action;
+}
+
+void CMainFrame::CreateMenus() {
+    const auto addItems = [this](QMenu* menu, std::initializer_list<MenuItem> items) {
+        for (const MenuItem& item : items) {
+            if (item.id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(MakeAction(item.id, QString::fromUtf8(item.text)));
+        }
+    };
+
+    m_pFileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
+    addItems(m_pFileMenu, {{ID_FILE_NEW, "&Neu\tStrg+N"},
+                           {ID_FILE_OPEN, "Ö&ffnen...\tStrg+O"},
+                           {ID_FILE_SAVE, "S&peichern\tStrg+S"},
+                           {ID_FILE_SAVE_AS, "Speichern &unter..."},
+                           {0, nullptr}});
+    m_pRecentPlaceholder = MakeAction(ID_FILE_MRU_FILE1, QStringLiteral("Letzte Datei"));
+    m_pFileMenu->addAction(m_pRecentPlaceholder);
+    addItems(m_pFileMenu, {{0, nullptr}, {ID_APP_EXIT, "&Beenden"}});
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    addItems(edit, {{ID_UNDO, "&Rückgängig\tStrg+Z"},
+                    {ID_REDO, "&Wiederholen"},
+                    {0, nullptr},
+                    {ID_EDIT_CUT, "&Ausschneiden\tStrg+X"},
+                    {ID_EDIT_COPY, "&Kopieren\tStrg+C"},
+                    {ID_EDIT_PASTE, "E&infügen\tStrg+V"},
+                    {ID_DELETE_SELECTION, "&Löschen\tEntf"},
+                    {ID_SELECT_ALL, "Alles markieren\tStrg+A"}});
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+    addItems(view, {{ID_VIEW_STATUS_BAR, "S&tatusleiste"}});
+    QMenu* bars = view->addMenu(QStringLiteral("&Symbolleisten"));
+    addItems(bars, {{ID_VIEW_TOOLBAR, "Standard"},
+                    {ID_VIEW_COMPONENT_BAR, "&Bauteile"},
+                    {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
+    addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
+    addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});
+
+    for (QMenu* menu : {m_pFileMenu, edit, view, bars, help})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+}
+
+void CMainFrame::CreateToolBars() {
+    const auto makeBar = [this](const QString& title, QSize size,
+                                std::initializer_list<unsigned> ids) {
+        auto* bar = new CToolBarEx(title, size, this);
+        for (unsigned id : ids) bar->AddButton(id ? MakeAction(id, GetCommandStrings(id).tooltip) : nullptr);
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+    m_pStandardBar = makeBar(QStringLiteral("Standard"), QSize(16, 15),
+                             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                              ID_EDIT_PASTE, 0, ID_UNDO, ID_REDO, 0, ID_VIEW_GRID, ID_SIMULATE,
+                              ID_TOOL_PAN});
+    m_pComponentBar = makeBar(
+        QStringLiteral("Bauteile"), QSize(16, 15),
+        {ID_INSERT_TRISTATE, ID_INSERT_AND, ID_INSERT_OR, ID_INSERT_XOR, ID_INSERT_NOT, 0,
+         ID_INSERT_SWITCH, ID_INSERT_CLOCK, ID_INSERT_LED, ID_INSERT_SEVEN_SEGMENT,
+         ID_INSERT_NUMBER_DISPLAY, 0, ID_TOOL_NEGATION, 0, ID_INSERT_INPUT_PIN,
+         ID_INSERT_OUTPUT_PIN, 0, ID_TOOL_WIRE, 0, ID_INSERT_LABEL, 0, ID_IC_PACK, ID_IC_LEAVE,
+         ID_IC_INSERT, ID_IC_SAVE, ID_IC_LABEL, 0, ID_TOOL_DELETE, ID_TOOL_ROTATE});
+    m_pComplexBar = makeBar(QStringLiteral("Komplexe Bauteile"), QSize(25, 15),
+                            {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP,
+                             ID_INSERT_MUX});
+    // Tool buttons show their tool as pressed.
+    for (unsigned id : m_actions.keys()) m_actions[id]->setCheckable(true);
+}
+
+void CMainFrame::CreateStatusBar() {
+    m_pMessagePane = new QLabel(QStringLiteral("Bereit"), this);
+    statusBar()->addWidget(m_pMessagePane, 1);
+    for (const char* indicator : {"UF", "NUM", "RF"}) {
+        auto* pane = new QLabel(QString::fromLatin1(indicator), this);
+        pane->setObjectName(QString::fromLatin1(indicator));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        // The lock states are not known to the toolkit; the panes keep their places greyed.
+        pane->setEnabled(false);
+        statusBar()->addPermanentWidget(pane);
+    }
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        m_pMessagePane->setText(message.isEmpty() ? QStringLiteral("Bereit") : message);
+    });
+}
+
+void CMainFrame::CreateAccelerators() {
+    const auto bind = [this](unsigned id, std::initializer_list<QKeySequence> keys) {
+        QAction* action = m_actions.value(id);
+        if (!action) {
+            action = MakeAction(id, QString());
+            addAction(action);
+        }
+        action->setShortcuts(QList<QKeySequence>(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+    };
+    bind(ID_SELECT_ALL, {QKeySequence(Qt::CTRL | Qt::Key_A)});
+    bind(ID_EDIT_COPY, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    bind(ID_SIMULATE, {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    bind(ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    bind(ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    bind(ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    bind(ID_EDIT_PASTE, {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    bind(ID_EDIT_CUT, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    bind(ID_DELETE_SELECTION, {QKeySequence(Qt::Key_Delete)});
+    bind(ID_HTML_HELP, {QKeySequence(Qt::Key_F1)});
+    // The menu promises Ctrl+Z for undo, so the keys undo (Alt+Backspace as well).
+    bind(ID_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+}
+
+void CMainFrame::SetView(QWidget* view) { setCentralWidget(view); }
+
+void CMainFrame::SetCommandTargets(std::vector<CCommandTarget*> targets) {
+    m_targets = std::move(targets);
+    UpdateCommands();
+}
+
+void CMainFrame::SetOpenHandler(std::function<void(const QString&)> open) { m_open = std::move(open); }
+
+void CMainFrame::SetCloseGuard(std::function<bool()> canClose) { m_canClose = std::move(canClose); }
+
+void CMainFrame::SetRecentFiles(const QStringList& files) {
+    for (QAction* action : m_recentActions) {
+        m_pFileMenu->removeAction(action);
+        delete action;
+    }
+    m_recentActions.clear();
+    m_pRecentPlaceholder->setVisible(files.isEmpty());
+    for (int i = 0; i < files.size() && i < MAX_RECENT_FILES; ++i) {
+        const QString path = files[i];
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)), this);
+        action->setStatusTip(GetCommandStrings(ID_FILE_MRU_FILE1).prompt);
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (m_open) m_open(path);
+        });
+        m_pFileMenu->insertAction(m_pRecentPlaceholder, action);
+        m_recentActions.append(action);
+    }
+}
+
+bool CMainFrame::Route(unsigned id) {
+    for (CCommandTarget* target : m_targets)
+        if (target->OnCommand(id)) {
+            UpdateCommands();
+            return true;
+        }
+    const bool handled = OnCommand(id);
+    UpdateCommands();
+    return handled;
+}
+
+void CMainFrame::UpdateCommands() {
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        const unsigned id = it.key();
+        bool enabled = false;
+        bool checked = false;
+        bool handled = false;
+        for (CCommandTarget* target : m_targets)
+            if (target->OnUpdateCommand(id, &enabled, &checked)) {
+                handled = true;
+                break;
+            }
+        if (!handled) handled = OnUpdateCommand(id, &enabled, &checked);
+        // A command nobody handles is greyed, as the framework does.
+        QAction* action = it.value();
+        if (action == m_pRecentPlaceholder) enabled = false;
+        if (action->isEnabled() != enabled) action->setEnabled(enabled);
+        if (action->isChecked() != checked) action->setChecked(checked);
+    }
+}
+
+void CMainFrame::ToggleBar(QWidget* bar) {
+    bar->setVisible(!bar->isVisible());
+}
+
+bool CMainFrame::OnCommand(unsigned id) {
+    switch (id) {
+        case ID_VIEW_TOOLBAR:
+            ToggleBar(m_pStandardBar);
+            return true;
+        case ID_VIEW_COMPONENT_BAR:
+            ToggleBar(m_pComponentBar);
+            return true;
+        case ID_VIEW_COMPLEX_BAR:
+            ToggleBar(m_pComplexBar);
+            return true;
+        case ID_VIEW_STATUS_BAR:
+            ToggleBar(statusBar());
+            return true;
+        case ID_APP_EXIT:
+            close();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
+    QWidget* bar = nullptr;
+    switch (id) {
+        case ID_VIEW_TOOLBAR: bar = m_pStandardBar; break;
+        case ID_VIEW_COMPONENT_BAR: bar = m_pComponentBar; break;
+        case ID_VIEW_COMPLEX_BAR: bar = m_pComplexBar; break;
+        case ID_VIEW_STATUS_BAR: bar = statusBar(); break;
+        case ID_APP_EXIT:
+            *enabled = true;
+            *checked = false;
+            return true;
+        default:
+            return false;
+    }
+    *enabled = true;
+    *checked = bar->isVisible();
+    return true;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    // Like the framework, a drop opens one document: the first file.
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            activateWindow();
+            if (m_open) m_open(url.toLocalFile());
+            return;
+        }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_canClose && !m_canClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
