@@ -1,0 +1,35 @@
+// The dispatch from a child element's type keyword to the reading constructor of its class.
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/sequentialdevice.h"
+#include "components/wire.h"
+#include "fileformat/circuitreader.h"
+
+CComponent* CCircuitReader::ReadChild(CComponent* parent) {
+    std::string type;
+    if (ReadAttributeName() == EAttribute::Type) {
+        type = ReadString();
+    }
+    if (const int kind = CGate::KindFromTypeName(type); kind >= 0) {
+        return new CGate(parent, kind, this);
+    }
+    if (const int kind = CIoDevice::KindFromTypeName(type); kind >= 0) {
+        return new CIoDevice(parent, kind, this);
+    }
+    if (const int kind = CSequentialDevice::KindFromTypeName(type); kind >= 0) {
+        return new CSequentialDevice(parent, kind, this);
+    }
+    if (type == "wire") {
+        return new CWire(parent, this);
+    }
+    if (type == "complex") {
+        return new CComplexComponent(this, parent);
+    }
+    SkipPastTagEnd();
+    return nullptr;
+}
+
+std::unique_ptr<CComponent> CCircuitReader::ReadRoot() {
+    return std::make_unique<CComplexComponent>(this, nullptr);
+}
