@@ -26,8 +26,10 @@ public:
 
     int GetTime() const { return m_nTime; }
     std::size_t GetPendingCount() const;
+    // Bytes held by the queue's own storage (cells, buckets), for measuring its footprint.
+    std::size_t GetQueueBytes() const;
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
-    // used before components are destroyed while a simulation runs.
+    // used before components are destroyed while a simulation runs (never from a Simulate).
     void DiscardEvents(const std::function<bool(const CComponent*)>& doomed);
 
     int m_nTime = 0;

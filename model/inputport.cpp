@@ -1,0 +1,18 @@
+#include "model/inputport.h"
+
+#include "model/outputport.h"
+#include "sim/level.h"
+
+CInputPort::CInputPort(CComponent* owner, const CPortLocation& location, const std::string& name)
+    : CPort(owner, location, name, PORT_INPUT) {}
+
+void CInputPort::Disconnect() {
+    m_pLink = nullptr;
+}
+
+int CInputPort::GetLevel() const {
+    if (!m_pLink)
+        return LEVEL_OPEN;
+    const int level = m_pLink->GetLevel();
+    return m_bNegated ? InvertLevel(level) : level;
+}

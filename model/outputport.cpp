@@ -1,0 +1,26 @@
+#include "model/outputport.h"
+
+#include "sim/level.h"
+#include "sim/simulator.h"
+
+COutputPort::COutputPort(CComponent* owner, const CPortLocation& location, const std::string& name)
+    : CPort(owner, location, name, PORT_OUTPUT), m_nLevel(LEVEL_UNDEFINED) {}
+
+void COutputPort::Disconnect() {
+    m_receivers.clear();
+}
+
+int COutputPort::GetLevel() const {
+    return m_bNegated ? InvertLevel(m_nLevel) : m_nLevel;
+}
+
+void COutputPort::SetReceiver(CComponent* receiver) {
+    m_receivers.clear();
+    m_receivers.push_back(receiver);
+}
+
+void COutputPort::Schedule(CSimulator* sim, int delay) {
+    if (m_receivers.empty())
+        return;
+    sim->Post(CSimEvent{m_receivers.front(), sim->m_nTime + delay});
+}
