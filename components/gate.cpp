@@ -1,6 +1,8 @@
 #include "components/gate.h"
 
 #include "editor/dc.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
@@ -19,6 +21,15 @@ CGate::CGate(CComponent* parent, const CComponentFrame& frame, const std::string
     m_pFrame->minWidth = m_pFrame->width + 10;
     m_pFrame->minHeight = m_pFrame->height - 10;
     FitSizeToPorts();
+}
+
+CGate::CGate(CComponent* parent, int kind, CCircuitReader* reader)
+    : CComponent(parent, CComponentFrame(), std::string()), m_nKind(kind) {
+    *m_pFrame = reader->ReadFrame();
+    reader->Register(m_pFrame->id, this);
+    reader->ReadContent(this);
+    m_pFrame->minWidth = m_pFrame->width;
+    m_pFrame->minHeight = m_pFrame->height;
 }
 
 void CGate::CreatePorts() {
@@ -138,6 +149,12 @@ void CGate::Simulate(CSimulator* sim) {
     }
     m_outputs.front()->m_nLevel = level;
     m_outputs.front()->Schedule(sim, delay);
+}
+
+std::string CGate::ToXml(CIdMap* map, int depth) {
+    CXmlElement element;
+    element.type = TypeName(m_nKind);
+    return ComponentToXml(this, map, depth, element);
 }
 
 unsigned CGate::GetCommandId() const {

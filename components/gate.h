@@ -16,9 +16,12 @@ constexpr int GATE_MUX = 5;
 class CGate : public CComponent {
 public:
     CGate(CComponent* parent, const CComponentFrame& frame, const std::string& id, int kind);
+    // Consumes the gate's element; ports and size as the file gives them, not refitted.
+    CGate(CComponent* parent, int kind, CCircuitReader* reader);
 
     void Draw(CDC* dc) override;
     void Simulate(CSimulator* sim) override;
+    std::string ToXml(CIdMap* map, int depth) override;
     unsigned GetCommandId() const override;
 
     // The level the gate computes from its inputs as they read now.

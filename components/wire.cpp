@@ -1,0 +1,252 @@
+#include "components/wire.h"
+
+#include <algorithm>
+
+#include "components/wirenode.h"
+#include "components/wiresegment.h"
+#include "editor/dc.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/xmlwriter.h"
+#include "model/hittest.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "sim/level.h"
+
+namespace {
+
+constexpr const char* kPortName = "NLPART";
+
+}  // namespace
+
+CWire::CWire(CComponent* parent, const CComponentFrame& frame, const std::string& id)
+    : CComponent(parent, frame, id) {}
+
+CWire::CWire(CComponent* parent, CCircuitReader* reader)
+    : CComponent(parent, CComponentFrame(), std::string()) {
+    *m_pFrame = reader->ReadFrame();
+    reader->Register(m_pFrame->id, this);
+    reader->ReadContent(this, [this, reader] { ReadSegments(reader); });
+}
+
+CWire::CWire(const CWire& a, const CWire& b)
+    : CComponent(a.m_pParent, *a.m_pFrame, a.m_pFrame->id) {
+    for (const CWire* wire : {&a, &b}) {
+        for (CWirePiece* piece : wire->m_pieces) {
+            if (piece->GetPieceKind() == PIECE_SEGMENT) {
+                auto* segment = static_cast<CWireSegment*>(piece);
+                AddSegment(segment->m_pFirst->x, segment->m_pFirst->y, segment->m_pSecond->x,
+                           segment->m_pSecond->y);
+            }
+        }
+    }
+}
+
+CWire::~CWire() {
+    if (!m_bSharedChildren) {
+        for (CWirePiece* piece : m_pieces) {
+            delete piece;
+        }
+    }
+}
+
+CWireNode* CWire::GetOrCreateNode(int x, int y) {
+    CHitTest hit(x, y);
+    if (HitTest(&hit) && hit.piece != nullptr) {
+        if (hit.piece->GetPieceKind() == PIECE_NODE) {
+            auto* node = static_cast<CWireNode*>(hit.piece);
+            ++node->m_nAttach;
+            return node;
+        }
+        // On a segment: the segment stays whole and counts as two ends of the new node.
+        auto* node = new CWireNode(x, y, 2, 1);
+        m_pieces.push_back(node);
+        return node;
+    }
+    auto* node = new CWireNode(x, y, 0, 0);
+    m_pieces.push_back(node);
+    return node;
+}
+
+void CWire::ReleaseNode(CWireNode* node) {
+    if (node->m_nSplit > 0) {
+        node->m_nAttach -= 2;
+        node->m_nSplit -= 1;
+    }
+    if (node->m_nAttach > 0) {
+        node->m_nAttach -= 1;
+        return;
+    }
+    auto it = std::find(m_pieces.begin(), m_pieces.end(), node);
+    if (it != m_pieces.end()) {
+        m_pieces.erase(it);
+        delete node;
+    }
+}
+
+CWireSegment* CWire::AddSegment(int x1, int y1, int x2, int y2) {
+    CWireNode* second = GetOrCreateNode(x2, y2);
+    CWireNode* first = GetOrCreateNode(x1, y1);
+    auto* segment = new CWireSegment(first, second);
+    m_pieces.push_back(segment);
+    return segment;
+}
+
+void CWire::RemoveSegment(CWireSegment* segment) {
+    ReleaseNode(segment->m_pFirst);
+    ReleaseNode(segment->m_pSecond);
+    auto it = std::find(m_pieces.begin(), m_pieces.end(), segment);
+    if (it != m_pieces.end()) {
+        m_pieces.erase(it);
+    }
+    delete segment;
+}
+
+void CWire::DropPorts() {
+    for (COutputPort* out : m_outputs) {
+        out->Disconnect();
+        delete out;
+    }
+    m_outputs.clear();
+    // A file may give a wire more than one input; all of them go, none leaks.
+    for (CInputPort* in : m_inputs) {
+        in->Disconnect();
+        delete in;
+    }
+    m_inputs.clear();
+}
+
+void CWire::ConnectDriver(COutputPort* driver) {
+    for (CInputPort* in : m_inputs) {
+        delete in;
+    }
+    m_inputs.clear();
+    auto* in = new CInputPort(this, {SIDE_TOP, 0}, kPortName);
+    m_inputs.push_back(in);
+    driver->SetReceiver(this);
+    in->SetLink(driver);
+}
+
+void CWire::AddLoad(CInputPort* load) {
+    auto* out = new COutputPort(this, {SIDE_TOP, 0}, kPortName);
+    m_outputs.push_back(out);
+    out->SetReceiver(load->m_pOwner);
+    load->SetLink(out);
+}
+
+void CWire::Simulate(CSimulator* sim) {
+    int level = m_inputs.empty() ? LEVEL_OPEN : m_inputs.front()->GetLevel();
+    if (level == m_nLastLevel || level == LEVEL_UNDEFINED) {
+        return;
+    }
+    for (COutputPort* out : m_outputs) {
+        out->m_nLevel = level;
+        out->Schedule(sim, 1);
+    }
+    m_nLastLevel = level;
+}
+
+void CWire::Draw(CDC* dc) {
+    bool penChosen = m_nLastLevel >= LEVEL_LOW;
+    CPen oldPen;
+    if (penChosen) {
+        COLORREF color = m_nLastLevel == LEVEL_HIGH  ? COLOR_RED
+                         : m_nLastLevel == LEVEL_LOW ? COLOR_BLACK
+                                                     : COLOR_GREY;
+        oldPen = dc->SelectPen(CPen{color, false});
+    }
+    for (CWirePiece* piece : m_pieces) {
+        piece->Draw(dc);
+    }
+    if (penChosen) {
+        dc->SelectPen(oldPen);
+    }
+}
+
+bool CWire::HitTest(CHitTest* hit) {
+    if (hit->mode != HITMODE_POINT && hit->mode != HITMODE_RECT) {
+        return false;
+    }
+    for (CWirePiece* piece : m_pieces) {
+        if (!piece->HitTest(hit)) {
+            continue;
+        }
+        hit->result = HIT_COMPONENT;
+        if (hit->mode == HITMODE_POINT) {
+            hit->component = this;
+            return true;
+        }
+        // Selected by one enclosed node; the caller goes on collecting.
+        hit->selected.push_back(this);
+        return false;
+    }
+    return false;
+}
+
+void CWire::DrawHandles(CDC* dc) {
+    for (CWirePiece* piece : m_pieces) {
+        piece->DrawHandle(dc);
+    }
+}
+
+void CWire::Offset(int dx, int dy) {
+    for (CWirePiece* piece : m_pieces) {
+        piece->Offset(dx, dy);
+    }
+}
+
+void CWire::SetPosition(int x, int y) {
+    for (CWirePiece* piece : m_pieces) {
+        piece->SetPosition(x, y);
+    }
+}
+
+CRect* CWire::GetRect(CRect* rect) {
+    bool any = false;
+    CRect bounds;
+    for (CWirePiece* piece : m_pieces) {
+        if (piece->GetPieceKind() != PIECE_NODE) {
+            continue;
+        }
+        auto* node = static_cast<CWireNode*>(piece);
+        if (!any) {
+            bounds = {node->x, node->y, node->x, node->y};
+            any = true;
+        } else {
+            bounds.left = std::min(bounds.left, node->x);
+            bounds.top = std::min(bounds.top, node->y);
+            bounds.right = std::max(bounds.right, node->x);
+            bounds.bottom = std::max(bounds.bottom, node->y);
+        }
+    }
+    *rect = bounds;
+    return rect;
+}
+
+void CWire::CollectConnectionPoints(std::vector<CConnectionPoint>& points) {
+    m_nLastLevel = -1;
+    for (CWirePiece* piece : m_pieces) {
+        if (piece->GetPieceKind() == PIECE_NODE) {
+            auto* node = static_cast<CWireNode*>(piece);
+            points.push_back({nullptr, this, node->x, node->y});
+        }
+    }
+}
+
+std::string CWire::ToXml(CIdMap* map, int depth) {
+    CXmlElement element;
+    element.type = "wire";
+    return ComponentToXml(this, map, depth, element,
+                          [this, depth](CIdMap*) { return DataToXml(depth + 1); });
+}
+
+std::string CWire::DataToXml(int depth) const {
+    std::string text = DataStartToXml(depth);
+    for (CWirePiece* piece : m_pieces) {
+        text += piece->ToXml(depth);
+    }
+    return text + DataEndToXml(depth);
+}
+
+void CWire::ReadSegments(CCircuitReader* reader) {
+    reader->ReadSegments([this](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y); });
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/component.h"
+
+class CInputPort;
+class COutputPort;
+class CWireNode;
+class CWirePiece;
+class CWireSegment;
+
+// One electrical net: segments between nodes, all carrying the same level. Its ports are
+// made by the connection rebuild: at most one driver input and one output per touched input,
+// all named "NLPART". A wire passes on only changed levels.
+class CWire : public CComponent {
+public:
+    CWire(CComponent* parent, const CComponentFrame& frame, const std::string& id);
+    // Consumes the wire's element: frame, ports and segment list.
+    CWire(CComponent* parent, CCircuitReader* reader);
+    // The union of two wires: parent and frame of `a`, then every segment of `a` and of `b`
+    // in piece order; nodes at one place merge.
+    CWire(const CWire& a, const CWire& b);
+
+    void Draw(CDC* dc) override;
+    void Simulate(CSimulator* sim) override;
+    bool HitTest(CHitTest* hit) override;
+    void DrawHandles(CDC* dc) override;
+    void Offset(int dx, int dy) override;
+    void SetPosition(int x, int y) override;
+    CRect* GetRect(CRect* rect) override;
+    void CollectConnectionPoints(std::vector<CConnectionPoint>& points) override;
+    std::string ToXml(CIdMap* map, int depth) override;
+    ~CWire() override;
+    unsigned GetCommandId() const override { return 0; }
+
+    // The node hit at (x, y) with one more end attached, a new node on a segment hit there,
+    // or a new free node.
+    CWireNode* GetOrCreateNode(int x, int y);
+    // Takes one end off the node; deletes it when no end is left.
+    void ReleaseNode(CWireNode* node);
+    // A segment from (x1, y1) to (x2, y2); its end node is looked up first.
+    CWireSegment* AddSegment(int x1, int y1, int x2, int y2);
+    // Releases both nodes, then unlinks and deletes the segment.
+    void RemoveSegment(CWireSegment* segment);
+
+    // The data element at `depth`: one line per segment, in piece order.
+    std::string DataToXml(int depth) const;
+    // The segment list of the wire's data element, with the reader just after "<data>".
+    void ReadSegments(CCircuitReader* reader);
+
+    // Connection rebuild: forget every port.
+    void DropPorts();
+    // Connection rebuild: `driver` becomes the wire's only driver.
+    void ConnectDriver(COutputPort* driver);
+    // Connection rebuild: a new output that drives `load`.
+    void AddLoad(CInputPort* load);
+
+    std::vector<CWirePiece*> m_pieces;
+    // The level last passed on, or -1 for none since construction or the last rebuild.
+    int m_nLastLevel = -1;
+};

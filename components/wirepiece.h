@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class CDC;
+struct CHitTest;
+
+constexpr int PIECE_NONE = 0;
+constexpr int PIECE_NODE = 1;
+constexpr int PIECE_SEGMENT = 2;
+
+// A part of a wire: a node or a segment. Pieces are owned by their wire's piece list.
+class CWirePiece {
+public:
+    virtual ~CWirePiece() = default;
+
+    virtual bool HitTest(CHitTest* /*hit*/) { return false; }
+    virtual void Draw(CDC* /*dc*/) {}
+    virtual void Offset(int /*dx*/, int /*dy*/) {}
+    virtual void SetPosition(int /*x*/, int /*y*/) {}
+    virtual void DrawHandle(CDC* /*dc*/) {}
+    // The piece's line in the wire's data element, indented by depth + 1 blanks.
+    virtual std::string ToXml(int /*depth*/) { return {}; }
+    virtual int GetPieceKind() const { return PIECE_NONE; }
+};
