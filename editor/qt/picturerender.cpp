@@ -1,0 +1,45 @@
+#include "editor/qt/picturerender.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <algorithm>
+
+#include "editor/qt/painterdc.h"
+
+namespace {
+
+void DrawArea(QPainter& painter, const CRect& area, const DrawFunction& draw) {
+    painter.fillRect(QRect(0, 0, area.Width(), area.Height()), Qt::white);
+    CPainterDC dc(painter);
+    dc.SetWindowOrg({area.left, area.top});
+    draw(dc);
+}
+
+}  // namespace
+
+QImage RenderToImage(const CRect& area, const DrawFunction& draw) {
+    CRect r = area.Normalized();
+    QImage image(std::max(1, r.Width()), std::max(1, r.Height()), QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawArea(painter, r, draw);
+    painter.end();
+    return image;
+}
+
+QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw) {
+    CRect r = area.Normalized();
+    QSize size(std::max(1, r.Width()), std::max(1, r.Height()));
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96);
+    generator.setTitle(QStringLiteral("Quarn"));
+    QPainter painter(&generator);
+    DrawArea(painter, r, draw);
+    painter.end();
+    return svg;
+}
