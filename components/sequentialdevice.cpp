@@ -445,7 +445,7 @@ void CSequentialDevice::DrawShiftRegister(CDC* dc) {
 bool CSequentialDevice::ToggleShiftCellAt(int x, int y) {
     const int w = m_pFrame->width;
     const int h = m_pFrame->height;
-    if (x < 0 || x >= w || y < 0 || y >= h) {
+    if (m_nKind != SEQ_SHIFT_REGISTER || x < 0 || x >= w || y < 0 || y >= h) {
         return false;
     }
     const int side = m_inputs.empty() ? SIDE_LEFT : m_inputs.front()->m_pLocation->side;
@@ -501,7 +501,7 @@ void CSequentialDevice::DrawRam(CDC* dc) {
 }
 
 bool CSequentialDevice::ToggleRamCellAt(int x, int y) {
-    if (x < 0 || x >= m_pFrame->width || y < 0 || y >= m_pFrame->height) {
+    if (m_nKind != SEQ_RAM || x < 0 || x >= m_pFrame->width || y < 0 || y >= m_pFrame->height) {
         return false;
     }
     const int side = m_outputs.empty() ? SIDE_BOTTOM : m_outputs.front()->m_pLocation->side;

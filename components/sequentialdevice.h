@@ -36,7 +36,7 @@ public:
     static int KindFromTypeName(const std::string& name);
 
     // Toggles 0 <-> 1 of the cell under (x, y), relative to the body's corner; other levels
-    // stay. True when the point lies on a cell.
+    // stay. True when the point lies on a cell of a device of the matching kind.
     bool ToggleShiftCellAt(int x, int y);
     bool ToggleRamCellAt(int x, int y);
 
