@@ -45,9 +45,17 @@ inline CWire* AddWire(CComponent* parent, int x1, int y1, int x2, int y2) {
     return wire;
 }
 
+// An IC at (x, y) in `parent`, open for editing as the editor holds the level being edited, so
+// that a rebuild links its children; Pack closes it.
+inline CComplexComponent* NewOpenIc(CComponent* parent, int x, int y) {
+    auto* ic = new CComplexComponent(parent, CComponentFrame(x, y), "X");
+    ic->m_pFrame->status = STATUS_VISIBLE;
+    return ic;
+}
+
 // An IC at (x, y) in `parent` holding input pin "A" -> not gate -> output pin "Y", packed.
 inline CComplexComponent* AddInverterIc(CComponent* parent, int x, int y) {
-    auto* ic = new CComplexComponent(parent, CComponentFrame(x, y), "X");
+    CComplexComponent* ic = NewOpenIc(parent, x, y);
     CIoDevice* in = AddDevice(ic, DEVICE_INPUT_PIN, 100, 100, "A");
     CGate* gate = AddGate(ic, GATE_NOT, 200, 100);
     CIoDevice* out = AddDevice(ic, DEVICE_OUTPUT_PIN, 300, 100, "Y");
