@@ -73,8 +73,13 @@ TEST(CircuitRoundTrip, EveryKindReadsBackToTheSameText) {
     EXPECT_EQ(DocumentToXml(read.root.get()), text);
     // The circuit is connected: wires carry their ports, outputs their receivers.
     EXPECT_NE(text.find("name=\"NLPART\""), std::string::npos);
-    EXPECT_NE(text.find("<port type=\"output\" location=\"right,0\" id=\"#1\" link=\"#"),
-              std::string::npos);
+    std::size_t linkedOutputs = 0;
+    for (std::size_t at = text.find("<port type=\"output\""); at != std::string::npos;
+         at = text.find("<port type=\"output\"", at + 1)) {
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        linkedOutputs += line.find("link=\"#") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(linkedOutputs, 6u);
     for (const char* type : {"\"and\"", "\"or\"", "\"xor\"", "\"not\"", "\"tristate\"", "\"mux\"",
                              "\"switch\"", "\"led\"", "\"siebensegmentanzeige\"", "\"inputpin\"",
                              "\"outputpin\"", "\"display\"", "\"clock\"", "\"label\"", "\"rsff\"",
