@@ -321,3 +321,113 @@ TEST(ComplexDrawing, TheNameIsEmbossedAndShortenedToFitTheBody) {
         EXPECT_EQ(dc.Calls("DrawEdge").size(), 1u);
     }
 }
+
+// A switch outside, an IC with three gates before an inner IC, and inside that six gates
+// before a not gate: the not gate's delay is the 7th number after its IC's reseed (14),
+// where without the inner reseed it would be the 10th (10).
+class ComplexBoundary : public testing::Test {
+protected:
+    ComplexBoundary() {
+        auto inner = MakeCircuit();
+        CIoDevice* p2 = AddPin(inner.get(), DEVICE_INPUT_PIN, "E");
+        for (int i = 0; i < 6; ++i) AddGate(inner.get(), GATE_AND);
+        notGate = AddGate(inner.get(), GATE_NOT);
+        CIoDevice* q2 = AddPin(inner.get(), DEVICE_OUTPUT_PIN, "A");
+        Connect(p2->m_outputs[0], notGate->m_inputs[0]);
+        Connect(notGate->m_outputs[0], q2->m_inputs[0]);
+
+        auto outer = MakeCircuit();
+        CIoDevice* p1 = AddPin(outer.get(), DEVICE_INPUT_PIN, "E");
+        for (int i = 0; i < 3; ++i) AddGate(outer.get(), GATE_OR);
+        CComplexComponent* innerIc = inner.release();
+        innerIc->Pack(outer.get());
+        outer->AddChild(innerIc);
+        CIoDevice* q1 = AddPin(outer.get(), DEVICE_OUTPUT_PIN, "A");
+        Connect(p1->m_outputs[0], innerIc->m_inputs[0]);
+        Connect(innerIc->m_outputs[0], q1->m_inputs[0]);
+
+        toggle = new CIoDevice(top.get(), CComponentFrame(), "X", DEVICE_SWITCH);
+        top->AddChild(toggle);
+        ic = outer.release();
+        ic->Pack(top.get());
+        top->AddChild(ic);
+        Connect(toggle->m_outputs[0], ic->m_inputs[0]);
+        probe.Watch(ic->m_outputs[0]);
+    }
+    static void Connect(COutputPort* out, CInputPort* in) {
+        out->SetReceiver(in->m_pOwner);
+        in->SetLink(out);
+    }
+    // Advances until nothing is pending.
+    void RunToRest() {
+        for (int guard = 0; guard < 10000 && sim.GetPendingCount() > 0; ++guard) {
+            sim.Advance();
+            sim.Deliver();
+        }
+        ASSERT_EQ(sim.GetPendingCount(), 0u);
+    }
+    bool WokenAt(int time) const {
+        for (const CProbe::Wake& wake : probe.wakes) {
+            if (wake.time == time)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<CComplexComponent> top = MakeCircuit();
+    CIoDevice* toggle;
+    CComplexComponent* ic;
+    CGate* notGate;
+    CProbe probe;
+    CSimulator sim;
+};
+
+TEST_F(ComplexBoundary, ALevelCrossesTwoIcBoundariesInOneDelivery) {
+    top->Simulate(&sim);
+    RunToRest();
+    ASSERT_FALSE(probe.wakes.empty());
+    EXPECT_EQ(probe.wakes.front(), (CProbe::Wake{1, LEVEL_HIGH}));
+    EXPECT_EQ(probe.wakes.back().level, LEVEL_HIGH);
+
+    const int start = sim.m_nTime;
+    probe.wakes.clear();
+    toggle->Activate();
+    toggle->Simulate(&sim);
+    RunToRest();
+    ASSERT_FALSE(probe.wakes.empty());
+    // The switch wakes the outer IC at +1, whose evaluation runs through the inner IC and
+    // sets both output ports at once; the outer one wakes the probe at +2.
+    EXPECT_EQ(probe.wakes.front(), (CProbe::Wake{start + 2, LEVEL_LOW}));
+    for (const CProbe::Wake& wake : probe.wakes) EXPECT_EQ(wake.level, LEVEL_LOW);
+}
+
+TEST_F(ComplexBoundary, EveryIcEvaluationRestartsTheJitterSequence) {
+    top->Simulate(&sim);
+    RunToRest();
+    const int start = sim.m_nTime;
+    probe.wakes.clear();
+    toggle->Activate();
+    toggle->Simulate(&sim);
+    RunToRest();
+    // The not gate evaluated inside the inner IC at +1 waits 14; its output pin then passes
+    // the level through two pins, one unit each: +17. A 10 would show at +13.
+    EXPECT_TRUE(WokenAt(start + 17));
+    EXPECT_FALSE(WokenAt(start + 13));
+}
+
+TEST(ComplexSimulation, GatesInTwoIcsDrawTheSameDelaysAfterTheirIcsAreEvaluated) {
+    auto top = MakeCircuit();
+    std::vector<CProbe> probes(2);
+    for (CProbe& probe : probes) {
+        auto* ic = new CComplexComponent(top.get(), CComponentFrame(), "X");
+        top->AddChild(ic);
+        for (int i = 0; i < 7; ++i) AddGate(ic, GATE_XOR);
+        probe.Watch(ic->m_children.back()->m_outputs[0]);
+    }
+    CSimulator sim;
+    top->Simulate(&sim);
+    RunUntil(sim, 100);
+    for (CProbe& probe : probes) {
+        EXPECT_EQ(probe.wakes, (std::vector<CProbe::Wake>{{14, LEVEL_LOW}}));
+    }
+}
