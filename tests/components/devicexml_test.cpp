@@ -130,6 +130,8 @@ TEST_P(DeviceRoundTrip, ReadsBackWhatItWroteAndWritesTheSameText) {
         EXPECT_EQ(clock->m_nLowTime, 70);
         EXPECT_EQ(clock->m_nHighTime, 9000);
     }
+    // Ids come from the root's counter, which only a document save resets.
+    root.component.m_nNextId = 0;
     EXPECT_EQ(copy->ToXml(nullptr, 1), text);
 }
 
