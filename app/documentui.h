@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// What the document needs of the windows around it. Texts are Windows-1252 bytes.
+class CDocumentUi {
+public:
+    virtual ~CDocumentUi() = default;
+
+    // The wait cursor over the whole application while a file is opened or saved.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // A message box with the text and an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The reader's error list, shown until the user closes it.
+    virtual void ShowReadErrors(const std::string& errors) = 0;
+    // The tree or the current level changed: every view repaints.
+    virtual void UpdateAllViews() = 0;
+};
