@@ -96,8 +96,8 @@ TEST_F(EditHistoryTest, InsertsCreateTheKindAtThePointWithPlaceholderId) {
         EXPECT_EQ(component->m_pParent, &root);
         EXPECT_EQ(component->m_pFrame->id, "X");
     }
-    EXPECT_EQ(gate->GetPosition(), CPoint(10, 30));
-    EXPECT_EQ(ram->GetPosition(), CPoint(100, 0));
+    EXPECT_EQ(gate->GetPosition(), (CPoint{10, 30}));
+    EXPECT_EQ(ram->GetPosition(), (CPoint{100, 0}));
 }
 
 TEST_F(EditHistoryTest, DeletedComponentComesBackAndGoesAgainAsTheSameObject) {
@@ -141,8 +141,8 @@ TEST_F(EditHistoryTest, UndoOfPasteRemovesAllPastedAndRedoBringsTheSameObjectsBa
 
     history.Redo();
     EXPECT_EQ(root.m_children, (std::vector<CComponent*>{kept, a, b}));
-    EXPECT_EQ(a->GetPosition(), CPoint(110, 110));
-    EXPECT_EQ(b->GetPosition(), CPoint(210, 110));
+    EXPECT_EQ(a->GetPosition(), (CPoint{110, 110}));
+    EXPECT_EQ(b->GetPosition(), (CPoint{210, 110}));
     ExpectOwnedOnce();
 }
 
@@ -155,10 +155,10 @@ TEST_F(EditHistoryTest, UndoOfMoveMovesTheComponentsMovedThenWhateverIsSelectedN
     selection->m_children = {b};
 
     history.Undo();
-    EXPECT_EQ(a->GetPosition(), CPoint(0, 0));
-    EXPECT_EQ(b->GetPosition(), CPoint(100, 0));
+    EXPECT_EQ(a->GetPosition(), (CPoint{0, 0}));
+    EXPECT_EQ(b->GetPosition(), (CPoint{100, 0}));
     history.Redo();
-    EXPECT_EQ(a->GetPosition(), CPoint(30, 20));
+    EXPECT_EQ(a->GetPosition(), (CPoint{30, 20}));
 }
 
 TEST_F(EditHistoryTest, NewAndExtendedWireSegmentsComeAndGo) {
@@ -328,7 +328,7 @@ public:
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-    CPoint Point() { return CPoint(10 * Pick(30), 10 * Pick(30)); }
+    CPoint Point() { return CPoint{10 * Pick(30), 10 * Pick(30)}; }
 
     std::vector<CWire*> Wires() const {
         std::vector<CWire*> wires;
@@ -414,7 +414,7 @@ private:
             if (const auto* wire = dynamic_cast<const CWire*>(child)) {
                 for (const CWirePiece* piece : wire->m_pieces) {
                     if (const auto* node = dynamic_cast<const CWireNode*>(piece)) {
-                        points.emplace_back(node->x, node->y);
+                        points.push_back(CPoint{node->x, node->y});
                     }
                 }
             } else {
