@@ -1,0 +1,311 @@
+// tavsim: reads, checks, saves, simulates and draws circuit files without a window.
+#include <QGuiApplication>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/circuitdump.h"
+#include "cli/pictureexport.h"
+#include "cli/vcdwriter.h"
+#include "components/complexcomponent.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/textfile.h"
+#include "fileformat/xmlwriter.h"
+#include "model/commandids.h"
+#include "sim/simulator.h"
+
+namespace {
+
+constexpr int EXIT_READ_ERRORS = 1;
+constexpr int EXIT_NOT_A_CIRCUIT = 2;
+constexpr int EXIT_UNREADABLE = 3;
+constexpr int EXIT_UNWRITABLE = 4;
+constexpr int EXIT_UNKNOWN_ID = 5;
+constexpr int EXIT_USAGE = 64;
+
+const char kHelp[] =
+    "Aufruf: tavsim BEFEHL [ARGUMENTE]\n"
+    "\n"
+    "Liest, prüft, speichert, simuliert und zeichnet Schaltungsdateien (.tvx, .ic) ohne "
+    "Fenster.\n"
+    "\n"
+    "Befehle:\n"
+    "  check DATEI\n"
+    "      Liest DATEI wie der Editor beim Öffnen und gibt die Lesefehler aus.\n"
+    "  save EIN AUS\n"
+    "      Liest EIN und schreibt die ganze Schaltung neu nach AUS, wie der Editor\n"
+    "      speichert. AUS \"-\" schreibt auf die Standardausgabe.\n"
+    "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd]\n"
+    "      Simuliert die oberste Ebene N Schritte lang (Vorgabe 1000).\n"
+    "      --click ID@K   klickt nach K Schritten auf das Bauteil mit der Kennung ID\n"
+    "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
+    "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump\n"
+    "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
+    "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
+    "      Simulation und mit Gitternetz.\n"
+    "  --help\n"
+    "      Zeigt diese Hilfe.\n"
+    "\n"
+    "Rückgabewerte:\n"
+    "  0 ohne Fehler, 1 mit Lesefehlern, 2 keine Schaltungsdatei, 3 Datei nicht lesbar,\n"
+    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung, 64 falscher Aufruf.\n";
+
+int Usage(const std::string& message) {
+    std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
+    return EXIT_USAGE;
+}
+
+// Reads a file as the editor opens a document into `root`; the error text goes to `errors`
+// with LF line ends. Returns 0, 1 with read errors, or 2 and 3 (with a message on standard
+// error) when nothing was read.
+int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root) {
+    std::string text;
+    if (std::filesystem::is_directory(path) || !ReadTextFile(path, text)) {
+        std::cerr << "tavsim: Die Datei " << path << " kann nicht gelesen werden.\n";
+        return EXIT_UNREADABLE;
+    }
+    CCircuitReader reader(text);
+    if (!reader.ReadPrologue()) {
+        std::cerr << "tavsim: " << path << " ist keine Schaltungsdatei.\n";
+        return EXIT_NOT_A_CIRCUIT;
+    }
+    root = reader.ReadRoot();
+    errors << FromCrLf(reader.GetErrors());
+    reader.ResolveLinks();
+    return reader.GetErrors().empty() ? 0 : EXIT_READ_ERRORS;
+}
+
+bool Loaded(int status) {
+    return status == 0 || status == EXIT_READ_ERRORS;
+}
+
+bool ParseCount(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = std::stoi(text);
+    return true;
+}
+
+int Check(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        return Usage("check erwartet genau eine Datei.");
+    }
+    std::unique_ptr<CComponent> root;
+    return Load(args[0], std::cout, root);
+}
+
+int Save(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        return Usage("save erwartet eine Eingabe- und eine Ausgabedatei.");
+    }
+    std::unique_ptr<CComponent> root;
+    const int status = Load(args[0], std::cerr, root);
+    if (!Loaded(status)) {
+        return status;
+    }
+    const std::string text = DocumentToXml(root.get());
+    if (args[1] == "-") {
+        std::cout << text << std::flush;
+        return std::cout ? status : EXIT_UNWRITABLE;
+    }
+    if (!WriteTextFile(args[1], text)) {
+        std::cerr << "tavsim: Die Datei " << args[1] << " kann nicht geschrieben werden.\n";
+        return EXIT_UNWRITABLE;
+    }
+    return status;
+}
+
+struct RunOptions {
+    std::string file;
+    int ticks = 1000;
+    bool ticksGiven = false;
+    std::vector<std::pair<std::string, int>> clicks;
+    std::vector<int> dumps;
+    std::string vcd;
+    std::string picture;
+    bool grid = false;
+};
+
+// Parses the options of run and export; returns an error message or empty.
+std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting,
+                            RunOptions& options) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--ticks" && hasValue) {
+            if (!ParseCount(args[++i], options.ticks)) {
+                return "--ticks erwartet eine Zahl ab 0.";
+            }
+            options.ticksGiven = true;
+        } else if (arg == "--grid" && exporting) {
+            options.grid = true;
+        } else if (arg == "--click" && hasValue && !exporting) {
+            const std::string& value = args[++i];
+            const std::size_t at = value.rfind('@');
+            int tick = 0;
+            if (at == std::string::npos || at == 0 || !ParseCount(value.substr(at + 1), tick)) {
+                return "--click erwartet ID@K.";
+            }
+            options.clicks.emplace_back(value.substr(0, at), tick);
+        } else if (arg == "--dump-at" && hasValue && !exporting) {
+            int tick = 0;
+            if (!ParseCount(args[++i], tick)) {
+                return "--dump-at erwartet eine Zahl ab 0.";
+            }
+            options.dumps.push_back(tick);
+        } else if (arg == "--vcd" && hasValue && !exporting) {
+            options.vcd = args[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return "Unbekannte oder unvollständige Option " + arg + ".";
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != (exporting ? 2u : 1u)) {
+        return exporting ? "export erwartet eine Datei und ein Bild." : "run erwartet eine Datei.";
+    }
+    options.file = positional[0];
+    if (exporting) {
+        options.picture = positional[1];
+    }
+    return {};
+}
+
+// One simulation step as the view's timer takes it.
+void Tick(CSimulator& sim) {
+    sim.Advance();
+    sim.Deliver();
+}
+
+int Run(const std::vector<std::string>& args) {
+    RunOptions options;
+    if (const std::string error = ParseRunOptions(args, false, options); !error.empty()) {
+        return Usage(error);
+    }
+    std::unique_ptr<CComponent> tree;
+    const int status = Load(options.file, std::cerr, tree);
+    if (!Loaded(status)) {
+        return status;
+    }
+    CComponent* root = tree.get();
+    std::vector<std::pair<CComponent*, int>> clicks;
+    for (const auto& [id, tick] : options.clicks) {
+        CComponent* target = CCircuitDump::FindById(root, id);
+        if (target == nullptr) {
+            std::cerr << "tavsim: Kein Bauteil mit der Kennung " << id << ".\n";
+            return EXIT_UNKNOWN_ID;
+        }
+        clicks.emplace_back(target, tick);
+    }
+    if (options.dumps.empty()) {
+        options.dumps.push_back(options.ticks);
+    }
+    std::ofstream vcdFile;
+    std::unique_ptr<CVcdWriter> vcd;
+    if (!options.vcd.empty()) {
+        vcdFile.open(options.vcd, std::ios::binary | std::ios::trunc);
+        if (!vcdFile) {
+            std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
+            return EXIT_UNWRITABLE;
+        }
+        vcd = std::make_unique<CVcdWriter>(vcdFile, root);
+    }
+
+    CSimulator sim;
+    root->Simulate(&sim);
+    for (int k = 0; k <= options.ticks; ++k) {
+        for (const int dump : options.dumps) {
+            if (dump == k) {
+                std::cout << CCircuitDump::Dump(root, sim, k);
+            }
+        }
+        for (const auto& [target, tick] : clicks) {
+            if (tick == k) {
+                target->Activate();
+                if (target->GetCommandId() != ID_INSERT_CLOCK) {
+                    target->Simulate(&sim);
+                }
+            }
+        }
+        if (vcd) {
+            vcd->Sample(sim.GetTime());
+        }
+        if (k < options.ticks) {
+            Tick(sim);
+        }
+    }
+    if (vcd) {
+        vcdFile.close();
+        if (!vcdFile) {
+            std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
+            return EXIT_UNWRITABLE;
+        }
+    }
+    std::cout << std::flush;
+    return status;
+}
+
+int Export(const std::vector<std::string>& args, int argc, char** argv) {
+    RunOptions options;
+    if (const std::string error = ParseRunOptions(args, true, options); !error.empty()) {
+        return Usage(error);
+    }
+    std::unique_ptr<CComponent> root;
+    const int status = Load(options.file, std::cerr, root);
+    if (!Loaded(status)) {
+        return status;
+    }
+    auto* level = static_cast<CComplexComponent*>(root.get());
+    if (options.ticksGiven) {
+        CSimulator sim;
+        level->Simulate(&sim);
+        for (int k = 0; k < options.ticks; ++k) {
+            Tick(sim);
+        }
+    }
+    // Drawing text needs the toolkit's fonts, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    if (!ExportPicture(level, options.picture, options.grid)) {
+        std::cerr << "tavsim: Das Bild " << options.picture
+                  << " kann nicht geschrieben werden (nur .png und .svg).\n";
+        return EXIT_UNWRITABLE;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return Usage("Kein Befehl angegeben.");
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (command == "check") {
+        return Check(args);
+    }
+    if (command == "save") {
+        return Save(args);
+    }
+    if (command == "run") {
+        return Run(args);
+    }
+    if (command == "export") {
+        return Export(args, argc, argv);
+    }
+    return Usage("Unbekannter Befehl " + command + ".");
+}
