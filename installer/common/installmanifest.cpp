@@ -1,0 +1,129 @@
+#include "installer/common/installmanifest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QUrl>
+
+namespace {
+
+constexpr const char* HEADER = "Quarn-Installation 1";
+
+QString Encode(const QString& path) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
+
+QString Decode(const QString& text) {
+    return QUrl::fromPercentEncoding(text.toLatin1());
+}
+
+bool IsHash(const QString& text) {
+    if (text.size() != 64) {
+        return false;
+    }
+    for (QChar c : text) {
+        if (!c.isDigit() && (c < u'a' || c > u'f')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString CInstallManifest::FileName() {
+    return QStringLiteral("installation.lst");
+}
+
+bool CInstallManifest::IsContainedPath(const QString& relativePath) {
+    if (relativePath.isEmpty() || QDir::isAbsolutePath(relativePath) ||
+        relativePath.contains(u'\\')) {
+        return false;
+    }
+    if (relativePath == QStringLiteral(".")) {
+        return true;
+    }
+    for (const QString& part : relativePath.split(u'/')) {
+        if (part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral("..")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<CInstallManifest> CInstallManifest::Load(const QString& directory) {
+    QFile file(QDir(directory).filePath(FileName()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return std::nullopt;
+    }
+    QTextStream in(&file);
+    if (in.readLine() != QLatin1String(HEADER)) {
+        return std::nullopt;
+    }
+    CInstallManifest manifest;
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(u' ');
+        if (fields.size() == 2 && fields[0] == QStringLiteral("dir") &&
+            IsContainedPath(Decode(fields[1]))) {
+            manifest.m_directories.append(Decode(fields[1]));
+        } else if (fields.size() == 3 && fields[0] == QStringLiteral("file") && IsHash(fields[1]) &&
+                   IsContainedPath(Decode(fields[2])) && Decode(fields[2]) != QStringLiteral(".")) {
+            manifest.m_files.push_back({Decode(fields[2]), fields[1]});
+        } else {
+            return std::nullopt;
+        }
+    }
+    return manifest;
+}
+
+bool CInstallManifest::Save(const QString& directory) const {
+    QSaveFile file(QDir(directory).filePath(FileName()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream out(&file);
+    out << HEADER << '\n';
+    for (const QString& dir : m_directories) {
+        out << "dir " << Encode(dir) << '\n';
+    }
+    for (const CFile& entry : m_files) {
+        out << "file " << entry.sha256 << ' ' << Encode(entry.path) << '\n';
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok && file.commit();
+}
+
+void CInstallManifest::AddDirectory(const QString& relativePath) {
+    if (!m_directories.contains(relativePath)) {
+        m_directories.append(relativePath);
+    }
+}
+
+bool CInstallManifest::AddFile(const QString& directory, const QString& relativePath) {
+    const QString hash = HashOf(QDir(directory).filePath(relativePath));
+    if (hash.isEmpty()) {
+        return false;
+    }
+    for (CFile& entry : m_files) {
+        if (entry.path == relativePath) {
+            entry.sha256 = hash;
+            return true;
+        }
+    }
+    m_files.push_back({relativePath, hash});
+    return true;
+}
+
+QString CInstallManifest::HashOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        return {};
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}

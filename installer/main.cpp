@@ -1,0 +1,5 @@
+#include "installer/setupapp.h"
+
+int main(int argc, char** argv) {
+    return CSetupApp::Main(argc, argv);
+}

@@ -1,0 +1,118 @@
+#include "installer/setupapp.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <memory>
+
+#include "app/qt/qsettingsstore.h"
+#include "installer/common/setuplocations.h"
+#include "installer/common/setupprompter.h"
+#include "installer/installation.h"
+#include "installer/installdlg.h"
+#include "installer/setupwnd.h"
+#include "installer/targetdlg.h"
+
+namespace {
+
+// Reports an unattended run's progress on standard output.
+class CConsoleObserver : public CInstallObserver {
+public:
+    void BeforeStep(int step) override { QTextStream(stdout) << InstallStepName(step) << Qt::endl; }
+    void CopyProgress(const QString&, int, int) override {}
+};
+
+bool WantsConsole(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1String arg(argv[i]);
+        if (arg == QLatin1String("--unattended") || arg == QLatin1String("-u") ||
+            arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CSetupApp::CSetupApp(const QString& sourceDirectory, CSettingsStore& store)
+    : m_source(sourceDirectory), m_store(store) {}
+
+int CSetupApp::RunInteractive(CSetupPrompter& prompter) {
+    CSetupWnd background;
+    background.showMaximized();
+    CTargetDlg target(&background, prompter);
+    prompter.SetOwner(&target);
+    if (target.exec() != QDialog::Accepted) {
+        prompter.SetOwner(nullptr);
+        return 0;
+    }
+    CInstallation installation(m_source, target.Choice().directory, m_store);
+    installation.SetTargetCreated(target.Choice().created);
+    CInstallDlg progress(&background, installation, prompter);
+    prompter.SetOwner(&progress);
+    const int code = progress.exec();
+    prompter.SetOwner(nullptr);
+    return code;
+}
+
+int CSetupApp::RunUnattended(const QString& targetText, CSetupPrompter& prompter) {
+    const std::optional<CTargetChoice> choice = CTargetDlg::ConfirmTarget(targetText, prompter);
+    if (!choice) {
+        return 1;
+    }
+    CInstallation installation(m_source, choice->directory, m_store);
+    installation.SetTargetCreated(choice->created);
+    CConsoleObserver observer;
+    if (const auto failure = installation.Run(observer)) {
+        prompter.Inform(CInstallation::FailureText(*failure), QStringLiteral("tavinst"));
+        return 1;
+    }
+    prompter.Inform(QStringLiteral("Installation erfolgreich abgeschlossen."),
+                    QStringLiteral("tavinst"));
+    return 0;
+}
+
+int CSetupApp::Main(int argc, char** argv) {
+    std::unique_ptr<QCoreApplication> app;
+    if (WantsConsole(argc, argv)) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("tavinst"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Installiert Quarn vom Verzeichnis dieses Programms aus.\n"
+                       "Ohne Optionen fragt ein Dialog nach dem Zielverzeichnis."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Zeigt diese Hilfe."));
+    const QCommandLineOption unattended(
+        {QStringLiteral("u"), QStringLiteral("unattended")},
+        QStringLiteral("Installiert ohne Fenster; jede Frage wird mit Ja beantwortet, "
+                       "Meldungen erscheinen auf der Standardausgabe. Exit-Code 0 bei Erfolg, "
+                       "1 bei einem Fehler."));
+    const QCommandLineOption target(
+        {QStringLiteral("t"), QStringLiteral("target")},
+        QStringLiteral("Zielverzeichnis der unbeaufsichtigten Installation (Vorgabe: %1).")
+            .arg(DefaultTargetDirectory()),
+        QStringLiteral("verzeichnis"));
+    parser.addOptions({help, unattended, target});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        QTextStream(stderr) << parser.errorText() << Qt::endl;
+        return 1;
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    CQSettingsStore store;
+    CSetupApp setup(QCoreApplication::applicationDirPath(), store);
+    if (parser.isSet(unattended)) {
+        CUnattendedPrompter prompter;
+        return setup.RunUnattended(
+            parser.isSet(target) ? parser.value(target) : DefaultTargetDirectory(), prompter);
+    }
+    CMessageBoxPrompter prompter;
+    return setup.RunInteractive(prompter);
+}
