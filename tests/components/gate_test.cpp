@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "devicetesting.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "recordingdc.h"
@@ -19,53 +20,21 @@ std::unique_ptr<CGate> MakeGate(int kind, int x = 100, int y = 100) {
     return std::make_unique<CGate>(nullptr, CComponentFrame(x, y), "X", kind);
 }
 
-// Records the simulated time of every wake-up it gets.
-class CProbe : public CComponent {
-public:
-    CProbe() : CComponent(nullptr, CComponentFrame(), "probe") {}
-    void Simulate(CSimulator* sim) override { times.push_back(sim->m_nTime); }
-    std::vector<int> times;
-};
-
-// Output ports standing for drivers at fixed levels; level 3 leaves the input unconnected.
-class GateInputs {
-public:
-    void Drive(CGate& gate, const std::vector<int>& levels) {
-        ASSERT_LE(levels.size(), gate.m_inputs.size());
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            if (levels[i] == LEVEL_OPEN) {
-                gate.m_inputs[i]->SetLink(nullptr);
-                continue;
-            }
-            m_drivers.push_back(std::make_unique<COutputPort>(&m_owner, CPortLocation{}, ""));
-            m_drivers.back()->m_nLevel = levels[i];
-            gate.m_inputs[i]->SetLink(m_drivers.back().get());
-        }
+// Links each input to a driver at the level given; level 3 leaves the input unconnected.
+void Drive(CDriver& driver, CGate& gate, const std::vector<int>& levels) {
+    ASSERT_LE(levels.size(), gate.m_inputs.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] != LEVEL_OPEN)
+            driver.Drive(gate.m_inputs[i], levels[i]);
     }
-
-private:
-    CProbe m_owner;
-    std::vector<std::unique_ptr<COutputPort>> m_drivers;
-};
+}
 
 int Evaluate(int kind, const std::vector<int>& levels) {
     auto gate = MakeGate(kind);
-    GateInputs inputs;
-    inputs.Drive(*gate, levels);
+    CDriver driver;
+    Drive(driver, *gate, levels);
     return gate->Evaluate();
 }
-
-// The documented generator, as an independent oracle.
-class Lcg {
-public:
-    int Next() {
-        m_state = m_state * 214013u + 2531011u;
-        return static_cast<int>((m_state >> 16) & 0x7FFF);
-    }
-
-private:
-    unsigned m_state = 1;
-};
 
 }  // namespace
 
@@ -240,8 +209,8 @@ TEST(GateEvaluation, MultiplexerPassesTheSelectedDataLevelUnchanged) {
 
 TEST(GateEvaluation, NegatedPinsMakeNandAndInvertedInputs) {
     auto gate = MakeGate(GATE_AND);
-    GateInputs inputs;
-    inputs.Drive(*gate, {LEVEL_HIGH, LEVEL_LOW, LEVEL_OPEN});
+    CDriver driver;
+    Drive(driver, *gate, {LEVEL_HIGH, LEVEL_LOW, LEVEL_OPEN});
     gate->m_inputs[1]->m_bNegated = true;
     gate->m_outputs[0]->m_bNegated = true;
     CSimulator sim;
@@ -270,16 +239,16 @@ TEST(GateEvaluation, MissingPortsReadAsUnconnectedAndNeverCrash) {
     }
     {
         auto mux = MakeGate(GATE_MUX);
-        GateInputs inputs;
-        inputs.Drive(*mux, {LEVEL_HIGH, LEVEL_LOW, LEVEL_LOW, LEVEL_LOW});
+        CDriver driver;
+        Drive(driver, *mux, {LEVEL_HIGH, LEVEL_LOW, LEVEL_LOW, LEVEL_LOW});
         for (std::size_t i = 4; i < mux->m_inputs.size(); ++i) delete mux->m_inputs[i];
         mux->m_inputs.resize(4);
         EXPECT_EQ(mux->Evaluate(), LEVEL_HIGH);
     }
     {
         auto tristate = MakeGate(GATE_TRISTATE);
-        GateInputs inputs;
-        inputs.Drive(*tristate, {LEVEL_HIGH});
+        CDriver driver;
+        Drive(driver, *tristate, {LEVEL_HIGH});
         delete tristate->m_inputs[1];
         tristate->m_inputs.resize(1);
         EXPECT_EQ(tristate->Evaluate(), LEVEL_LOW);
@@ -290,7 +259,7 @@ TEST(GateEvaluation, MissingPortsReadAsUnconnectedAndNeverCrash) {
         orGate->m_outputs.clear();
         SeedRandom(1);
         orGate->Simulate(&sim);
-        Lcg lcg;
+        CExpectedRandom lcg;
         lcg.Next();
         EXPECT_EQ(NextRandom(), lcg.Next()) << "a gate without output still draws its delay";
     }
@@ -305,13 +274,13 @@ std::vector<int> ObservedDelays(CGate& gate, CSimulator& sim, CProbe& probe, int
     std::vector<int> delays;
     for (int i = 0; i < runs; ++i) {
         int start = sim.m_nTime;
-        std::size_t seen = probe.times.size();
+        std::size_t seen = probe.wakes.size();
         gate.Simulate(&sim);
-        while (probe.times.size() == seen) {
+        while (probe.wakes.size() == seen) {
             sim.Advance();
             sim.Deliver();
         }
-        delays.push_back(probe.times.back() - start);
+        delays.push_back(probe.wakes.back().time - start);
     }
     return delays;
 }
@@ -325,7 +294,7 @@ TEST(GateDelay, BasicGatesWaitTenOrFourteenAsTheGeneratorDraws) {
         CProbe probe;
         CSimulator sim;
         std::vector<int> delays = ObservedDelays(*gate, sim, probe, 40);
-        Lcg lcg;
+        CExpectedRandom lcg;
         std::vector<int> expected;
         for (int i = 0; i < 40; ++i) {
             expected.push_back(lcg.Next() % 5 == 3 ? 14 : 10);
@@ -353,7 +322,7 @@ TEST(GateDelay, TristateAndMultiplexerWaitOneUnitWithoutDrawing) {
         CProbe probe;
         CSimulator sim;
         EXPECT_EQ(ObservedDelays(*gate, sim, probe, 3), (std::vector<int>{1, 1, 1}));
-        Lcg lcg;
+        CExpectedRandom lcg;
         EXPECT_EQ(NextRandom(), lcg.Next()) << "no number was drawn";
     }
 }
@@ -365,7 +334,7 @@ TEST(GateDelay, AnOutputWithoutReceiverSchedulesNothingButStillDraws) {
     gate->Simulate(&sim);
     EXPECT_EQ(sim.GetPendingCount(), 0u);
     EXPECT_EQ(gate->m_outputs[0]->m_nLevel, LEVEL_HIGH);
-    Lcg lcg;
+    CExpectedRandom lcg;
     lcg.Next();
     lcg.Next();
     EXPECT_EQ(NextRandom(), lcg.Next());
