@@ -41,7 +41,7 @@ CPainterDC::CPainterDC(QPainter& painter) : m_painter(painter), m_qfont(ToQFont(
     m_painter.save();
     m_baseTransform = m_painter.worldTransform();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, false);
     m_painter.setPen(MakePen());
     m_painter.setBrush(MakeBrush());
     m_painter.setFont(m_qfont);
@@ -65,6 +65,8 @@ QFont CPainterDC::ToQFont(const CFont& font) {
     qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
     qfont.setKerning(false);
     qfont.setHintingPreference(QFont::PreferFullHinting);
+    // Glyphs in whole pixels of the text colour, like every other shape of the pictures.
+    qfont.setStyleStrategy(QFont::NoAntialias);
     return qfont;
 }
 
