@@ -110,7 +110,6 @@ private:
 
     void StartSimulation();
     void StopSimulation();
-    void DiscardEventsOf(const std::vector<CComponent*>& doomed);
 
     // The selection group starts empty when absent.
     CComplexComponent* EnsureSelection();

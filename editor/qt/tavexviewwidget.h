@@ -44,8 +44,12 @@ public:
                                                      const std::string& proposedName,
                                                      const std::string& filter) override;
 
+    // The RAM and shift-register editors, which live with the other dialogs.
+    void SetSequentialEditors(std::function<void(CSequentialDevice*)> shiftRegisterEditor,
+                              std::function<void(CSequentialDevice*)> ramEditor);
+
     // The Qt cursor that stands for a cursor id.
-    static QCursor CursorFor(int cursorId);
+    QCursor CursorFor(int cursorId) const;
 
 signals:
     // The tool or the selection changed without a command: refresh checked states.
@@ -66,4 +70,6 @@ private:
     std::unique_ptr<CTavexView> m_pView;
     QHash<int, QTimer*> m_timers;
     int m_nWaitDepth = 0;
+    std::function<void(CSequentialDevice*)> m_shiftRegisterEditor;
+    std::function<void(CSequentialDevice*)> m_ramEditor;
 };

@@ -1,0 +1,136 @@
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "app/memorysettingsstore.h"
+#include "app/tavexdoc.h"
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/wire.h"
+#include "editor/edithistory.h"
+#include "editor/offscreendc.h"
+#include "editor/qt/offscreenimage.h"
+#include "editor/qt/painterdc.h"
+#include "editor/tavexview.h"
+#include "editor/viewpainter.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "model/rebuildconnections.h"
+#include "sim/simulator.h"
+#include "tests/editor/fakeviewwindow.h"
+
+namespace {
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "view_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app =
+        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+// A level of `count` components, gates and switches alternating, `columns` to a row at the
+// given pitch, so that a window-sized area holds all of them or only a few.
+std::unique_ptr<CComplexComponent> MakeLevel(int count, int columns, int pitchX, int pitchY) {
+    auto level = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(0, 0), "Schaltung");
+    for (int i = 0; i < count; ++i) {
+        CComponentFrame frame((i % columns) * pitchX, (i / columns) * pitchY);
+        CComponent* c =
+            i % 4 == 3
+                ? static_cast<CComponent*>(new CIoDevice(level.get(), frame, "X", DEVICE_SWITCH))
+                : new CGate(level.get(), frame, "X", i % 3);
+        level->AddChild(c);
+    }
+    RebuildConnections(level.get());
+    return level;
+}
+
+// Paints `area` of the level through the off-screen image onto a target image, as the
+// view widget does in a paint event.
+void PaintArea(benchmark::State& state, CComplexComponent* level, const CRect& area) {
+    EnsureApp();
+    QImage screen(area.Width(), area.Height(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        CPainterDC target(painter);
+        target.SetWindowOrg({area.left, area.top});
+        COffscreenImage surface(painter);
+        {
+            COffscreenDC dc(&target, &surface);
+            CViewPainter::Paint(&dc, level, nullptr, true, {});
+        }
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+
+// 10 000 components, every one inside a 1600 x 1000 window.
+void BM_PaintWholeLevel10k(benchmark::State& state) {
+    auto level = MakeLevel(10000, 100, 16, 10);
+    PaintArea(state, level.get(), {0, 0, 1600, 1000});
+}
+BENCHMARK(BM_PaintWholeLevel10k)->Unit(benchmark::kMillisecond);
+
+// 100 000 components spread wide; only a small area is repainted.
+void BM_PaintSmallArea100k(benchmark::State& state) {
+    auto level = MakeLevel(100000, 316, 60, 60);
+    PaintArea(state, level.get(), {3000, 3000, 3200, 3150});
+}
+BENCHMARK(BM_PaintSmallArea100k)->Unit(benchmark::kMillisecond);
+
+// 100 rows of 100 NOT gates, each driving the next directly, every row fed from one clock
+// through one wire; the view's timer message runs 37 ticks of it.
+class ClockedChains {
+public:
+    ClockedChains() : doc(&store), window(&doc), view(&window) {
+        CComplexComponent* level = doc.GetCurrentLevel();
+        CGate probe(nullptr, CComponentFrame(0, 0), "X", GATE_NOT);
+        const CPoint in = probe.m_inputs[0]->GetConnectionPoint();
+        const CPoint out = probe.m_outputs[0]->GetConnectionPoint();
+        const int rowPitch = probe.GetSize().cy + 30;
+
+        auto* clock = new CIoDevice(level, CComponentFrame(0, 0), "X", DEVICE_CLOCK);
+        level->AddChild(clock);
+        const CPoint clockOut = clock->m_outputs[0]->GetConnectionPoint();
+        auto* feed = new CWire(level, CComponentFrame(0, 0), "X");
+        level->AddChild(feed);
+        const int feedX = clockOut.x + 20;
+        feed->AddSegment(clockOut.x, clockOut.y, feedX, clockOut.y);
+
+        CPoint previousRowStart{feedX, clockOut.y};
+        for (int row = 0; row < 100; ++row) {
+            // The gate's input lands 20 right of the feed line.
+            CPoint at{feedX + 20 - in.x, clockOut.y + 40 + row * rowPitch - in.y};
+            CPoint rowStart{feedX, at.y + in.y};
+            feed->AddSegment(previousRowStart.x, previousRowStart.y, rowStart.x, rowStart.y);
+            feed->AddSegment(rowStart.x, rowStart.y, at.x + in.x, at.y + in.y);
+            previousRowStart = rowStart;
+            for (int i = 0; i < 100; ++i) {
+                level->AddChild(new CGate(level, CComponentFrame(at.x, at.y), "X", GATE_NOT));
+                at.x += out.x - in.x;
+            }
+        }
+        RebuildConnections(level);
+        view.OnCommand(ID_SIMULATE);
+        // Past the start-up wave, into the clock's steady rhythm.
+        for (int i = 0; i < 100; ++i) view.OnTimer(SIM_TIMER_ID);
+    }
+
+    CMemorySettingsStore store;
+    CTavexDoc doc;
+    FakeViewWindow window;
+    CTavexView view;
+};
+
+void BM_TimerMessage10kGates(benchmark::State& state) {
+    ClockedChains chains;
+    for (auto _ : state) chains.view.OnTimer(SIM_TIMER_ID);
+    state.counters["pending"] = static_cast<double>(chains.view.m_pSimulator->GetPendingCount());
+}
+BENCHMARK(BM_TimerMessage10kGates)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <optional>
+
+#include "editor/offscreendc.h"
+#include "editor/qt/painterdc.h"
+
+// The off-screen bitmap of a paint: a QImage over the repainted area, copied onto the
+// target painter at the end. Sharp on high-density screens: the image has the target's
+// pixel ratio.
+class COffscreenImage : public COffscreenSurface {
+public:
+    explicit COffscreenImage(QPainter& target);
+
+    CDC* Begin(const CRect& area) override;
+    void End() override;
+
+    const QImage& Image() const { return m_image; }
+
+private:
+    QPainter& m_target;
+    CRect m_rcArea;
+    QImage m_image;
+    QPainter m_painter;
+    std::optional<CPainterDC> m_dc;
+};

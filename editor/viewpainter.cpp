@@ -1,0 +1,75 @@
+#include "editor/viewpainter.h"
+
+#include "components/complexcomponent.h"
+#include "editor/dc.h"
+
+namespace {
+
+constexpr int GRID_PITCH = 10;
+
+// How far a component may paint outside its rectangle: pins 10 out, their diamonds 4 more.
+constexpr int CULL_MARGIN = 16;
+
+bool MeetsArea(CComponent* component, const CRect& area) {
+    CRect rect;
+    component->GetRect(&rect);
+    return !rect.Inflated(CULL_MARGIN).Intersect(area).IsEmpty();
+}
+
+// The smallest multiple of the grid pitch that is not below v.
+int FirstGridLine(int v) {
+    int r = v % GRID_PITCH;
+    if (r == 0)
+        return v;
+    return r > 0 ? v - r + GRID_PITCH : v - r;
+}
+
+}  // namespace
+
+void CViewPainter::PaintGrid(CDC* dc, const CRect& area) {
+    for (int y = FirstGridLine(area.top); y < area.bottom; y += GRID_PITCH) {
+        for (int x = FirstGridLine(area.left); x < area.right; x += GRID_PITCH) {
+            dc->SetPixel(x, y, COLOR_GREY);
+        }
+    }
+}
+
+void CViewPainter::Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
+                         const Feedback& feedback) {
+    dc->SelectPen(CPen{COLOR_BLACK});
+    dc->SelectBrush(CBrush{COLOR_WHITE});
+    const CRect area = dc->GetClipBox();
+    if (grid)
+        PaintGrid(dc, area);
+
+    // An open level draws its children in order; only those meeting the area are asked.
+    if (level->GetStatus() == STATUS_VISIBLE) {
+        for (CComponent* child : level->m_children) {
+            if (MeetsArea(child, area))
+                child->Draw(dc);
+        }
+    } else {
+        level->Draw(dc);
+    }
+    if (selection != nullptr) {
+        for (CComponent* member : selection->m_children) {
+            if (MeetsArea(member, area))
+                member->DrawHandles(dc);
+        }
+    }
+
+    if (!feedback.frame && !feedback.lineFrom)
+        return;
+    int oldRop = dc->SetROP2(ROP_NOT);
+    CBrush oldBrush = dc->SelectBrush(CBrush{COLOR_WHITE, true});
+    if (feedback.frame && !feedback.frame->IsEmpty()) {
+        const CRect& r = *feedback.frame;
+        dc->Rectangle(r.left, r.top, r.right, r.bottom);
+    }
+    if (feedback.lineFrom) {
+        dc->MoveTo(feedback.lineFrom->x, feedback.lineFrom->y);
+        dc->LineTo(feedback.lineTo.x, feedback.lineTo.y);
+    }
+    dc->SelectBrush(oldBrush);
+    dc->SetROP2(oldRop);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/viewwindow.h"
+
+// A window for the view's logic that records what the view asks of it and answers the
+// dialogs as a test scripts them.
+class FakeViewWindow : public CViewWindow {
+public:
+    explicit FakeViewWindow(CTavexDoc* document) : m_pDocument(document) {}
+
+    CTavexDoc* GetDocument() override { return m_pDocument; }
+    void CaptureMouse() override { captured = true; }
+    void ReleaseMouse() override { captured = false; }
+    void SetCursor(int cursorId) override { cursors.push_back(cursorId); }
+    void BeginWaitCursor() override { ++waitDepth; }
+    void EndWaitCursor() override { --waitDepth; }
+    void Invalidate(const CRect* rect, bool erase) override {
+        if (rect == nullptr) {
+            ++fullRepaints;
+        } else {
+            invalidated.push_back(*rect);
+        }
+        erased = erased || erase;
+    }
+    CRect GetClientRect() const override { return clientRect; }
+    void StartTimer(int id, int periodMs) override { timers[id] = periodMs; }
+    void KillTimer(int id) override { timers.erase(id); }
+    void CommandStateChanged() override { ++stateChanges; }
+    int MessageBox(const std::string& text, const std::string&, unsigned) override {
+        messages.push_back(text);
+        return IDOK;
+    }
+    bool RunPinNameDialog(std::string& name) override { return Answer("pin", name); }
+    bool RunLabelDialog(std::string& text) override { return Answer("label", text); }
+    bool RunClockDialog(CIoDevice*) override {
+        dialogs.push_back("clock");
+        return false;
+    }
+    void RunShiftRegisterEditor(CSequentialDevice*) override { dialogs.push_back("shift"); }
+    void RunRamEditor(CSequentialDevice*) override { dialogs.push_back("ram"); }
+    void ShowReadErrors(const std::string& errors) override { messages.push_back(errors); }
+    void WriteClipboard(const std::string& circuitText, const CRect&,
+                        const std::function<void(CDC*)>&) override {
+        clipboard = circuitText;
+    }
+    std::optional<std::string> ReadClipboard() override { return clipboard; }
+    std::optional<std::filesystem::path> AskFileName(bool, const std::string&, const std::string&,
+                                                     const std::string&) override {
+        return fileName;
+    }
+
+    int LastCursor() const { return cursors.empty() ? 0 : cursors.back(); }
+
+    CTavexDoc* m_pDocument;
+    bool captured = false;
+    std::vector<int> cursors;
+    int waitDepth = 0;
+    int fullRepaints = 0;
+    std::vector<CRect> invalidated;
+    bool erased = false;
+    CRect clientRect{0, 0, 400, 300};
+    std::map<int, int> timers;
+    int stateChanges = 0;
+    std::vector<std::string> messages;
+    std::vector<std::string> dialogs;
+    // The text a name dialog returns with OK; nullopt closes it with Escape.
+    std::optional<std::string> dialogAnswer;
+    std::optional<std::string> clipboard;
+    std::optional<std::filesystem::path> fileName;
+
+private:
+    bool Answer(const char* dialog, std::string& text) {
+        dialogs.push_back(dialog);
+        if (!dialogAnswer)
+            return false;
+        text = *dialogAnswer;
+        return true;
+    }
+};
