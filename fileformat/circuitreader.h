@@ -78,6 +78,8 @@ enum class EAttribute {
 // its minimum size. The components are owned by the tree the caller receives, never the reader.
 class CCircuitReader {
 public:
+    static constexpr int MAX_NESTING = 500;
+
     explicit CCircuitReader(std::string text);
     CCircuitReader(const CCircuitReader&) = delete;
     CCircuitReader& operator=(const CCircuitReader&) = delete;
@@ -125,7 +127,9 @@ public:
     void ReadSegments(const std::function<void(CPoint p, CPoint q)>& addSegment);
     // A child element, with the position just after "<component": reads its type and
     // constructs it with the matching reading constructor. Null (the start tag skipped, no
-    // message) when the type is not known; the caller appends what it gets.
+    // message) when the type is not known; the caller appends what it gets. ICs nested deeper
+    // than MAX_NESTING are skipped the same way (reported once), so reading never exhausts
+    // the stack.
     CComponent* ReadChild(CComponent* parent);
 
     // The id map: the first registration of an id wins.
@@ -179,6 +183,8 @@ private:
     int m_nLine = 0;
     std::string m_strErrors;
     bool m_bEndReported = false;
+    int m_nNesting = 0;
+    bool m_bNestingReported = false;
     CIdMap m_idMap;
     std::unordered_map<const void*, EObject> m_objectKinds;
     std::vector<std::pair<std::string, CInputPort*>> m_inputPortLinks;

@@ -24,7 +24,16 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
         return new CWire(parent, this);
     }
     if (type == "complex") {
-        return new CComplexComponent(this, parent);
+        if (m_nNesting < MAX_NESTING) {
+            ++m_nNesting;
+            CComponent* ic = new CComplexComponent(this, parent);
+            --m_nNesting;
+            return ic;
+        }
+        if (!m_bNestingReported) {
+            m_bNestingReported = true;
+            AddError("IC zu tief verschachtelt, wird ausgelassen");
+        }
     }
     SkipPastTagEnd();
     return nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "circuitbuilder.h"
@@ -434,6 +435,30 @@ TEST(CircuitReaderLinks, InputPinNameReplacesTheNameOfItsIcPort) {
     EXPECT_EQ(out->m_pIcOutput, read->m_outputs.at(0));
     EXPECT_EQ(read->m_inputs[0]->m_strName, "A");
     EXPECT_EQ(read->m_outputs[0]->m_strName, "Y");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CircuitReaderRobustness, DeepNestingIsCutOffWithOneMessage) {
+    std::string text = " <component type=\"complex\" id=\"R\">\n";
+    const int depth = CCircuitReader::MAX_NESTING + 50;
+    for (int i = 0; i < depth; ++i) {
+        text +=
+            "<component type=\"complex\" position=\"0,0\" size=\"0,0\" status=\"compact\" "
+            "id=\"#0\">\n";
+    }
+    const ReadResult result = ReadClipboardText(text);
+    ASSERT_TRUE(result.root);
+    int levels = 0;
+    for (CComponent* c = result.root.get(); !c->m_children.empty(); c = c->m_children.front()) {
+        ++levels;
+    }
+    EXPECT_EQ(levels, CCircuitReader::MAX_NESTING) << result.errors;
+    // The clipboard-style start, the cut-off and the end of the text inside open elements.
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 3) << result.errors;
+    EXPECT_NE(result.errors.find("IC zu tief verschachtelt"), std::string::npos);
 }
 
 }  // namespace
