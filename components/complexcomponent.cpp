@@ -1,7 +1,5 @@
 #include "components/complexcomponent.h"
 
-#include <algorithm>
-
 #include "components/iodevice.h"
 #include "editor/dc.h"
 #include "fileformat/circuitreader.h"
@@ -87,9 +85,9 @@ std::string CComplexComponent::FittedName(CDC* dc) const {
 }
 
 void CComplexComponent::DrawBox(CDC* dc) {
-    const CComponentFrame& f = *m_pFrame;
-    CRect body{f.x, f.y, f.x + f.width, f.y + f.height};
+    // The grey body with the external ports and their marks, then the name on top.
     CComponent::Draw(dc);
+    const CRect body = GetRect();
 
     CFont oldFont = dc->SelectFont(CFont{"Arial", 12, 0, false});
     int oldMode = dc->SetBkMode(BK_TRANSPARENT);
