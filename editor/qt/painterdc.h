@@ -25,6 +25,7 @@ public:
     CBrush SelectBrush(const CBrush& brush) override;
     CFont SelectFont(const CFont& font) override;
     int SetTextAlign(int align) override;
+    // An opaque background fills the text cell in white, the pictures' background.
     int SetBkMode(int mode) override;
     COLORREF SetTextColor(COLORREF color) override;
     int SetROP2(int rop) override;
