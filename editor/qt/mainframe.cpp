@@ -15,6 +15,7 @@
 #include "editor/qt/commandstrings.h"
 #include "editor/qt/toolbarex.h"
 #include "model/commandids.h"
+#include "resources/resourceloader.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     CreateToolBars();
     CreateStatusBar();
     CreateAccelerators();
+    resize(800, 600);
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
     idle->start(UPDATE_INTERVAL_MS);
@@ -50,8 +52,8 @@ QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
     const CCommandStrings strings = GetCommandStrings(id);
     action->setStatusTip(strings.prompt);
     action->setToolTip(strings.tooltip.isEmpty() ? QString() : strings.tooltip);
-    const QIcon icon(QStringLiteral(":/toolbar/%1.svg").arg(id));
-    if (!icon.availableSizes().isEmpty()) action->setIcon(icon);
+    const QIcon icon = LoadToolbarIcon(id);
+    if (!icon.isNull()) action->setIcon(icon);
     connect(action, &QAction::triggered, this, [this, id] { Route(id); });
     m_actions.insert(id, action);
     return action;
@@ -107,6 +109,8 @@ void CMainFrame::CreateToolBars() {
                                 std::initializer_list<unsigned> ids) {
         auto* bar = new CToolBarEx(title, size, this);
         for (unsigned id : ids) bar->AddButton(id ? MakeAction(id, GetCommandStrings(id).tooltip) : nullptr);
+        // Each bar docks on a row of its own, like the framework's docking.
+        if (!findChildren<CToolBarEx*>().isEmpty()) addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };

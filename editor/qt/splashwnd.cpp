@@ -5,11 +5,13 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "resources/resourceids.h"
+#include "resources/resourceloader.h"
+
 namespace {
 bool s_enabled = true;
 CSplashWnd* s_current = nullptr;
 constexpr int SPLASH_MILLISECONDS = 2000;
-const char* const SPLASH_PICTURE = ":/pictures/splash.png";
 }  // namespace
 
 void CSplashWnd::EnableSplashScreen(bool enable) { s_enabled = enable; }
@@ -18,7 +20,7 @@ CSplashWnd* CSplashWnd::Current() { return s_current; }
 
 void CSplashWnd::ShowSplashScreen(QWidget* owner) {
     if (!s_enabled || s_current) return;
-    QPixmap picture(SPLASH_PICTURE);
+    const QPixmap picture = LoadPicture(IDB_SPLASH, owner ? owner->devicePixelRatioF() : 1.0);
     if (picture.isNull()) return;
     s_current = new CSplashWnd(picture, owner);
 }
