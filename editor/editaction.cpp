@@ -75,14 +75,8 @@ CEditAction* CEditAction::PasteGroup(CComplexComponent* group) {
 
 CEditAction* CEditAction::MoveGroup(const CComplexComponent* group, int dx, int dy) {
     auto* action = new CEditAction(ACTION_MOVE_GROUP);
-    action->m_pGroup = CopyGroup(group);
+    action->m_pMoved = std::make_shared<const std::vector<CComponent*>>(group->m_children);
     action->m_nDx = dx;
     action->m_nDy = dy;
     return action;
-}
-
-CEditAction::~CEditAction() {
-    if (m_nKind == ACTION_MOVE_GROUP) {
-        delete m_pGroup;
-    }
 }

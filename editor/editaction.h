@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "model/geometry.h"
@@ -46,7 +47,7 @@ public:
     // The group's members were moved already; (dx, dy) is the way back (press minus release).
     static CEditAction* MoveGroup(const CComplexComponent* group, int dx, int dy);
 
-    ~CEditAction();
+    ~CEditAction() = default;
     CEditAction(const CEditAction&) = delete;
     CEditAction& operator=(const CEditAction&) = delete;
 
@@ -64,9 +65,11 @@ public:
     CWire* m_pSecondWire = nullptr;
     CWireSegment* m_pSegment = nullptr;
     CComplexComponent* m_pLevel = nullptr;
-    // A shallow copy of the group (shared members). A move action owns it; delete-group and
-    // paste actions hand it to the history when they are performed.
+    // Delete-group and paste: a shallow copy of the group (shared members), handed to the
+    // history when the action is performed.
     CComplexComponent* m_pGroup = nullptr;
+    // Move: the members moved. Successive moves of the same members share one list.
+    std::shared_ptr<const std::vector<CComponent*>> m_pMoved;
     int m_nDx = 0;
     int m_nDy = 0;
     // Deletions: what was really taken from the level (a member that was not there is

@@ -45,15 +45,22 @@ bool CEditHistory::IsParked(const CComponent* component) const {
 }
 
 void CEditHistory::Park(CComponent* component) {
-    m_removedIndex.emplace(component, m_removed.insert(m_removed.end(), component));
+    if (m_removedIndex.emplace(component, m_removed.size()).second) {
+        m_removed.push_back(component);
+    }
 }
 
 void CEditHistory::Unpark(CComponent* component) {
     auto it = m_removedIndex.find(component);
-    if (it != m_removedIndex.end()) {
-        m_removed.erase(it->second);
-        m_removedIndex.erase(it);
+    if (it == m_removedIndex.end()) {
+        return;
     }
+    // The last parked component fills the gap.
+    CComponent* last = m_removed.back();
+    m_removed[it->second] = last;
+    m_removedIndex[last] = it->second;
+    m_removed.pop_back();
+    m_removedIndex.erase(component);
 }
 
 void CEditHistory::AddToLevel(CComponent* component) {
@@ -92,6 +99,12 @@ void CEditHistory::PutBackGroup(const std::vector<CComponent*>& components) {
     m_pLevel->AddChildren(components);
     for (CComponent* component : components) {
         Unpark(component);
+    }
+}
+
+void CEditHistory::OffsetMembers(const std::vector<CComponent*>& members, int dx, int dy) {
+    for (CComponent* member : members) {
+        member->Offset(dx, dy);
     }
 }
 
@@ -158,6 +171,17 @@ void CEditHistory::Perform(CEditAction* action) {
     AddToLevel(action->m_pComponent);
 }
 
+void CEditHistory::ShareMovedList(CEditAction* action) const {
+    if (action->m_nKind != ACTION_MOVE_GROUP || m_nCurrent < 0) {
+        return;
+    }
+    const CEditAction* previous = m_actions[m_nCurrent].get();
+    // Dragging one selection again and again keeps one member list, not one per drag.
+    if (previous->m_nKind == ACTION_MOVE_GROUP && *previous->m_pMoved == *action->m_pMoved) {
+        action->m_pMoved = previous->m_pMoved;
+    }
+}
+
 void CEditHistory::Record(CEditAction* action) {
     std::unique_ptr<CEditAction> owned(action);
     if (CanRedo()) {
@@ -169,6 +193,7 @@ void CEditHistory::Record(CEditAction* action) {
         m_actions.resize(m_nCurrent + 1);
     }
     Perform(action);
+    ShareMovedList(action);
     m_actions.push_back(std::move(owned));
     m_nCurrent = static_cast<long>(m_actions.size()) - 1;
 }
@@ -212,7 +237,7 @@ void CEditHistory::Undo() {
             action->m_taken = TakeGroup(action->m_taken);
             break;
         case ACTION_MOVE_GROUP:
-            action->m_pGroup->Offset(action->m_nDx, action->m_nDy);
+            OffsetMembers(*action->m_pMoved, action->m_nDx, action->m_nDy);
             break;
     }
 }
@@ -253,7 +278,7 @@ void CEditHistory::Redo() {
             PutBackGroup(action->m_taken);
             break;
         case ACTION_MOVE_GROUP:
-            action->m_pGroup->Offset(-action->m_nDx, -action->m_nDy);
+            OffsetMembers(*action->m_pMoved, -action->m_nDx, -action->m_nDy);
             break;
     }
 }
@@ -303,7 +328,7 @@ void CEditHistory::Destroy(const std::vector<CComponent*>& components) {
 void CEditHistory::Reset(CComplexComponent* level) {
     m_pLevel = level;
     if (!m_removed.empty() && m_beforeDestroy) {
-        m_beforeDestroy(std::vector<CComponent*>(m_removed.begin(), m_removed.end()));
+        m_beforeDestroy(m_removed);
     }
     for (CComponent* component : m_removed) {
         delete component;

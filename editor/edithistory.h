@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +53,8 @@ public:
 
 private:
     void Perform(CEditAction* action);
+    static void OffsetMembers(const std::vector<CComponent*>& members, int dx, int dy);
+    void ShareMovedList(CEditAction* action) const;
     void Park(CComponent* component);
     void Unpark(CComponent* component);
     // Appends to the level.
@@ -69,9 +70,9 @@ private:
     void CollectOwnedWhenUndone(const CEditAction* action, std::vector<CComponent*>& out) const;
     void Destroy(const std::vector<CComponent*>& components);
 
-    // Parked components in the order they were parked, with an index for O(1) removal.
-    std::list<CComponent*> m_removed;
-    std::unordered_map<const CComponent*, std::list<CComponent*>::iterator> m_removedIndex;
+    // Parked components with each one's place, for removal in constant time.
+    std::vector<CComponent*> m_removed;
+    std::unordered_map<const CComponent*, std::size_t> m_removedIndex;
     std::vector<std::unique_ptr<CEditAction>> m_actions;
     // Index of the last performed action; -1 for none.
     long m_nCurrent = -1;
