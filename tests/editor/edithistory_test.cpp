@@ -161,6 +161,34 @@ TEST_F(EditHistoryTest, UndoOfMoveMovesTheComponentsMovedThenWhateverIsSelectedN
     EXPECT_EQ(a->GetPosition(), (CPoint{30, 20}));
 }
 
+TEST_F(EditHistoryTest, RepeatedMovesOfOneSelectionUndoOneByOne) {
+    CComponent* a = Insert(CEditAction::InsertGate(GATE_AND, {0, 0}));
+    CComponent* b = Insert(CEditAction::InsertGate(GATE_OR, {100, 0}));
+    auto selection = Group({a, b});
+    for (int i = 0; i < 3; ++i) {
+        selection->Offset(10, 0);
+        history.Record(CEditAction::MoveGroup(selection.get(), -10, 0));
+    }
+    selection->m_children = {a};
+    selection->Offset(0, 50);
+    history.Record(CEditAction::MoveGroup(selection.get(), 0, -50));
+    EXPECT_EQ(a->GetPosition(), (CPoint{30, 50}));
+
+    history.Undo();
+    EXPECT_EQ(a->GetPosition(), (CPoint{30, 0}));
+    history.Undo();
+    EXPECT_EQ(a->GetPosition(), (CPoint{20, 0}));
+    EXPECT_EQ(b->GetPosition(), (CPoint{120, 0}));
+    history.Undo();
+    history.Undo();
+    EXPECT_EQ(b->GetPosition(), (CPoint{100, 0}));
+    for (int i = 0; i < 4; ++i) {
+        history.Redo();
+    }
+    EXPECT_EQ(a->GetPosition(), (CPoint{30, 50}));
+    EXPECT_EQ(b->GetPosition(), (CPoint{130, 0}));
+}
+
 TEST_F(EditHistoryTest, NewAndExtendedWireSegmentsComeAndGo) {
     auto* wire = static_cast<CWire*>(Insert(CEditAction::NewWire({0, 0}, {40, 0})));
     EXPECT_EQ(wire->m_pParent, &root);
