@@ -1,0 +1,195 @@
+// Writing and reading a document of 100 000 components: gates, wires and nested ICs mixed.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/wire.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/xmlwriter.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "model/rebuildconnections.h"
+
+// Live and peak heap bytes of the process, for the memory figure of the read.
+namespace {
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+
+void* Allocate(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t live = g_live += malloc_usable_size(p);
+    std::size_t peak = g_peak.load();
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+
+void Free(void* p) {
+    if (p != nullptr) {
+        g_live -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Free(p);
+}
+void operator delete[](void* p) noexcept {
+    Free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Free(p);
+}
+
+namespace {
+
+constexpr int BLOCKS = 1000;  // 100 components each
+
+void Connect(CComponent* level, COutputPort* from, CInputPort* to) {
+    const CPoint a = from->GetConnectionPoint();
+    const CPoint b = to->GetConnectionPoint();
+    auto* wire = new CWire(level, CComponentFrame(), "X");
+    wire->AddSegment(a.x, a.y, b.x, b.y);
+    level->AddChild(wire);
+}
+
+CComplexComponent* OpenIc(CComponent* parent, int x, int y) {
+    auto* ic = new CComplexComponent(parent, CComponentFrame(x, y), "X");
+    ic->m_pFrame->status = STATUS_VISIBLE;
+    return ic;
+}
+
+template <class T, class... Args>
+T* Add(CComponent* parent, Args&&... args) {
+    T* child = new T(parent, std::forward<Args>(args)...);
+    parent->AddChild(child);
+    return child;
+}
+
+// Input pin, `middle`, output pin, two wires; packed into `ic` inside `parent`.
+void PackAround(CComplexComponent* ic, CComponent* parent, CComponent* middle) {
+    auto* in = Add<CIoDevice>(ic, CComponentFrame(0, 0), "X", DEVICE_INPUT_PIN);
+    ic->AddChild(middle);
+    auto* out = Add<CIoDevice>(ic, CComponentFrame(300, 0), "X", DEVICE_OUTPUT_PIN);
+    Connect(ic, in->m_outputs[0], middle->m_inputs[0]);
+    Connect(ic, middle->m_outputs[0], out->m_inputs[0]);
+    RebuildConnections(ic);
+    ic->Pack(parent);
+    parent->AddChild(ic);
+}
+
+// Per block: a chain of 45 not gates joined by 44 wires, and an IC holding an IC (11).
+std::unique_ptr<CComplexComponent> BigDocument() {
+    auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+    for (int b = 0; b < BLOCKS; ++b) {
+        const int y = b * 100;
+        CGate* previous = nullptr;
+        for (int i = 0; i < 45; ++i) {
+            CGate* gate = Add<CGate>(root.get(), CComponentFrame(i * 80, y), "X", GATE_NOT);
+            if (previous != nullptr) {
+                Connect(root.get(), previous->m_outputs[0], gate->m_inputs[0]);
+            }
+            previous = gate;
+        }
+        CComplexComponent* outer = OpenIc(root.get(), 4000, y);
+        CComplexComponent* inner = OpenIc(outer, 100, 0);
+        PackAround(inner, outer, new CGate(inner, CComponentFrame(100, 0), "X", GATE_NOT));
+        outer->RemoveChild(inner);
+        PackAround(outer, root.get(), inner);
+    }
+    RebuildConnections(root.get());
+    return root;
+}
+
+std::size_t CountComponents(const CComponent* c) {
+    std::size_t n = 0;
+    for (const CComponent* child : c->m_children) {
+        n += 1 + CountComponents(child);
+    }
+    return n;
+}
+
+const std::string& BigText() {
+    static const std::string text = DocumentToXml(BigDocument().get());
+    return text;
+}
+
+void BM_Write100k(benchmark::State& state) {
+    auto root = BigDocument();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = DocumentToXml(root.get());
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["components"] = static_cast<double>(CountComponents(root.get()));
+    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_Write100k)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWithLinks100k(benchmark::State& state) {
+    const std::string& text = BigText();
+    for (auto _ : state) {
+        CCircuitReader reader(text);
+        reader.ReadPrologue();
+        std::unique_ptr<CComponent> root = reader.ReadRoot();
+        reader.ResolveLinks();
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadWithLinks100k)->Unit(benchmark::kMillisecond);
+
+// Peak heap growth while a file's text is read, against the final tree's size (the text
+// counted in the peak, as the document holds it while reading).
+void BM_ReadPeakMemory100k(benchmark::State& state) {
+    const std::string source = BigText();
+    double ratio = 0;
+    double treeMb = 0;
+    for (auto _ : state) {
+        const std::size_t baseline = g_live;
+        g_peak = baseline;
+        std::string text = source;
+        std::unique_ptr<CComponent> root;
+        {
+            CCircuitReader reader(std::move(text));
+            reader.ReadPrologue();
+            root = reader.ReadRoot();
+            reader.ResolveLinks();
+        }
+        const std::size_t tree = g_live - baseline;
+        ratio = static_cast<double>(g_peak - baseline) / static_cast<double>(tree);
+        treeMb = static_cast<double>(tree) / 1e6;
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tree_MB"] = treeMb;
+    state.counters["peak_per_tree"] = ratio;
+}
+BENCHMARK(BM_ReadPeakMemory100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
