@@ -264,6 +264,14 @@ TEST_F(TavexDocTest, ASaveIntoAVanishedDirectoryIsReportedAndLeavesTheDocumentMo
     EXPECT_NE(ui.messages[0].find("konnte nicht gespeichert werden"), std::string::npos);
 }
 
+TEST_F(TavexDocTest, TheFailureMessageNamesTheFileInTheMessageCodePage) {
+    EXPECT_FALSE(doc.OnSaveDocument(dir / fs::path(u8"Schaltpl\u00e4ne") / u8"\u20ac.tvx"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("Schaltpl\xE4ne"), std::string::npos);
+    EXPECT_NE(ui.messages[0].find("\x80.tvx\" konnte nicht gespeichert werden."),
+              std::string::npos);
+}
+
 TEST_F(TavexDocTest, ASaveIntoAReadOnlyDirectoryLeavesTheOldFileIntact) {
     WriteBytes(dir / "old.tvx", "old contents");
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
