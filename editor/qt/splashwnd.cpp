@@ -30,6 +30,8 @@ CSplashWnd::CSplashWnd(const QPixmap& picture, QWidget* owner)
       m_picture(picture),
       m_pOwner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The frame keeps the keyboard; the picture only listens for the first press.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ArrowCursor);
     setFixedSize(m_picture.deviceIndependentSize().toSize());
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
@@ -76,5 +78,8 @@ void CSplashWnd::HideSplashScreen() {
     qApp->removeEventFilter(this);
     if (s_current == this) s_current = nullptr;
     close();
-    if (m_pOwner) m_pOwner->update();
+    if (m_pOwner) {
+        m_pOwner->activateWindow();
+        m_pOwner->update();
+    }
 }
