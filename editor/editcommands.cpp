@@ -1,0 +1,162 @@
+#include "editor/editcommands.h"
+
+#include "app/tavexdoc.h"
+#include "components/complexcomponent.h"
+#include "editor/editaction.h"
+#include "editor/edithistory.h"
+#include "editor/tavexview.h"
+#include "editor/viewwindow.h"
+#include "fileformat/circuitreader.h"
+#include "model/commandids.h"
+
+namespace {
+
+// Pictures of the selection leave this much white around it.
+constexpr int PICTURE_MARGIN = 20;
+// A paste lands this far right and down of the copied components.
+constexpr int PASTE_OFFSET = 10;
+
+class CViewWaitCursor {
+public:
+    explicit CViewWaitCursor(CViewWindow* window) : m_pWindow(window) {
+        m_pWindow->BeginWaitCursor();
+    }
+    ~CViewWaitCursor() { m_pWindow->EndWaitCursor(); }
+    CViewWaitCursor(const CViewWaitCursor&) = delete;
+    CViewWaitCursor& operator=(const CViewWaitCursor&) = delete;
+
+private:
+    CViewWindow* m_pWindow;
+};
+
+}  // namespace
+
+bool CEditCommands::OnCommand(unsigned id) {
+    switch (id) {
+        case ID_UNDO:
+            Undo();
+            return true;
+        case ID_REDO:
+            Redo();
+            return true;
+        case ID_DELETE_SELECTION:
+            DeleteSelection();
+            return true;
+        case ID_EDIT_CUT:
+            Copy();
+            DeleteSelection();
+            return true;
+        case ID_EDIT_COPY:
+            Copy();
+            return true;
+        case ID_EDIT_PASTE:
+            Paste();
+            return true;
+        case ID_SELECT_ALL:
+            SelectAll();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CEditCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
+    switch (id) {
+        case ID_UNDO:
+            *enabled = m_pView->GetHistory()->CanUndo();
+            break;
+        case ID_REDO:
+            *enabled = m_pView->GetHistory()->CanRedo();
+            break;
+        case ID_EDIT_CUT:
+        case ID_EDIT_COPY:
+            *enabled = m_pView->m_pSelection != nullptr;
+            break;
+        case ID_DELETE_SELECTION:
+        case ID_EDIT_PASTE:
+        case ID_SELECT_ALL:
+            *enabled = true;
+            break;
+        default:
+            return false;
+    }
+    *checked = false;
+    return true;
+}
+
+// Undo and redo leave the modified flag alone: the document cannot know whether the
+// result matches what was saved.
+void CEditCommands::Undo() {
+    if (!m_pView->GetHistory()->CanUndo())
+        return;
+    m_pView->DropSelection();
+    m_pView->GetHistory()->Undo();
+    m_pView->Repaint();
+    m_pView->RebuildConnections();
+}
+
+void CEditCommands::Redo() {
+    if (!m_pView->GetHistory()->CanRedo())
+        return;
+    m_pView->DropSelection();
+    m_pView->GetHistory()->Redo();
+    m_pView->Repaint();
+    m_pView->RebuildConnections();
+}
+
+void CEditCommands::DeleteSelection() {
+    if (m_pView->m_pSelection == nullptr)
+        return;
+    CEditAction* action = CEditAction::DeleteGroup(m_pView->m_pSelection);
+    m_pView->DropSelection();
+    m_pView->RecordAction(action);
+}
+
+void CEditCommands::Copy() {
+    CComplexComponent* selection = m_pView->m_pSelection;
+    if (selection == nullptr)
+        return;
+    CViewWindow* window = m_pView->GetWindow();
+    CViewWaitCursor wait(window);
+    CRect bounds;
+    selection->GetRect(&bounds);
+    bounds = {bounds.left - PICTURE_MARGIN, bounds.top - PICTURE_MARGIN,
+              bounds.right + PICTURE_MARGIN, bounds.bottom + PICTURE_MARGIN};
+    window->WriteClipboard(selection->ToXml(nullptr, 0), bounds,
+                           [selection](CDC* dc) { selection->Draw(dc); });
+}
+
+void CEditCommands::Paste() {
+    CViewWindow* window = m_pView->GetWindow();
+    CViewWaitCursor wait(window);
+    std::optional<std::string> text = window->ReadClipboard();
+    if (!text)
+        return;
+    // The reader's complaints about clipboard text are not shown; whatever it could read
+    // is pasted.
+    CCircuitReader reader(std::move(*text));
+    std::unique_ptr<CComponent> root = reader.ReadRoot();
+    reader.ResolveLinks();
+    CComplexComponent* group = InsertGroup(
+        m_pView,
+        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
+    group->Offset(PASTE_OFFSET, PASTE_OFFSET);
+    m_pView->RebuildConnections();
+    m_pView->Repaint();
+}
+
+void CEditCommands::SelectAll() {
+    m_pView->DropSelection();
+    m_pView->SetSelection(new CComplexComponent(*m_pView->GetLevel()));
+    m_pView->Repaint();
+}
+
+CComplexComponent* CEditCommands::InsertGroup(CTavexView* view,
+                                              std::unique_ptr<CComplexComponent> group) {
+    view->DropSelection();
+    view->GetHistory()->Record(CEditAction::PasteGroup(group.get()));
+    view->GetDocument()->SetModifiedFlag(true);
+    CComplexComponent* selection = group.release();
+    view->SetSelection(selection);
+    return selection;
+}

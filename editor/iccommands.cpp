@@ -1,0 +1,115 @@
+#include "editor/iccommands.h"
+
+#include <memory>
+
+#include "app/ansipath.h"
+#include "app/replacefile.h"
+#include "components/complexcomponent.h"
+#include "editor/editcommands.h"
+#include "editor/tavexview.h"
+#include "editor/viewwindow.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/textfile.h"
+#include "fileformat/xmlwriter.h"
+#include "model/commandids.h"
+
+namespace {
+
+const char IC_EXTENSION[] = "ic";
+const char IC_PROPOSED_NAME[] = "neu";
+const char IC_FILTER[] = "ICs (*.ic)|*.ic|Alle Dateien (*.*)|*.*||";
+// An inserted IC file's components are placed here.
+constexpr int IC_INSERT_X = 50;
+constexpr int IC_INSERT_Y = 50;
+
+}  // namespace
+
+bool CIcCommands::OnCommand(unsigned id) {
+    switch (id) {
+        case ID_IC_SAVE:
+            SaveIc();
+            return true;
+        case ID_IC_INSERT:
+            InsertIc();
+            return true;
+        case ID_IC_LABEL:
+            LabelIc();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CIcCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
+    switch (id) {
+        case ID_IC_SAVE:
+        case ID_IC_LABEL:
+            *enabled = SelectedIc() != nullptr;
+            break;
+        case ID_IC_INSERT:
+            *enabled = true;
+            break;
+        default:
+            return false;
+    }
+    *checked = false;
+    return true;
+}
+
+CComplexComponent* CIcCommands::SelectedIc() const {
+    const CComplexComponent* selection = m_pView->m_pSelection;
+    if (selection == nullptr || selection->m_children.size() != 1)
+        return nullptr;
+    CComponent* only = selection->m_children.front();
+    return only->GetCommandId() == ID_IC_LEAVE ? static_cast<CComplexComponent*>(only) : nullptr;
+}
+
+void CIcCommands::SaveIc() {
+    if (SelectedIc() == nullptr)
+        return;
+    CViewWindow* window = m_pView->GetWindow();
+    std::optional<std::filesystem::path> path =
+        window->AskFileName(true, IC_EXTENSION, IC_PROPOSED_NAME, IC_FILTER);
+    if (!path)
+        return;
+    // An IC that silently failed to save would be lost; an old file stays whole.
+    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->m_pSelection)))) {
+        window->MessageBox(
+            "Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.", "tavex",
+            MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CIcCommands::InsertIc() {
+    CViewWindow* window = m_pView->GetWindow();
+    std::optional<std::filesystem::path> path =
+        window->AskFileName(false, IC_EXTENSION, "", IC_FILTER);
+    if (!path)
+        return;
+    std::string text;
+    if (!ReadTextFile(path->string(), text))
+        return;
+    CCircuitReader reader(std::move(text));
+    if (!reader.ReadPrologue())
+        return;
+    std::unique_ptr<CComponent> root = reader.ReadRoot();
+    if (!reader.GetErrors().empty())
+        window->ShowReadErrors(reader.GetErrors());
+    reader.ResolveLinks();
+    CComplexComponent* group = CEditCommands::InsertGroup(
+        m_pView,
+        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
+    group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
+    m_pView->RebuildConnections();
+    m_pView->Repaint();
+}
+
+void CIcCommands::LabelIc() {
+    CComplexComponent* ic = SelectedIc();
+    if (ic == nullptr)
+        return;
+    std::string name = ic->GetName();
+    if (m_pView->GetWindow()->RunLabelDialog(name))
+        ic->SetName(name);
+    m_pView->Repaint();
+}

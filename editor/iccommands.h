@@ -1,0 +1,25 @@
+#pragma once
+
+#include "editor/commandtarget.h"
+
+class CComplexComponent;
+class CTavexView;
+
+// The view's IC file and IC label commands. An IC file is a circuit file whose root is the
+// selection group holding one IC; inserting one pastes everything in it.
+class CIcCommands : public CCommandTarget {
+public:
+    explicit CIcCommands(CTavexView* view) : m_pView(view) {}
+
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(unsigned id, bool* enabled, bool* checked) override;
+
+private:
+    // The one IC the selection consists of, or null.
+    CComplexComponent* SelectedIc() const;
+    void SaveIc();
+    void InsertIc();
+    void LabelIc();
+
+    CTavexView* m_pView;
+};
