@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize fuzz bench format
+.PHONY: all deps configure build run test sanitize fuzz bench format medium
 
 all: build
 
@@ -19,6 +19,10 @@ build: configure
 
 run: build
 	./$(BUILD)/bin/tavex $(ARGS)
+
+# The distribution medium in $(BUILD)/medium: tavinst, uninstall, data/ and help/.
+medium: configure
+	cmake --build $(BUILD) --target medium -j $(JOBS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

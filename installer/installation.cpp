@@ -103,8 +103,8 @@ QString CInstallation::Program() const {
 }
 
 std::optional<CSetupFailure> CInstallation::Run(CInstallObserver& observer) {
-    if (const auto missing = CheckMedium()) {
-        return CSetupFailure{STEP_NONE, *missing};
+    if (auto missing = CheckMedium(m_source)) {
+        return missing;
     }
     m_manifest = CInstallManifest::Load(m_target).value_or(CInstallManifest());
     if (m_targetCreated) {
@@ -141,13 +141,15 @@ std::optional<CSetupFailure> CInstallation::Run(CInstallObserver& observer) {
     return failure;
 }
 
-std::optional<QString> CInstallation::CheckMedium() const {
+std::optional<CSetupFailure> CInstallation::CheckMedium(const QString& sourceDirectory) {
+    const QDir source(sourceDirectory);
     for (const QString& required :
          {QStringLiteral("data/") + ProgramFileName(), QStringLiteral("data/") + FONT_FILE,
           QStringLiteral("help/index.html")}) {
-        if (!QFileInfo(Source(required)).isFile()) {
-            return QStringLiteral("Die Datei %1 fehlt auf dem Installationsmedium.")
-                .arg(Quoted(Source(required)));
+        if (!QFileInfo(source.filePath(required)).isFile()) {
+            return CSetupFailure{STEP_NONE,
+                                 QStringLiteral("Die Datei %1 fehlt auf dem Installationsmedium.")
+                                     .arg(Quoted(source.filePath(required)))};
         }
     }
     return std::nullopt;

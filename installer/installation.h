@@ -41,6 +41,9 @@ public:
 
     std::optional<CSetupFailure> Run(CInstallObserver& observer);
 
+    // The failure to report before anything is done when the medium lacks a file.
+    static std::optional<CSetupFailure> CheckMedium(const QString& sourceDirectory);
+
     // The message shown in place of the success message.
     static QString FailureText(const CSetupFailure& failure);
     // Why a target directory cannot be used (the settings hold Windows-1252 text), or empty.
@@ -49,7 +52,6 @@ public:
     static QString OpenCommand(const QString& program);
 
 private:
-    std::optional<QString> CheckMedium() const;
     std::optional<QString> PrepareDirectories();
     std::optional<QString> AdaptSystem();
     std::optional<QString> CopyFiles(CInstallObserver& observer);

@@ -38,7 +38,18 @@ bool WantsConsole(int argc, char** argv) {
 CSetupApp::CSetupApp(const QString& sourceDirectory, CSettingsStore& store)
     : m_source(sourceDirectory), m_store(store) {}
 
+bool CSetupApp::MediumIsComplete(CSetupPrompter& prompter) const {
+    const std::optional<CSetupFailure> missing = CInstallation::CheckMedium(m_source);
+    if (missing) {
+        prompter.Inform(CInstallation::FailureText(*missing), QStringLiteral("tavinst"));
+    }
+    return !missing;
+}
+
 int CSetupApp::RunInteractive(CSetupPrompter& prompter) {
+    if (!MediumIsComplete(prompter)) {
+        return 1;
+    }
     CSetupWnd background;
     background.showMaximized();
     CTargetDlg target(&background, prompter);
@@ -57,6 +68,9 @@ int CSetupApp::RunInteractive(CSetupPrompter& prompter) {
 }
 
 int CSetupApp::RunUnattended(const QString& targetText, CSetupPrompter& prompter) {
+    if (!MediumIsComplete(prompter)) {
+        return 1;
+    }
     const std::optional<CTargetChoice> choice = CTargetDlg::ConfirmTarget(targetText, prompter);
     if (!choice) {
         return 1;

@@ -19,6 +19,8 @@ public:
     static int Main(int argc, char** argv);
 
 private:
+    bool MediumIsComplete(CSetupPrompter& prompter) const;
+
     QString m_source;
     CSettingsStore& m_store;
 };

@@ -1,0 +1,45 @@
+# Lays out the distribution medium as tavinst expects it below its own directory:
+#   tavinst, uninstall, data/ (tavex, tavsim, *.tvx, *.ic, Cour___0.ttf and its licence), help/.
+# Called with -DSOURCE_DIR, -DBIN_DIR, -DMEDIUM_DIR, -DFONT_FILE, -DFONT_LICENSE.
+
+function(require path what)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "medium: ${what} is missing: ${path}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${MEDIUM_DIR}")
+file(MAKE_DIRECTORY "${MEDIUM_DIR}/data")
+
+foreach(program tavinst uninstall)
+  require("${BIN_DIR}/${program}" "the program ${program}")
+  file(COPY "${BIN_DIR}/${program}" DESTINATION "${MEDIUM_DIR}")
+endforeach()
+
+# The editor and the companion go on the medium once their sources are in the tree.
+foreach(entry "tavex;app/tavex" "tavsim;cli")
+  list(GET entry 0 program)
+  list(GET entry 1 folder)
+  if(EXISTS "${SOURCE_DIR}/${folder}/CMakeLists.txt")
+    require("${BIN_DIR}/${program}" "the program ${program}")
+    file(COPY "${BIN_DIR}/${program}" DESTINATION "${MEDIUM_DIR}/data")
+  else()
+    message(WARNING "medium: ${folder} is not in the tree yet; the medium has no ${program}")
+  endif()
+endforeach()
+
+file(GLOB examples "${SOURCE_DIR}/examples/*.tvx" "${SOURCE_DIR}/examples/*.ic")
+if(examples)
+  file(COPY ${examples} DESTINATION "${MEDIUM_DIR}/data")
+endif()
+
+if(NOT FONT_FILE OR NOT FONT_LICENSE)
+  message(FATAL_ERROR "medium: Liberation Mono (Debian package fonts-liberation2) was not found")
+endif()
+require("${FONT_FILE}" "the font")
+require("${FONT_LICENSE}" "the font's licence")
+file(COPY_FILE "${FONT_FILE}" "${MEDIUM_DIR}/data/Cour___0.ttf")
+file(COPY_FILE "${FONT_LICENSE}" "${MEDIUM_DIR}/data/Cour___0-LICENSE.txt")
+
+require("${SOURCE_DIR}/help/index.html" "the help's start page")
+file(COPY "${SOURCE_DIR}/help" DESTINATION "${MEDIUM_DIR}")
