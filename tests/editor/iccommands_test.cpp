@@ -1,0 +1,177 @@
+#include "editor/iccommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/edithistory.h"
+#include "fileformat/textfile.h"
+#include "tests/editor/editcommandsfixture.h"
+
+namespace {
+
+class IcCommands : public EditCommandsTest {
+protected:
+    IcCommands() : path(std::filesystem::temp_directory_path() / "quarn-iccommands-test.ic") {}
+    ~IcCommands() override { std::filesystem::remove(path); }
+
+    // A circuit of one input and one output pin packed into an IC named `name`.
+    CComplexComponent* PackedIc(const std::string& name) {
+        Place(ID_INSERT_INPUT_PIN, {100, 100});
+        Place(ID_INSERT_OUTPUT_PIN, {200, 100});
+        view.OnCommand(ID_IC_PACK);
+        auto* ic = static_cast<CComplexComponent*>(Children().at(0));
+        ic->SetName(name);
+        return ic;
+    }
+    std::string FileBytes() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void WriteFile(const std::string& text) const {
+        ASSERT_TRUE(WriteTextFile(path.string(), text));
+    }
+
+    std::filesystem::path path;
+};
+
+TEST_F(IcCommands, SavedIcInsertsAsTheSameIcAtFiftyFifty) {
+    CComplexComponent* ic = PackedIc("Zaehler");
+    ic->Offset(130, 70);
+    SelectByClick(ic);
+    window.fileName = path;
+    view.OnCommand(ID_IC_SAVE);
+    const std::string bytes = FileBytes();
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\"?>\r\n<!DOCTYPE tavex>\r\n", 0), 0u);
+    EXPECT_NE(bytes.find("id=\"Selection\""), std::string::npos);
+    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
+        ASSERT_EQ(bytes[i - 1], '\r') << i;
+    }
+
+    doc.OnNewDocument();
+    view.OnInitialUpdate();
+    doc.SetModifiedFlag(false);
+    view.OnCommand(ID_IC_INSERT);
+    ASSERT_EQ(Children().size(), 1u);
+    auto* inserted = static_cast<CComplexComponent*>(Children()[0]);
+    EXPECT_EQ(inserted->GetCommandId(), ID_IC_LEAVE);
+    EXPECT_EQ(inserted->GetName(), "Zaehler");
+    EXPECT_EQ(inserted->GetPosition(), (CPoint{50, 50}));
+    EXPECT_EQ(inserted->GetStatus(), STATUS_COMPACT);
+    EXPECT_EQ(inserted->m_inputs.size(), 1u);
+    EXPECT_EQ(inserted->m_outputs.size(), 1u);
+    EXPECT_EQ(inserted->m_children.size(), 2u);
+    EXPECT_EQ(inserted->m_pParent, Level());
+    EXPECT_EQ(Selected(), std::vector<CComponent*>{inserted});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(window.messages.empty());
+
+    view.OnCommand(ID_UNDO);
+    EXPECT_TRUE(Children().empty());
+}
+
+TEST_F(IcCommands, SavedIcFileOpensAsADocument) {
+    CComplexComponent* ic = PackedIc("IC1");
+    SelectByClick(ic);
+    window.fileName = path;
+    view.OnCommand(ID_IC_SAVE);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(doc.GetRoot()->m_children.size(), 1u);
+    EXPECT_EQ(doc.GetRoot()->m_children[0]->GetName(), "IC1");
+}
+
+TEST_F(IcCommands, CancelledFileDialogsDoNothing) {
+    CComplexComponent* ic = PackedIc("IC1");
+    SelectByClick(ic);
+    window.fileName.reset();
+    view.OnCommand(ID_IC_SAVE);
+    view.OnCommand(ID_IC_INSERT);
+    EXPECT_EQ(Children().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(IcCommands, SaveThatCannotWriteSaysSo) {
+    CComplexComponent* ic = PackedIc("IC1");
+    SelectByClick(ic);
+    window.fileName = path.parent_path() / "quarn-no-such-dir" / "x.ic";
+    view.OnCommand(ID_IC_SAVE);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_NE(window.messages[0].find("konnte nicht gespeichert werden."), std::string::npos);
+}
+
+TEST_F(IcCommands, FileWithoutPrologueInsertsNothingAndShowsNothing) {
+    WriteFile("<component type=\"and\" position=\"0,0\" size=\"30,30\" status=\"compact\">\n");
+    window.fileName = path;
+    view.OnCommand(ID_IC_INSERT);
+    EXPECT_TRUE(Children().empty());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_FALSE(doc.GetHistory()->CanUndo());
+
+    window.fileName = path.parent_path() / "quarn-no-such-file.ic";
+    view.OnCommand(ID_IC_INSERT);
+    EXPECT_TRUE(Children().empty());
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(IcCommands, ReadErrorsAreShownAndWhatWasReadIsInserted) {
+    CComplexComponent* ic = PackedIc("IC1");
+    SelectByClick(ic);
+    window.fileName = path;
+    view.OnCommand(ID_IC_SAVE);
+    std::string text;
+    ASSERT_TRUE(ReadTextFile(path.string(), text));
+    WriteFile(text.substr(0, text.rfind("</component>")));
+
+    doc.OnNewDocument();
+    view.OnInitialUpdate();
+    view.OnCommand(ID_IC_INSERT);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_NE(window.messages[0].find("Line:"), std::string::npos);
+    ASSERT_EQ(Children().size(), 1u);
+    EXPECT_EQ(Children()[0]->GetPosition(), (CPoint{50, 50}));
+}
+
+TEST_F(IcCommands, IcSaveAndLabelNeedASelectionOfExactlyOneIc) {
+    CComplexComponent* ic = PackedIc("IC1");
+    CComponent* gate = Place(ID_INSERT_AND, {300, 300});
+    struct Case {
+        const char* name;
+        std::vector<CComponent*> selection;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false},
+        {"one gate", {gate}, false},
+        {"the IC and a gate", {ic, gate}, false},
+        {"the IC", {ic}, true},
+    };
+    for (const Case& c : cases) {
+        view.DropSelection();
+        if (!c.selection.empty()) {
+            auto* group = new CComplexComponent(nullptr, CComponentFrame(0, 0), "Selection");
+            for (CComponent* member : c.selection) group->AddChild(member);
+            view.SetSelection(group);
+        }
+        EXPECT_EQ(Enabled(ID_IC_SAVE), c.enabled) << c.name;
+        EXPECT_EQ(Enabled(ID_IC_LABEL), c.enabled) << c.name;
+    }
+    EXPECT_TRUE(Enabled(ID_IC_INSERT));
+}
+
+TEST_F(IcCommands, IcLabelRenamesTheSelectedIcUnlessCancelled) {
+    CComplexComponent* ic = PackedIc("IC1");
+    SelectByClick(ic);
+    doc.SetModifiedFlag(false);
+    view.OnCommand(ID_IC_LABEL);
+    EXPECT_EQ(window.dialogs, std::vector<std::string>{"label"});
+    EXPECT_EQ(ic->GetName(), "IC1");
+    window.dialogAnswer = "Addierer";
+    view.OnCommand(ID_IC_LABEL);
+    EXPECT_EQ(ic->GetName(), "Addierer");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.GetHistory()->CanUndo());
+}
+
+}  // namespace
