@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QTextStream>
 #include <memory>
 
@@ -51,6 +52,8 @@ int CSetupApp::RunInteractive(CSetupPrompter& prompter) {
         return 1;
     }
     CSetupWnd background;
+    // Covers the screen even where no window manager maximizes it.
+    background.setGeometry(background.screen()->geometry());
     background.showMaximized();
     CTargetDlg target(&background, prompter);
     prompter.SetOwner(&target);

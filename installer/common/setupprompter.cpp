@@ -1,6 +1,7 @@
 #include "installer/common/setupprompter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextStream>
 
 void CMessageBoxPrompter::Inform(const QString& text, const QString& caption) {
@@ -8,8 +9,13 @@ void CMessageBoxPrompter::Inform(const QString& text, const QString& caption) {
 }
 
 bool CMessageBoxPrompter::Ask(const QString& text, const QString& caption) {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
+    // The buttons speak German whatever translations the toolkit finds.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void CUnattendedPrompter::Inform(const QString& text, const QString& caption) {

@@ -1,5 +1,7 @@
 #include <QStandardPaths>
 
+#include "app/helpcommand.h"
+#include "editor/qt/codepage.h"
 #include "installer/common/setuplocations.h"
 #include "tests/installer/qt/setupfixture.h"
 
@@ -7,7 +9,7 @@ namespace {
 
 class InstallTest : public SetupFixture {
 protected:
-    QString Target() const { return Path("home/Meine Programme/Quarn"); }
+    QString Target() const { return Path("home/Meine Übungen/Quarn"); }
 
     QStringList MediumData(const QString& pattern) const {
         return QDir(m_medium + QStringLiteral("/data"), pattern, QDir::Name, QDir::Files)
@@ -37,7 +39,7 @@ TEST_F(InstallTest, InstallsEveryFileSettingAssociationFontAndShortcut) {
     EXPECT_EQ(ReadAll(m_dataHome + QStringLiteral("/fonts/Cour___0.ttf")),
               ReadAll(m_medium + QStringLiteral("/data/Cour___0.ttf")));
 
-    const std::string target = Target().toStdString();
+    const std::string target = ToAnsi(Target());
     const std::string command = "\"" + target + "/tavex\" \"%1\"";
     const CRootKey classes = CRootKey::HKEY_CLASSES_ROOT;
     const CRootKey machine = CRootKey::HKEY_LOCAL_MACHINE;
@@ -47,6 +49,14 @@ TEST_F(InstallTest, InstallsEveryFileSettingAssociationFontAndShortcut) {
     EXPECT_EQ(Setting(classes, ".ic\\Shell\\Open\\Command"), command);
     EXPECT_EQ(Setting(machine, "SOFTWARE\\Tavex\\HELP"), target + "/help");
     EXPECT_EQ(Setting(machine, "\\Software\\Tavex\\WORKDIR"), target);
+    // What tavex looks up at start-up and for F1 leads to the installed program and help.
+    CQSettingsStore store(m_configDir);
+    const std::optional<std::string> help = HelpDocumentPath(store);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(QFileInfo(FromAnsi(*help)).isFile()) << *help;
+    EXPECT_TRUE(QFileInfo(FromAnsi(*Setting(machine, "SOFTWARE\\Tavex\\WORKDIR")) +
+                          QStringLiteral("/tavex"))
+                    .isExecutable());
 
     const QByteArray mime = ReadAll(m_dataHome + QStringLiteral("/mime/packages/quarn.xml"));
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.tvx\"/>"));

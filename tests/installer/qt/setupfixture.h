@@ -53,7 +53,9 @@ protected:
         }
     }
 
-    QString Path(const char* relative) const { return m_root.filePath(QLatin1String(relative)); }
+    QString Path(const char* relative) const {
+        return m_root.filePath(QString::fromUtf8(relative));
+    }
 
     std::vector<std::pair<QString, QString>> Environment() const {
         return {{QStringLiteral("HOME"), m_home},

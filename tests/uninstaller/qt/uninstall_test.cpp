@@ -14,7 +14,7 @@ constexpr CRootKey HKCR = CRootKey::HKEY_CLASSES_ROOT;
 
 class UninstallTest : public SetupFixture {
 protected:
-    QString Target() const { return Path("home/Meine Programme/Quarn"); }
+    QString Target() const { return Path("home/Meine Übungen/Quarn"); }
 
     void InstallOrFail() {
         const CRun run = Install(Target());
@@ -48,7 +48,7 @@ TEST_F(UninstallTest, RemovesEverythingTheInstallerPutThereButTheFont) {
         ReadAll(m_dataHome + QStringLiteral("/applications/mimeinfo.cache")).contains("quarn"));
     EXPECT_TRUE(QFileInfo::exists(m_dataHome + QStringLiteral("/fonts/Cour___0.ttf")))
         << "the font may be used by other programs and stays";
-    EXPECT_TRUE(QFileInfo(Path("home/Meine Programme")).isDir())
+    EXPECT_TRUE(QFileInfo(Path("home/Meine Übungen")).isDir())
         << "a folder that was there before the installation's own folder stays";
 }
 
