@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class CIoDevice;
+class QPushButton;
+class QSpinBox;
+
+constexpr int IDD_CLOCK = 144;
+constexpr int IDC_LOW_TIME = 1002;
+constexpr int IDC_HIGH_TIME = 1003;
+constexpr int IDC_LOW_SPIN = 1011;
+constexpr int IDC_HIGH_SPIN = 1012;
+// The range of both times, in simulation ticks; the spin boxes keep their values in it.
+constexpr int CLOCK_TIME_MIN = 50;
+constexpr int CLOCK_TIME_MAX = 10000;
+
+// The low and high times of a clock. OK stores both in the clock; Cancel stores nothing.
+class CClockDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CClockDlg(CIoDevice* clock, QWidget* parent = nullptr);
+
+    QSpinBox* GetLowSpin() const { return m_pLow; }
+    QSpinBox* GetHighSpin() const { return m_pHigh; }
+    QPushButton* GetOkButton() const { return m_pOk; }
+    QPushButton* GetCancelButton() const { return m_pCancel; }
+
+    void accept() override;
+
+private:
+    QSpinBox* MakeSpin(int id, int value, const QRect& geometry);
+
+    CIoDevice* m_pClock;
+    QSpinBox* m_pLow;
+    QSpinBox* m_pHigh;
+    QPushButton* m_pOk;
+    QPushButton* m_pCancel;
+};

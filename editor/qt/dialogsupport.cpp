@@ -1,0 +1,34 @@
+#include "editor/qt/dialogsupport.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+// Pixels per four horizontal and per eight vertical dialog units at 96 dots per inch.
+constexpr int BASE_UNIT_X = 6;
+constexpr int BASE_UNIT_Y = 13;
+
+int ToPixelsX(int units) {
+    return (units * BASE_UNIT_X + 2) / 4;
+}
+
+int ToPixelsY(int units) {
+    return (units * BASE_UNIT_Y + 4) / 8;
+}
+
+}  // namespace
+
+QRect DialogRect(int x, int y, int width, int height) {
+    return {ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height)};
+}
+
+QSize DialogSize(int width, int height) {
+    return {ToPixelsX(width), ToPixelsY(height)};
+}
+
+void ShowAppMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box.exec();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// Dialog layouts are given in dialog units of an 8-point dialog font: a quarter of the
+// average character width across, an eighth of the character height down.
+QRect DialogRect(int x, int y, int width, int height);
+QSize DialogSize(int width, int height);
+
+// A message box owned by `parent` with an OK button and the application's title.
+void ShowAppMessage(QWidget* parent, const QString& text,
+                    QMessageBox::Icon icon = QMessageBox::NoIcon);
