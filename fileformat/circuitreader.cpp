@@ -563,7 +563,7 @@ void CCircuitReader::ReadSegments(const std::function<void(CPoint p, CPoint q)>&
 
 void CCircuitReader::RegisterObject(const std::string& id, void* object, EObject kind) {
     m_idMap.Add(id, object);
-    m_objectKinds.emplace(object, kind);
+    m_kinds.push_back(kind);
 }
 
 void CCircuitReader::Register(const std::string& id, CComponent* component) {
@@ -579,12 +579,11 @@ void CCircuitReader::Register(const std::string& id, COutputPort* port) {
 }
 
 void* CCircuitReader::FindObject(const std::string& id, EObject kind) const {
-    void* object = m_idMap.Find(id);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    const auto found = m_objectKinds.find(object);
-    return found != m_objectKinds.end() && found->second == kind ? object : nullptr;
+    // Each registered object is a distinct live component or port, so the kind recorded with
+    // the id's first entry is the object's own.
+    const std::size_t index = m_idMap.FindIndex(id);
+    return index != CIdMap::NOT_FOUND && m_kinds[index] == kind ? m_idMap.Entries()[index].object
+                                                                : nullptr;
 }
 
 void CCircuitReader::AddPendingInputPortLink(const std::string& id, CInputPort* port) {

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/componentframe.h"
@@ -186,7 +185,7 @@ private:
     int m_nNesting = 0;
     bool m_bNestingReported = false;
     CIdMap m_idMap;
-    std::unordered_map<const void*, EObject> m_objectKinds;
+    std::vector<EObject> m_kinds;  // the kind of each id map entry, by its index
     std::vector<std::pair<std::string, CInputPort*>> m_inputPortLinks;
     std::vector<std::pair<std::string, COutputPort*>> m_outputPortLinks;
     std::vector<PinLink<CInputPort>> m_inputPinLinks;

@@ -1,27 +1,56 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 // Ids of components and ports while a file is written or read. Lookups are hashed in
 // both directions; with duplicates the first registration wins. Never owns the objects.
+//
+// Ids of the form the writer makes ("#n", n without leading zeros) index a vector directly;
+// any other byte string goes through an open-addressing table. Both keep only entry
+// indices, so a lookup touches one or two flat arrays instead of scattered nodes.
 class CIdMap {
 public:
     struct Entry {
         std::string id;
         void* object;
     };
+    static constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
 
     void Add(const std::string& id, void* object);
     // The object of the first entry with exactly this id (byte-wise); null when none.
     void* Find(const std::string& id) const;
+    // The index in Entries() of the first entry with exactly this id; NOT_FOUND when none.
+    std::size_t FindIndex(std::string_view id) const;
     // The id of the first entry that registered `object`; null when none.
     const std::string* FindId(const void* object) const;
     const std::vector<Entry>& Entries() const { return m_entries; }
 
 private:
+    // An open-addressing slot: the key's hash and the entry index + 1 (0: empty).
+    struct IdSlot {
+        std::uint32_t hash;
+        std::uint32_t entry;
+    };
+    struct ObjectSlot {
+        const void* object;  // null: empty
+        std::uint32_t entry;
+    };
+
+    // The n of a "#n" id with a direct slot, or -1.
+    std::int64_t DirectNumber(std::string_view id) const;
+    std::size_t FindHashed(std::string_view id, std::uint32_t hash) const;
+    void AddHashed(std::uint32_t hash, std::uint32_t entry);
+    void AddObject(const void* object, std::uint32_t entry);
+
     std::vector<Entry> m_entries;
-    std::unordered_map<std::string, std::size_t> m_byId;
-    std::unordered_map<const void*, std::size_t> m_byObject;
+    std::vector<std::uint32_t> m_byNumber;  // n -> entry index + 1 (0: none)
+    std::vector<IdSlot> m_byId;             // other ids; capacity a power of two or 0
+    std::size_t m_nHashedIds = 0;
+    std::vector<ObjectSlot> m_byObject;  // capacity a power of two or 0
+    std::size_t m_nObjects = 0;
+    std::uint32_t m_nullObjectEntry = 0;  // entry index + 1 of the first null object
 };
