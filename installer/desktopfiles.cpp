@@ -73,17 +73,19 @@ QString DesktopExecLine(const QString& program) {
 
 bool CreateShortcut(const QString& targetPath, const QString& linkPath,
                     const QString& description) {
-    const QString text = QStringLiteral(
-                             "[Desktop Entry]\n"
-                             "Type=Application\n"
-                             "Version=1.0\n"
-                             "Name=Quarn starten\n"
-                             "Comment=%1\n"
-                             "Exec=%2\n"
-                             "Terminal=false\n"
-                             "MimeType=%3;%4;\n"
-                             "Categories=Education;Electronics;\n")
-                             .arg(EscapeValue(description), DesktopExecLine(targetPath),
-                                  QLatin1String(MIME_CIRCUIT), QLatin1String(MIME_IC));
+    const QString text =
+        QStringLiteral(
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Version=1.0\n"
+            "Name=Quarn starten\n"
+            "Comment=%1\n"
+            "Exec=%2\n"
+            "Icon=%3\n"
+            "Terminal=false\n"
+            "MimeType=%4;%5;\n"
+            "Categories=Education;Electronics;\n")
+            .arg(EscapeValue(description), DesktopExecLine(targetPath), QLatin1String(PROGRAM_ICON),
+                 QLatin1String(MIME_CIRCUIT), QLatin1String(MIME_IC));
     return WriteWhole(linkPath, text);
 }

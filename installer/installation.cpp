@@ -233,6 +233,19 @@ std::optional<QString> CInstallation::AdaptSystem() {
         return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.")
             .arg(Quoted(MimePackagePath()));
     }
+    // Icons travel on the medium when it has them; without them the desktop shows its own.
+    for (const CSetupIcon& icon : SetupIcons()) {
+        const QString source = Source(QStringLiteral("data/") + icon.mediumName);
+        if (!QFileInfo(source).isFile()) {
+            continue;
+        }
+        if (auto problem = MakePath(QFileInfo(icon.installedPath).path())) {
+            return problem;
+        }
+        if (!CopyReplacing(source, icon.installedPath)) {
+            return CannotCopy(source, icon.installedPath);
+        }
+    }
     if (auto problem = MakePath(FontsFolder())) {
         return problem;
     }

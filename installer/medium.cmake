@@ -1,5 +1,6 @@
 # Lays out the distribution medium as tavinst expects it below its own directory:
-#   tavinst, uninstall, data/ (tavex, tavsim, *.tvx, *.ic, Cour___0.ttf and its licence), help/.
+#   tavinst, uninstall, data/ (tavex, tavsim, *.tvx, *.ic, Cour___0.ttf and its licence, the
+#   icons), help/.
 # Called with -DSOURCE_DIR, -DBIN_DIR, -DMEDIUM_DIR, -DFONT_FILE, -DFONT_LICENSE.
 
 function(require path what)
@@ -32,6 +33,15 @@ file(GLOB examples "${SOURCE_DIR}/examples/*.tvx" "${SOURCE_DIR}/examples/*.ic")
 if(examples)
   file(COPY ${examples} DESTINATION "${MEDIUM_DIR}/data")
 endif()
+
+# The icons of the program, of circuit documents and of IC files, for the desktop's icon theme.
+foreach(entry "quarn.svg;quarn.svg" "document.svg;quarn-document.svg" "ic.svg;quarn-ic.svg")
+  list(GET entry 0 from)
+  list(GET entry 1 to)
+  if(EXISTS "${SOURCE_DIR}/resources/icons/${from}")
+    file(COPY_FILE "${SOURCE_DIR}/resources/icons/${from}" "${MEDIUM_DIR}/data/${to}")
+  endif()
+endforeach()
 
 if(NOT FONT_FILE OR NOT FONT_LICENSE)
   message(FATAL_ERROR "medium: Liberation Mono (Debian package fonts-liberation2) was not found")

@@ -140,6 +140,9 @@ int CRemoval::Run(CRemovalObserver& observer) {
     RemoveAssociation(".tvx");
     RemoveAssociation(".ic");
     RemoveFile(MimePackagePath());
+    for (const CSetupIcon& icon : SetupIcons()) {
+        RemoveFile(icon.installedPath);
+    }
     if (!workdir) {
         m_prompter.Inform(QStringLiteral("Fehler Nr. 1 beim löschen von WORKDIR\n"
                                          "(Programm eventuell nicht installiert.)"),

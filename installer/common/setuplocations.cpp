@@ -50,3 +50,15 @@ QString MimePackagePath() {
 QString FontsFolder() {
     return DataHome() + QStringLiteral("/fonts");
 }
+
+QList<CSetupIcon> SetupIcons() {
+    const QString theme = DataHome() + QStringLiteral("/icons/hicolor/scalable/");
+    return {
+        {QStringLiteral("quarn.svg"),
+         theme + QStringLiteral("apps/") + QLatin1String(PROGRAM_ICON) + QStringLiteral(".svg")},
+        {QStringLiteral("quarn-document.svg"),
+         theme + QStringLiteral("mimetypes/application-x-quarn-circuit.svg")},
+        {QStringLiteral("quarn-ic.svg"),
+         theme + QStringLiteral("mimetypes/application-x-quarn-ic.svg")},
+    };
+}

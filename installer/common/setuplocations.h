@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Where installer and uninstaller put things on this system. Windows keeps them in the
@@ -28,3 +29,12 @@ inline constexpr const char* MIME_CIRCUIT = "application/x-quarn-circuit";
 inline constexpr const char* MIME_IC = "application/x-quarn-ic";
 // The user's fonts folder.
 QString FontsFolder();
+
+// The icons of the program, of circuit documents and of IC files: their names on the medium
+// (in data/) and where they go in the icon theme. Windows takes them from the program itself.
+struct CSetupIcon {
+    QString mediumName;
+    QString installedPath;
+};
+QList<CSetupIcon> SetupIcons();
+inline constexpr const char* PROGRAM_ICON = "quarn";

@@ -68,6 +68,13 @@ TEST_F(InstallTest, InstallsEveryFileSettingAssociationFontAndShortcut) {
     EXPECT_TRUE(desktop.contains("\nExec=\"" + Target().toUtf8() + "/tavex\" %f\n"));
     EXPECT_TRUE(
         desktop.contains("\nMimeType=application/x-quarn-circuit;application/x-quarn-ic;\n"));
+    EXPECT_TRUE(desktop.contains("\nIcon=quarn\n"));
+    for (const char* icon : {"apps/quarn.svg", "mimetypes/application-x-quarn-circuit.svg",
+                             "mimetypes/application-x-quarn-ic.svg"}) {
+        EXPECT_TRUE(QFileInfo::exists(m_dataHome + QStringLiteral("/icons/hicolor/scalable/") +
+                                      QLatin1String(icon)))
+            << icon;
+    }
     const QString validator =
         QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validator.isEmpty()) {

@@ -43,6 +43,8 @@ TEST_F(UninstallTest, RemovesEverythingTheInstallerPutThereButTheFont) {
     EXPECT_FALSE(store.KeyExists(HKLM, "SOFTWARE\\Tavex"));
     EXPECT_FALSE(QFileInfo::exists(m_dataHome + QStringLiteral("/mime/packages/quarn.xml")));
     EXPECT_FALSE(QFileInfo::exists(m_dataHome + QStringLiteral("/applications/Quarn")));
+    EXPECT_TRUE(
+        Contents(m_dataHome + QStringLiteral("/icons")).filter(QStringLiteral(".svg")).isEmpty());
     EXPECT_FALSE(ReadAll(m_dataHome + QStringLiteral("/mime/globs2")).contains("quarn"));
     EXPECT_FALSE(
         ReadAll(m_dataHome + QStringLiteral("/applications/mimeinfo.cache")).contains("quarn"));
