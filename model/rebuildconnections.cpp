@@ -1,6 +1,5 @@
 #include "model/rebuildconnections.h"
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -29,26 +28,59 @@ std::uint64_t KeyOf(const CConnectionPoint& p) {
            static_cast<std::uint32_t>(p.y);
 }
 
-// Groups the points by coordinates in one pass; `next` chains each group's members.
+// Points along one row of the drawing land in nearby slots, so that neighbouring components,
+// which come one after another in the list, touch the same few cache lines; rows scatter.
+std::size_t SlotOf(const CConnectionPoint& p, std::size_t mask) {
+    return (static_cast<std::uint32_t>(p.x) + static_cast<std::uint32_t>(p.y) * 0x9E3779B1u) & mask;
+}
+
+// Each point forgets its links and joins the group of its coordinates, in one pass; the
+// arrays keep their storage from one rebuild to the next, so that rebuilding a large level
+// again does not fault fresh pages in.
 class CPointGroups {
 public:
-    explicit CPointGroups(const std::vector<CConnectionPoint>& points)
-        : m_groupOf(points.size()), m_next(points.size(), NIL) {
+    enum : std::uint8_t { INPUT, OUTPUT, WIRE, NONE };
+
+    void ForgetAndGroup(const std::vector<CConnectionPoint>& points) {
+        const std::size_t n = points.size();
         std::size_t capacity = 16;
-        while (capacity < points.size() + points.size() / 2) capacity *= 2;
+        while (capacity < n + n / 2) capacity *= 2;
         m_slots.assign(capacity, NIL);
-        m_shift = 64 - std::countr_zero(capacity);
-        for (std::uint32_t i = 0; i < points.size(); ++i) Insert(points[i], i);
+        m_groups.clear();
+        m_groupOf.resize(n);
+        m_next.assign(n, NIL);
+        m_kind.resize(n);
+        const std::size_t mask = capacity - 1;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            // Ports are scattered over the heap: fetch the ones a few points ahead early.
+            if (i + AHEAD < n) {
+                __builtin_prefetch(points[i + AHEAD].port);
+                __builtin_prefetch(&m_slots[SlotOf(points[i + AHEAD], mask)]);
+            }
+            const CConnectionPoint& p = points[i];
+            if (p.wire) {
+                p.wire->DropPorts();
+                m_kind[i] = WIRE;
+            } else if (p.port) {
+                p.port->Disconnect();
+                m_kind[i] = p.port->m_nDirection == PORT_INPUT ? INPUT : OUTPUT;
+            } else {
+                m_kind[i] = NONE;
+            }
+            Insert(p, i, mask);
+        }
     }
 
     const Group& GroupOf(std::uint32_t point) const { return m_groups[m_groupOf[point]]; }
     std::uint32_t Next(std::uint32_t point) const { return m_next[point]; }
+    std::uint8_t Kind(std::uint32_t point) const { return m_kind[point]; }
+
+    static constexpr std::uint32_t AHEAD = 8;
 
 private:
-    void Insert(const CConnectionPoint& p, std::uint32_t index) {
+    void Insert(const CConnectionPoint& p, std::uint32_t index, std::size_t mask) {
         const std::uint64_t key = KeyOf(p);
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> m_shift;
+        std::size_t slot = SlotOf(p, mask);
         while (m_slots[slot] != NIL && m_groups[m_slots[slot]].key != key) {
             slot = (slot + 1) & mask;
         }
@@ -65,19 +97,17 @@ private:
             m_next[group.tail] = index;
         }
         group.tail = index;
-        if (p.port) {
-            std::uint32_t& first =
-                p.port->m_nDirection == PORT_INPUT ? group.firstInput : group.firstOutput;
-            if (first == NIL)
-                first = index;
-        }
+        if (m_kind[index] == INPUT && group.firstInput == NIL)
+            group.firstInput = index;
+        if (m_kind[index] == OUTPUT && group.firstOutput == NIL)
+            group.firstOutput = index;
     }
 
     std::vector<std::uint32_t> m_slots;
-    int m_shift = 0;
     std::vector<Group> m_groups;
     std::vector<std::uint32_t> m_groupOf;
     std::vector<std::uint32_t> m_next;
+    std::vector<std::uint8_t> m_kind;
 };
 
 void Link(CPort* output, CPort* input) {
@@ -92,40 +122,40 @@ void Link(CPort* output, CPort* input) {
 // Each point is matched only against the points at its own coordinates, in list order, which
 // makes exactly the links of comparing every pair of points in list order.
 void RebuildConnections(CComponent* level) {
-    std::vector<CConnectionPoint> points;
+    // Scratch storage kept between rebuilds, like the groups' arrays.
+    thread_local std::vector<CConnectionPoint> points;
+    thread_local CPointGroups groups;
+    points.clear();
     level->CollectConnectionPoints(points);
+    groups.ForgetAndGroup(points);
 
-    for (const CConnectionPoint& p : points) {
-        if (p.wire) {
-            p.wire->DropPorts();
-        } else if (p.port) {
-            p.port->Disconnect();
-        }
-    }
-
-    const CPointGroups groups(points);
-    for (std::uint32_t a = 0; a < points.size(); ++a) {
+    const std::uint32_t n = static_cast<std::uint32_t>(points.size());
+    for (std::uint32_t a = 0; a < n; ++a) {
+        if (a + CPointGroups::AHEAD < n)
+            __builtin_prefetch(points[a + CPointGroups::AHEAD].port);
         const CConnectionPoint& pa = points[a];
         const Group& group = groups.GroupOf(a);
-        if (pa.port) {
+        switch (groups.Kind(a)) {
             // A port links to the first port of the other direction at its point.
-            if (pa.port->m_nDirection == PORT_INPUT) {
+            case CPointGroups::INPUT:
                 if (group.firstOutput != NIL)
                     Link(points[group.firstOutput].port, pa.port);
-            } else if (group.firstInput != NIL) {
-                Link(pa.port, points[group.firstInput].port);
-            }
-        } else if (pa.wire) {
-            for (std::uint32_t b = group.head; b != NIL; b = groups.Next(b)) {
-                CPort* port = points[b].port;
-                if (b == a || !port)
-                    continue;
-                if (port->m_nDirection == PORT_OUTPUT) {
-                    pa.wire->ConnectDriver(static_cast<COutputPort*>(port));
-                } else {
-                    pa.wire->AddLoad(static_cast<CInputPort*>(port));
+                break;
+            case CPointGroups::OUTPUT:
+                if (group.firstInput != NIL)
+                    Link(pa.port, points[group.firstInput].port);
+                break;
+            case CPointGroups::WIRE:
+                for (std::uint32_t b = group.head; b != NIL; b = groups.Next(b)) {
+                    if (groups.Kind(b) == CPointGroups::OUTPUT) {
+                        pa.wire->ConnectDriver(static_cast<COutputPort*>(points[b].port));
+                    } else if (groups.Kind(b) == CPointGroups::INPUT) {
+                        pa.wire->AddLoad(static_cast<CInputPort*>(points[b].port));
+                    }
                 }
-            }
+                break;
+            default:
+                break;
         }
     }
 }

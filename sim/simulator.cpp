@@ -19,16 +19,25 @@ constexpr int WHEEL_BITS = 10;
 constexpr int WHEEL_SIZE = 1 << WHEEL_BITS;
 constexpr int WHEEL_MASK = WHEEL_SIZE - 1;
 
-// Cells come from fixed-size chunks, so they never move and no event costs an allocation.
-constexpr int CHUNK_BITS = 12;
-constexpr std::uint32_t CHUNK_SIZE = 1u << CHUNK_BITS;
-constexpr std::uint32_t CHUNK_MASK = CHUNK_SIZE - 1;
-
-struct Cell {
+struct Entry {
     CComponent* target;
     std::uint64_t seq;  // position in the order of scheduling
-    std::uint32_t next;
 };
+
+// A bucket's events lie in a chain of blocks, each holding a run [begin, end) of entries, so
+// delivery reads memory in order and no event costs an allocation.
+constexpr std::uint16_t BLOCK_ENTRIES = 16;
+struct Block {
+    Entry entries[BLOCK_ENTRIES];
+    std::uint32_t next;
+    std::uint16_t begin;
+    std::uint16_t end;
+};
+
+// Blocks come from fixed-size chunks, so they never move while events are delivered.
+constexpr int CHUNK_BITS = 8;
+constexpr std::uint32_t CHUNK_BLOCKS = 1u << CHUNK_BITS;
+constexpr std::uint32_t CHUNK_MASK = CHUNK_BLOCKS - 1;
 
 // The events due at one time, first in first out.
 struct Bucket {
@@ -40,41 +49,64 @@ struct Bucket {
 }  // namespace
 
 struct CSimulator::Queue {
-    std::vector<std::unique_ptr<Cell[]>> chunks;
-    std::uint32_t freeList = NIL;
+    std::vector<std::unique_ptr<Block[]>> chunks;
+    std::uint32_t freeBlocks = NIL;
     std::uint32_t highWater = 0;
     std::size_t pending = 0;
+    std::uint64_t delivered = 0;
     std::uint64_t nextSeq = 0;
     std::array<Bucket, WHEEL_SIZE> wheel;
     std::map<int, Bucket> later;
     // Events due before now: they are never delivered but stay pending.
     Bucket stale;
 
-    Cell& At(std::uint32_t index) { return chunks[index >> CHUNK_BITS][index & CHUNK_MASK]; }
+    Block& At(std::uint32_t index) { return chunks[index >> CHUNK_BITS][index & CHUNK_MASK]; }
 
-    std::uint32_t Allocate() {
-        if (freeList != NIL) {
-            const std::uint32_t index = freeList;
-            freeList = At(index).next;
-            return index;
-        }
-        if ((highWater & CHUNK_MASK) == 0)
-            chunks.push_back(std::make_unique<Cell[]>(CHUNK_SIZE));
-        return highWater++;
-    }
-
-    void Release(std::uint32_t index) {
-        At(index).next = freeList;
-        freeList = index;
-    }
-
-    void Append(Bucket& bucket, std::uint32_t index) {
-        if (bucket.Empty()) {
-            bucket.head = index;
+    std::uint32_t NewBlock() {
+        std::uint32_t index;
+        if (freeBlocks != NIL) {
+            index = freeBlocks;
+            freeBlocks = At(index).next;
         } else {
-            At(bucket.tail).next = index;
+            if ((highWater & CHUNK_MASK) == 0) {
+                chunks.push_back(std::make_unique<Block[]>(CHUNK_BLOCKS));
+            }
+            index = highWater++;
         }
-        bucket.tail = index;
+        Block& block = At(index);
+        block.next = NIL;
+        block.begin = 0;
+        block.end = 0;
+        return index;
+    }
+
+    void FreeBlock(std::uint32_t index) {
+        At(index).next = freeBlocks;
+        freeBlocks = index;
+    }
+
+    void Append(Bucket& bucket, const Entry& entry) {
+        if (bucket.Empty()) {
+            bucket.head = bucket.tail = NewBlock();
+        } else if (At(bucket.tail).end == BLOCK_ENTRIES) {
+            const std::uint32_t block = NewBlock();
+            At(bucket.tail).next = block;
+            bucket.tail = block;
+        }
+        Block& tail = At(bucket.tail);
+        tail.entries[tail.end++] = entry;
+    }
+
+    // Takes the first entry off a bucket that has one.
+    void PopFront(Bucket& bucket) {
+        Block& head = At(bucket.head);
+        if (++head.begin < head.end)
+            return;
+        const std::uint32_t emptied = bucket.head;
+        bucket.head = head.next;
+        if (bucket.head == NIL)
+            bucket.tail = NIL;
+        FreeBlock(emptied);
     }
 
     void Splice(Bucket& to, Bucket& from) {
@@ -108,11 +140,13 @@ struct CSimulator::Queue {
     bool AnyScheduledBetween(std::uint64_t seq, std::uint64_t before) {
         bool found = false;
         ForEachBucket([&](Bucket& bucket) {
-            for (std::uint32_t i = bucket.head; i != NIL && !found; i = At(i).next) {
-                const std::uint64_t s = At(i).seq;
-                if (s > seq) {
-                    found = s < before;
-                    break;
+            for (std::uint32_t b = bucket.head; b != NIL && !found; b = At(b).next) {
+                const Block& block = At(b);
+                for (int i = block.begin; i < block.end; ++i) {
+                    if (block.entries[i].seq > seq) {
+                        found = block.entries[i].seq < before;
+                        return;
+                    }
                 }
             }
         });
@@ -147,30 +181,29 @@ bool CSimulator::Deliver() {
     Bucket& due = q.wheel[m_nTime & WHEEL_MASK];
     bool delivered = false;
     while (!due.Empty()) {
-        const std::uint32_t index = due.head;
-        const Cell cell = q.At(index);
+        const Block& head = q.At(due.head);
+        const Entry entry = head.entries[head.begin];
+        // The targets of the next events are fetched while this one runs.
+        if (head.begin + 4 < head.end)
+            __builtin_prefetch(head.entries[head.begin + 4].target);
+        const bool lastDue = due.head == due.tail && head.begin + 1 == head.end;
         const std::uint64_t postedBefore = q.nextSeq;
-        cell.target->Simulate(this);
-        due.head = q.At(index).next;
-        if (due.Empty())
-            due.tail = NIL;
-        q.Release(index);
+        entry.target->Simulate(this);
+        q.PopFront(due);
         --q.pending;
+        ++q.delivered;
         delivered = true;
         // A walk over the whole queue in scheduling order ends after the queue's last event:
         // what that event's Simulate schedules for now is left for a later Deliver.
-        if (cell.next == NIL && !due.Empty() && !q.AnyScheduledBetween(cell.seq, postedBefore)) {
+        if (lastDue && !due.Empty() && !q.AnyScheduledBetween(entry.seq, postedBefore))
             break;
-        }
     }
     return delivered;
 }
 
 void CSimulator::Post(const CSimEvent& event) {
     Queue& q = *m_pQueue;
-    const std::uint32_t index = q.Allocate();
-    q.At(index) = Cell{event.target, q.nextSeq++, NIL};
-    q.Append(q.BucketFor(event.time, m_nTime), index);
+    q.Append(q.BucketFor(event.time, m_nTime), Entry{event.target, q.nextSeq++});
     ++q.pending;
 }
 
@@ -178,30 +211,38 @@ std::size_t CSimulator::GetPendingCount() const {
     return m_pQueue->pending;
 }
 
+std::uint64_t CSimulator::GetDeliveredCount() const {
+    return m_pQueue->delivered;
+}
+
 std::size_t CSimulator::GetQueueBytes() const {
     const Queue& q = *m_pQueue;
     // A map node holds the key and bucket plus three links and a colour.
     constexpr std::size_t laterNode = sizeof(std::pair<const int, Bucket>) + 4 * sizeof(void*);
-    return sizeof(Queue) + q.chunks.size() * CHUNK_SIZE * sizeof(Cell) +
-           q.chunks.capacity() * sizeof(std::unique_ptr<Cell[]>) + q.later.size() * laterNode;
+    return sizeof(Queue) + q.chunks.size() * CHUNK_BLOCKS * sizeof(Block) +
+           q.chunks.capacity() * sizeof(std::unique_ptr<Block[]>) + q.later.size() * laterNode;
 }
 
 void CSimulator::DiscardEvents(const std::function<bool(const CComponent*)>& doomed) {
     Queue& q = *m_pQueue;
+    std::vector<Entry> kept;
     q.ForEachBucket([&](Bucket& bucket) {
-        Bucket kept;
-        for (std::uint32_t i = bucket.head; i != NIL;) {
-            const std::uint32_t next = q.At(i).next;
-            if (doomed(q.At(i).target)) {
-                q.Release(i);
-                --q.pending;
-            } else {
-                q.At(i).next = NIL;
-                q.Append(kept, i);
+        kept.clear();
+        for (std::uint32_t b = bucket.head; b != NIL;) {
+            const Block& block = q.At(b);
+            for (int i = block.begin; i < block.end; ++i) {
+                if (doomed(block.entries[i].target)) {
+                    --q.pending;
+                } else {
+                    kept.push_back(block.entries[i]);
+                }
             }
-            i = next;
+            const std::uint32_t next = block.next;
+            q.FreeBlock(b);
+            b = next;
         }
-        bucket = kept;
+        bucket = Bucket{};
+        for (const Entry& entry : kept) q.Append(bucket, entry);
     });
     std::erase_if(q.later, [](const auto& entry) { return entry.second.Empty(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "sim/simevent.h"
@@ -26,6 +27,8 @@ public:
 
     int GetTime() const { return m_nTime; }
     std::size_t GetPendingCount() const;
+    // Events delivered since construction.
+    std::uint64_t GetDeliveredCount() const;
     // Bytes held by the queue's own storage (cells, buckets), for measuring its footprint.
     std::size_t GetQueueBytes() const;
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;

@@ -1,0 +1,128 @@
+// Event throughput of the simulator: a queue kept full by components that re-post themselves,
+// and 100 000-gate inverter chains driven by a clock, pin to pin and through wires.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/wire.h"
+#include "model/outputport.h"
+#include "model/rebuildconnections.h"
+#include "sim/simulator.h"
+
+namespace {
+
+// Wakes itself again after 1 to 16 time units, from its own small generator.
+class CReposter : public CComponent {
+public:
+    explicit CReposter(std::uint32_t seed)
+        : CComponent(nullptr, CComponentFrame(), "X"), m_state(seed) {}
+    void Simulate(CSimulator* sim) override {
+        m_state = m_state * 1664525u + 1013904223u;
+        sim->Post({this, sim->m_nTime + 1 + static_cast<int>(m_state >> 28)});
+    }
+
+private:
+    std::uint32_t m_state;
+};
+
+void ReportQueue(benchmark::State& state, const CSimulator& sim, std::uint64_t delivered) {
+    state.counters["events/s"] =
+        benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+    state.counters["pending"] = static_cast<double>(sim.GetPendingCount());
+    state.counters["bytes/pending"] =
+        static_cast<double>(sim.GetQueueBytes()) / static_cast<double>(sim.GetPendingCount());
+}
+
+void BM_QueueOnly(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CReposter>> components;
+    CSimulator sim;
+    for (int i = 0; i < n; ++i) {
+        components.push_back(std::make_unique<CReposter>(i * 2654435761u));
+        sim.Post({components.back().get(), 1 + i % 16});
+    }
+    const std::uint64_t before = sim.GetDeliveredCount();
+    for (auto _ : state) {
+        sim.Advance();
+        sim.Deliver();
+    }
+    ReportQueue(state, sim, sim.GetDeliveredCount() - before);
+}
+BENCHMARK(BM_QueueOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_QueueOnlyOneTarget(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CReposter target(1);
+    CSimulator sim;
+    for (int i = 0; i < n; ++i) sim.Post({&target, 1 + i % 16});
+    const std::uint64_t before = sim.GetDeliveredCount();
+    for (auto _ : state) {
+        sim.Advance();
+        sim.Deliver();
+    }
+    ReportQueue(state, sim, sim.GetDeliveredCount() - before);
+}
+BENCHMARK(BM_QueueOnlyOneTarget)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A clock and a row of not gates on one level; `wired` joins neighbours by one-segment wires,
+// otherwise each output touches the next input directly.
+struct CClockedChain {
+    std::unique_ptr<CComplexComponent> level;
+    CSimulator sim;
+
+    CClockedChain(int gates, bool wired, int halfPeriod) {
+        level = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+        auto* clock = new CIoDevice(level.get(), CComponentFrame(0, 0), "X", DEVICE_CLOCK);
+        clock->m_nLowTime = halfPeriod;
+        clock->m_nHighTime = halfPeriod;
+        level->AddChild(clock);
+        CPoint out = clock->m_outputs[0]->GetConnectionPoint();
+        for (int i = 0; i < gates; ++i) {
+            // A not gate is 30 x 20 with its input 10 left of the body at mid height.
+            const CPoint in{wired ? out.x + 10 : out.x, out.y};
+            if (wired) {
+                auto* wire = new CWire(level.get(), CComponentFrame(), "X");
+                wire->AddSegment(out.x, out.y, in.x, in.y);
+                level->AddChild(wire);
+            }
+            auto* gate =
+                new CGate(level.get(), CComponentFrame(in.x + 10, in.y - 10), "X", GATE_NOT);
+            level->AddChild(gate);
+            out = gate->m_outputs[0]->GetConnectionPoint();
+        }
+        RebuildConnections(level.get());
+        level->Simulate(&sim);
+    }
+
+    void Step() {
+        sim.Advance();
+        sim.Deliver();
+    }
+};
+
+void BM_ClockedChainPinToPin(benchmark::State& state) {
+    CClockedChain chain(static_cast<int>(state.range(0)), false, 100);
+    for (int i = 0; i < 1000; ++i) chain.Step();
+    const std::uint64_t before = chain.sim.GetDeliveredCount();
+    for (auto _ : state) chain.Step();
+    ReportQueue(state, chain.sim, chain.sim.GetDeliveredCount() - before);
+}
+BENCHMARK(BM_ClockedChainPinToPin)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_ClockedChainWithWires(benchmark::State& state) {
+    const int gates = static_cast<int>(state.range(0));
+    CClockedChain chain(gates, true, 1000);
+    // Until the first clock edge has run through the whole chain.
+    while (chain.sim.m_nTime < gates * 12) chain.Step();
+    const std::uint64_t before = chain.sim.GetDeliveredCount();
+    for (auto _ : state) chain.Step();
+    ReportQueue(state, chain.sim, chain.sim.GetDeliveredCount() - before);
+}
+BENCHMARK(BM_ClockedChainWithWires)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
