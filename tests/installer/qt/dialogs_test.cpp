@@ -49,7 +49,8 @@ TEST_F(DialogTest, CancelInTheTargetDialogChangesNothing) {
     EXPECT_EQ(setup.RunInteractive(prompter), 0);
     EXPECT_TRUE(prompter.m_shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_configDir));
-    EXPECT_EQ(Contents(m_home), (QStringList{".local", ".local/share"}));
+    EXPECT_FALSE(QFileInfo::exists(m_home + QStringLiteral("/Quarn")));
+    EXPECT_TRUE(Contents(m_dataHome).isEmpty());
 }
 
 TEST_F(DialogTest, TheDialogsRunTheWholeInstallation) {

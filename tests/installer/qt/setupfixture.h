@@ -61,6 +61,8 @@ protected:
         return {{QStringLiteral("HOME"), m_home},
                 {QStringLiteral("XDG_DATA_HOME"), m_dataHome},
                 {QStringLiteral("XDG_CONFIG_HOME"), Path("home/.config")},
+                // Caches that the toolkit's fonts may write stay out of the watched home.
+                {QStringLiteral("XDG_CACHE_HOME"), Path("cache")},
                 {QStringLiteral("QUARN_CONFIG_DIR"), m_configDir},
                 {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}};
     }
