@@ -156,6 +156,7 @@ TEST_F(SimulatorTest, PendingCountFollowsPostsAndDeliveries) {
     EXPECT_EQ(sim.GetPendingCount(), 10000u);
     Step(3);
     EXPECT_EQ(sim.GetPendingCount(), 10000u - 3 * 1429);
+    EXPECT_EQ(sim.GetDeliveredCount(), 3u * 1429);
     EXPECT_LT(sim.GetQueueBytes(), 32u * 10000 + 64 * 1024);
 }
 
