@@ -14,41 +14,57 @@ const char* SideName(int side) {
     return side >= 0 && side < 4 ? kSides[side] : "top";
 }
 
-std::string PortToXml(const CPort& port, const std::string& type, const std::string* link) {
-    std::string text = "<port type=\"" + type + "\" location=\"" +
-                       SideName(port.m_pLocation->side) + "," +
-                       std::to_string(port.m_pLocation->index) + "\" id=\"" + port.m_strId;
+// One port line; `link` null writes no link attribute, else the id the map has for it.
+void AppendPort(std::string& text, const std::string& indent, const CPort& port, const char* type,
+                const CIdMap* map, const void* const* link) {
+    text += indent;
+    text += "<port type=\"";
+    text += type;
+    text += "\" location=\"";
+    text += SideName(port.m_pLocation->side);
+    text += ',';
+    AppendInt(text, port.m_pLocation->index);
+    text += "\" id=\"";
+    text += port.m_strId;
     if (link != nullptr) {
-        text += "\" link=\"" + *link;
+        text += "\" link=\"";
+        AppendLinkValue(text, map, *link);
     }
-    text += "\"";
+    text += '"';
     if (!port.m_strName.empty()) {
-        text += " name=\"" + port.m_strName + "\" ";
+        text += " name=\"";
+        text += port.m_strName;
+        text += "\" ";
     }
     if (port.m_bNegated) {
         text += " negat ";
     }
-    return text + "/>";
+    text += "/>\n";
 }
 
 }  // namespace
 
 std::string CComponent::PortsToXml(CIdMap* map, int depth) {
     const std::string indent = Indent(depth);
-    std::string text = indent + "<ports>\n";
+    std::string text;
+    text.reserve(32 + 96 * (m_inputs.size() + m_outputs.size()));
+    text += indent;
+    text += "<ports>\n";
     for (const CInputPort* port : m_inputs) {
-        const std::string link = LinkValue(map, static_cast<const CPort*>(port->m_pLink));
-        text += indent + PortToXml(*port, "input", &link) + "\n";
+        const void* driver = static_cast<const CPort*>(port->m_pLink);
+        AppendPort(text, indent, *port, "input", map, &driver);
     }
     for (const COutputPort* port : m_outputs) {
         if (port->m_receivers.empty()) {
-            text += indent + PortToXml(*port, "output", nullptr) + "\n";
+            AppendPort(text, indent, *port, "output", map, nullptr);
         } else {
-            const std::string link = LinkValue(map, port->m_receivers.front());
-            text += indent + PortToXml(*port, "output", &link) + "\n";
+            const void* receiver = port->m_receivers.front();
+            AppendPort(text, indent, *port, "output", map, &receiver);
         }
     }
-    return text + indent + "</ports>\n";
+    text += indent;
+    text += "</ports>\n";
+    return text;
 }
 
 void CComponent::ReadPorts(CCircuitReader* reader) {

@@ -1,5 +1,7 @@
 #include "fileformat/xmlwriter.h"
 
+#include <charconv>
+
 #include "model/component.h"
 #include "model/idmap.h"
 
@@ -18,31 +20,62 @@ const char* StatusKeyword(int status) {
     }
 }
 
-std::string PairToXml(int a, int b) {
-    return std::to_string(a) + "," + std::to_string(b);
+void AppendPair(std::string& text, int a, int b) {
+    AppendInt(text, a);
+    text += ',';
+    AppendInt(text, b);
+}
+
+void AppendFrameAttributes(std::string& text, const CComponentFrame& frame) {
+    text += "position=\"";
+    AppendPair(text, frame.x, frame.y);
+    text += "\" size=\"";
+    AppendPair(text, frame.width, frame.height);
+    text += "\" status=\"";
+    text += StatusKeyword(frame.status);
+    text += '"';
+    if (!frame.name.empty()) {
+        text += " name=\"";
+        text += frame.name;
+        text += '"';
+    }
+}
+
+const std::string* LinkId(const CIdMap* map, const void* target) {
+    return map == nullptr || target == nullptr ? nullptr : map->FindId(target);
 }
 
 }  // namespace
 
-std::string Indent(int depth) {
-    return std::string(depth < 0 ? 0 : depth + 1, ' ');
+void AppendInt(std::string& text, int value) {
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::string FrameAttributesToXml(const CComponentFrame& frame) {
-    std::string text = "position=\"" + PairToXml(frame.x, frame.y) + "\" size=\"" +
-                       PairToXml(frame.width, frame.height) + "\" status=\"" +
-                       StatusKeyword(frame.status) + "\"";
-    if (!frame.name.empty()) {
-        text += " name=\"" + frame.name + "\"";
-    }
+void AppendIndent(std::string& text, int depth) {
+    text.append(depth < 0 ? 0 : static_cast<std::size_t>(depth) + 1, ' ');
+}
+
+std::string Indent(int depth) {
+    std::string text;
+    AppendIndent(text, depth);
     return text;
 }
 
-std::string LinkValue(const CIdMap* map, const void* target) {
-    if (map == nullptr || target == nullptr) {
-        return {};
+std::string FrameAttributesToXml(const CComponentFrame& frame) {
+    std::string text;
+    AppendFrameAttributes(text, frame);
+    return text;
+}
+
+void AppendLinkValue(std::string& text, const CIdMap* map, const void* target) {
+    if (const std::string* id = LinkId(map, target)) {
+        text += *id;
     }
-    const std::string* id = map->FindId(target);
+}
+
+std::string LinkValue(const CIdMap* map, const void* target) {
+    const std::string* id = LinkId(map, target);
     return id != nullptr ? *id : std::string();
 }
 
@@ -62,11 +95,22 @@ std::string ComponentToXml(CComponent* component, CIdMap* map, int depth,
                            const std::function<std::string(CIdMap* map)>& content) {
     CXmlIdScope scope(component, map);
     const CComponentFrame& frame = *component->m_pFrame;
-    std::string text = Indent(depth) + "<component type=\"" + element.type + "\" " +
-                       element.beforeFrame + FrameAttributesToXml(frame) + " id=\"" + frame.id +
-                       "\"";
+    std::string text;
+    // The start tag and a few ports; the content, usually larger, comes as one piece.
+    text.reserve(384);
+    AppendIndent(text, depth);
+    text += "<component type=\"";
+    text += element.type;
+    text += "\" ";
+    text += element.beforeFrame;
+    AppendFrameAttributes(text, frame);
+    text += " id=\"";
+    text += frame.id;
+    text += '"';
     if (element.hasLink) {
-        text += " link=\"" + LinkValue(scope.Map(), element.linkTarget) + "\"";
+        text += " link=\"";
+        AppendLinkValue(text, scope.Map(), element.linkTarget);
+        text += '"';
     }
     text += ">\n";
     if (element.writePorts) {
@@ -75,21 +119,33 @@ std::string ComponentToXml(CComponent* component, CIdMap* map, int depth,
     if (content) {
         text += content(scope.Map());
     }
-    text += Indent(depth) + "</component>\n";
+    AppendIndent(text, depth);
+    text += "</component>\n";
     return text;
 }
 
 std::string DataStartToXml(int depth) {
-    return Indent(depth) + "<data>\n";
+    std::string text;
+    AppendIndent(text, depth);
+    return text += "<data>\n";
 }
 
 std::string DataEndToXml(int depth) {
-    return Indent(depth) + "</data>\n";
+    std::string text;
+    AppendIndent(text, depth);
+    return text += "</data>\n";
 }
 
 std::string SegmentToXml(int depth, const CPoint& p, const CPoint& q) {
-    return Indent(depth) + "<wire p=\"" + PairToXml(p.x, p.y) + "\" q=\"" + PairToXml(q.x, q.y) +
-           "\" />\n";
+    std::string text;
+    text.reserve(64);
+    AppendIndent(text, depth);
+    text += "<wire p=\"";
+    AppendPair(text, p.x, p.y);
+    text += "\" q=\"";
+    AppendPair(text, q.x, q.y);
+    text += "\" />\n";
+    return text;
 }
 
 std::string DocumentToXml(CComponent* root) {

@@ -15,12 +15,16 @@ extern const char XML_PROLOGUE[];
 
 // Writing at indentation level `depth`: tag lines of a component begin with depth + 1 blanks.
 std::string Indent(int depth);
+void AppendIndent(std::string& text, int depth);
+// The decimal digits of `value`, without a temporary string.
+void AppendInt(std::string& text, int value);
 
 // `position="X,Y" size="W,H" status="S"` and ` name="N"` when the name is not empty.
 std::string FrameAttributesToXml(const CComponentFrame& frame);
 
 // The id under which `target` was registered first; empty without map, target or entry.
 std::string LinkValue(const CIdMap* map, const void* target);
+void AppendLinkValue(std::string& text, const CIdMap* map, const void* target);
 
 // Step one of every ToXml: when no map is handed in, the component's counter is reset, a fresh
 // map is made and the component's AssignIds fills it; the map lives as long as the scope.

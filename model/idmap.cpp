@@ -79,16 +79,18 @@ void CIdMap::AddHashed(std::uint32_t hash, std::uint32_t entry) {
     ++m_nHashedIds;
 }
 
-void CIdMap::AddObject(const void* object, std::uint32_t entry) {
-    if (object == nullptr) {
-        if (m_nullObjectEntry == 0) {
-            m_nullObjectEntry = entry + 1;
-        }
+// Grows the table first so that it stays at most half full with every entry in it.
+void CIdMap::IndexObjects() const {
+    const std::size_t pending = m_entries.size() - m_nIndexedEntries;
+    if (pending == 0) {
         return;
     }
-    if (IsFull(m_byObject, m_nObjects)) {
-        std::vector<ObjectSlot> old(m_byObject.empty() ? 16 : 2 * m_byObject.size(),
-                                    ObjectSlot{nullptr, 0});
+    if (IsFull(m_byObject, m_nObjects + pending - 1)) {
+        std::size_t capacity = m_byObject.empty() ? 16 : m_byObject.size();
+        while (2 * (m_nObjects + pending) > capacity) {
+            capacity *= 2;
+        }
+        std::vector<ObjectSlot> old(capacity, ObjectSlot{nullptr, 0});
         old.swap(m_byObject);
         const std::size_t mask = m_byObject.size() - 1;
         for (const ObjectSlot& slot : old) {
@@ -100,6 +102,19 @@ void CIdMap::AddObject(const void* object, std::uint32_t entry) {
                 m_byObject[i] = slot;
             }
         }
+    }
+    for (; m_nIndexedEntries < m_entries.size(); ++m_nIndexedEntries) {
+        AddObject(m_entries[m_nIndexedEntries].object,
+                  static_cast<std::uint32_t>(m_nIndexedEntries));
+    }
+}
+
+void CIdMap::AddObject(const void* object, std::uint32_t entry) const {
+    if (object == nullptr) {
+        if (m_nullObjectEntry == 0) {
+            m_nullObjectEntry = entry + 1;
+        }
+        return;
     }
     const std::size_t mask = m_byObject.size() - 1;
     for (std::size_t i = HashObject(object) & mask;; i = (i + 1) & mask) {
@@ -131,7 +146,6 @@ void CIdMap::Add(const std::string& id, void* object) {
     } else if (const std::uint32_t hash = HashId(id); FindHashed(id, hash) == NOT_FOUND) {
         AddHashed(hash, entry);
     }
-    AddObject(object, entry);
 }
 
 std::size_t CIdMap::FindIndex(std::string_view id) const {
@@ -150,6 +164,7 @@ void* CIdMap::Find(const std::string& id) const {
 }
 
 const std::string* CIdMap::FindId(const void* object) const {
+    IndexObjects();
     if (object == nullptr) {
         return m_nullObjectEntry == 0 ? nullptr : &m_entries[m_nullObjectEntry - 1].id;
     }

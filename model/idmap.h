@@ -11,7 +11,9 @@
 //
 // Ids of the form the writer makes ("#n", n without leading zeros) index a vector directly;
 // any other byte string goes through an open-addressing table. Both keep only entry
-// indices, so a lookup touches one or two flat arrays instead of scattered nodes.
+// indices, so a lookup touches one or two flat arrays instead of scattered nodes. The
+// table by object is brought up to date on the first FindId after adding, so a reader,
+// which never asks for it, does not pay for it.
 class CIdMap {
 public:
     struct Entry {
@@ -44,13 +46,16 @@ private:
     std::int64_t DirectNumber(std::string_view id) const;
     std::size_t FindHashed(std::string_view id, std::uint32_t hash) const;
     void AddHashed(std::uint32_t hash, std::uint32_t entry);
-    void AddObject(const void* object, std::uint32_t entry);
+    // Indexes the entries added since the last FindId.
+    void IndexObjects() const;
+    void AddObject(const void* object, std::uint32_t entry) const;
 
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_byNumber;  // n -> entry index + 1 (0: none)
     std::vector<IdSlot> m_byId;             // other ids; capacity a power of two or 0
     std::size_t m_nHashedIds = 0;
-    std::vector<ObjectSlot> m_byObject;  // capacity a power of two or 0
-    std::size_t m_nObjects = 0;
-    std::uint32_t m_nullObjectEntry = 0;  // entry index + 1 of the first null object
+    mutable std::vector<ObjectSlot> m_byObject;  // capacity a power of two or 0
+    mutable std::size_t m_nObjects = 0;
+    mutable std::uint32_t m_nullObjectEntry = 0;  // entry index + 1 of the first null object
+    mutable std::size_t m_nIndexedEntries = 0;
 };
