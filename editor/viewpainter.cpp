@@ -2,18 +2,16 @@
 
 #include "components/complexcomponent.h"
 #include "editor/dc.h"
+#include "editor/levelindex.h"
 
 namespace {
 
 constexpr int GRID_PITCH = 10;
 
-// How far a component may paint outside its rectangle: pins 10 out, their diamonds 4 more.
-constexpr int CULL_MARGIN = 16;
-
 bool MeetsArea(CComponent* component, const CRect& area) {
     CRect rect;
     component->GetRect(&rect);
-    return !rect.Inflated(CULL_MARGIN).Intersect(area).IsEmpty();
+    return !rect.Inflated(CViewPainter::CULL_MARGIN).Intersect(area).IsEmpty();
 }
 
 // The smallest multiple of the grid pitch that is not below v.
@@ -35,7 +33,7 @@ void CViewPainter::PaintGrid(CDC* dc, const CRect& area) {
 }
 
 void CViewPainter::Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
-                         const Feedback& feedback) {
+                         const Feedback& feedback, CLevelIndex* index) {
     dc->SelectPen(CPen{COLOR_BLACK});
     dc->SelectBrush(CBrush{COLOR_WHITE});
     const CRect area = dc->GetClipBox();
@@ -43,7 +41,10 @@ void CViewPainter::Paint(CDC* dc, CComplexComponent* level, CComplexComponent* s
         PaintGrid(dc, area);
 
     // An open level draws its children in order; only those meeting the area are asked.
-    if (level->GetStatus() == STATUS_VISIBLE) {
+    if (level->GetStatus() == STATUS_VISIBLE && index != nullptr) {
+        for (CComponent* child : index->Query(level, area)) child->Draw(dc);
+        index->ConfirmHits();
+    } else if (level->GetStatus() == STATUS_VISIBLE) {
         for (CComponent* child : level->m_children) {
             if (MeetsArea(child, area))
                 child->Draw(dc);

@@ -6,6 +6,7 @@
 
 class CComplexComponent;
 class CDC;
+class CLevelIndex;
 
 // The picture of a view: grid dots, the level, the selection's handles and the drag
 // feedback, drawn in that order onto one context, in logical units.
@@ -18,9 +19,13 @@ public:
         CPoint lineTo;
     };
 
-    // Only what meets the context's clip box is drawn.
+    // How far a component may paint outside its rectangle: pins 10 out, their diamonds 4 more.
+    static constexpr int CULL_MARGIN = 16;
+
+    // Only what meets the context's clip box is drawn. With an index (made with CULL_MARGIN)
+    // the children of an open level are found through it instead of asking each of them.
     static void Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
-                      const Feedback& feedback);
+                      const Feedback& feedback, CLevelIndex* index = nullptr);
     // A single grey pixel at every multiple of the grid pitch inside the area.
     static void PaintGrid(CDC* dc, const CRect& area);
 };

@@ -5,7 +5,12 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "editor/qt/codepage.h"
@@ -35,16 +40,49 @@ QString ResolveFamily(const std::string& face) {
 
 constexpr int TA_CENTER_BITS = 6;
 
+QFont MakeQFont(const CFont& font) {
+    QFont qfont(ResolveFamily(font.face));
+    // A point at 96 dots per inch, as the drawing code's sizes were made for.
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize * 96.0 / 72.0))));
+    qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
+    qfont.setKerning(false);
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+    // Glyphs in whole pixels of the text colour, like every other shape of the pictures.
+    qfont.setStyleStrategy(QFont::NoAntialias);
+    return qfont;
+}
+
 }  // namespace
 
-CPainterDC::CPainterDC(QPainter& painter) : m_painter(painter), m_qfont(ToQFont(m_font)) {
+struct CPainterDC::FontFace {
+    explicit FontFace(const QFont& f) : font(f), metrics(f) {}
+    QFont font;
+    QFontMetrics metrics;
+};
+
+const CPainterDC::FontFace& CPainterDC::FaceFor(const CFont& font) {
+    // Escapement only turns the painter, so it plays no part in the face.
+    using Key = std::tuple<std::string, int, bool>;
+    static std::mutex mutex;
+    static std::map<Key, std::unique_ptr<FontFace>> faces;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<FontFace>& face = faces[Key{font.face, font.pointSize, font.bold}];
+    if (!face) {
+        face = std::make_unique<FontFace>(MakeQFont(font));
+    }
+    return *face;
+}
+
+CPainterDC::CPainterDC(QPainter& painter) : m_painter(painter), m_pFace(&FaceFor(m_font)) {
+    // After every member: the pen and brush depend on the raster operation.
+    m_qpen = MakePen();
+    m_qbrush = MakeBrush();
     m_painter.save();
     m_baseTransform = m_painter.worldTransform();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
-    m_painter.setPen(MakePen());
-    m_painter.setBrush(MakeBrush());
-    m_painter.setFont(m_qfont);
+    m_painter.setPen(m_qpen);
+    m_painter.setBrush(m_qbrush);
 }
 
 CPainterDC::~CPainterDC() {
@@ -59,15 +97,7 @@ CPoint CPainterDC::SetWindowOrg(const CPoint& origin) {
 }
 
 QFont CPainterDC::ToQFont(const CFont& font) {
-    QFont qfont(ResolveFamily(font.face));
-    // A point at 96 dots per inch, as the drawing code's sizes were made for.
-    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize * 96.0 / 72.0))));
-    qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
-    qfont.setKerning(false);
-    qfont.setHintingPreference(QFont::PreferFullHinting);
-    // Glyphs in whole pixels of the text colour, like every other shape of the pictures.
-    qfont.setStyleStrategy(QFont::NoAntialias);
-    return qfont;
+    return FaceFor(font).font;
 }
 
 QColor CPainterDC::ToQColor(COLORREF color) {
@@ -76,15 +106,19 @@ QColor CPainterDC::ToQColor(COLORREF color) {
 
 CPen CPainterDC::SelectPen(const CPen& pen) {
     CPen previous = m_pen;
-    m_pen = pen;
-    m_painter.setPen(MakePen());
+    if (!(pen == m_pen)) {
+        m_pen = pen;
+        ApplyPen();
+    }
     return previous;
 }
 
 CBrush CPainterDC::SelectBrush(const CBrush& brush) {
     CBrush previous = m_brush;
-    m_brush = brush;
-    m_painter.setBrush(MakeBrush());
+    if (!(brush == m_brush)) {
+        m_brush = brush;
+        ApplyBrush();
+    }
     return previous;
 }
 
@@ -92,8 +126,7 @@ CFont CPainterDC::SelectFont(const CFont& font) {
     CFont previous = m_font;
     if (!(font == m_font)) {
         m_font = font;
-        m_qfont = ToQFont(font);
-        m_painter.setFont(m_qfont);
+        m_pFace = &FaceFor(font);
     }
     return previous;
 }
@@ -118,10 +151,22 @@ COLORREF CPainterDC::SetTextColor(COLORREF color) {
 
 int CPainterDC::SetROP2(int rop) {
     int previous = m_nRop;
-    m_nRop = rop;
-    m_painter.setPen(MakePen());
-    m_painter.setBrush(MakeBrush());
+    if (rop != m_nRop) {
+        m_nRop = rop;
+        ApplyPen();
+        ApplyBrush();
+    }
     return previous;
+}
+
+void CPainterDC::ApplyPen() {
+    m_qpen = MakePen();
+    m_painter.setPen(m_qpen);
+}
+
+void CPainterDC::ApplyBrush() {
+    m_qbrush = MakeBrush();
+    m_painter.setBrush(m_qbrush);
 }
 
 QPen CPainterDC::MakePen() const {
@@ -155,8 +200,25 @@ void CPainterDC::UseCopy() {
 }
 
 void CPainterDC::FillSpan(int left, int top, int right, int bottom, const QColor& color) {
-    if (right > left && bottom > top) {
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    // Bodies, edges and pins are thousands of tiny spans: copied ones are written
+    // straight into the image rows.
+    QPoint offset;
+    QImage* image = m_painter.compositionMode() == QPainter::CompositionMode_SourceOver
+                        ? DirectImage(&offset)
+                        : nullptr;
+    if (image == nullptr) {
         m_painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        return;
+    }
+    const QRect span = QRect(left + offset.x(), top + offset.y(), right - left, bottom - top)
+                           .intersected(image->rect());
+    const QRgb rgb = color.rgb();
+    for (int row = span.top(); row <= span.bottom(); ++row) {
+        QRgb* line = reinterpret_cast<QRgb*>(image->scanLine(row));
+        std::fill(line + span.left(), line + span.right() + 1, rgb);
     }
 }
 
@@ -165,15 +227,15 @@ void CPainterDC::Rectangle(int left, int top, int right, int bottom) {
     UseRop();
     if (m_pen.null) {
         if (!m_brush.null) {
-            m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), MakeBrush());
+            m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), m_qbrush);
         }
         return;
     }
     if (!m_brush.null) {
-        FillSpan(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, MakeBrush().color());
+        FillSpan(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, m_qbrush.color());
     }
     // The outline as four spans that never overlap, so inverting it twice restores it.
-    QColor pen = MakePen().color();
+    const QColor pen = m_qpen.color();
     FillSpan(r.left, r.top, r.right, std::min(r.top + 1, r.bottom), pen);
     if (r.Height() > 1) {
         FillSpan(r.left, r.bottom - 1, r.right, r.bottom, pen);
@@ -221,7 +283,7 @@ void CPainterDC::LineTo(int x, int y) {
         return;
     }
     UseRop();
-    QColor pen = MakePen().color();
+    const QColor pen = m_qpen.color();
     // Straight lines as spans: exact, and the end point stays out.
     if (from.y == y) {
         FillSpan(std::min(from.x, x + 1), y, std::max(from.x + 1, x), y + 1, pen);
@@ -249,7 +311,21 @@ void CPainterDC::LineTo(int x, int y) {
             py += sy;
         }
     }
-    m_painter.drawPoints(pixels);
+    // Copied pixels go straight into an image; the painter's point drawing costs far more
+    // than the few pixels of a short slanted line.
+    QPoint offset;
+    QImage* image = m_nRop != ROP_NOT ? DirectImage(&offset) : nullptr;
+    if (image == nullptr) {
+        m_painter.drawPoints(pixels);
+        return;
+    }
+    const QRgb rgb = pen.rgb();
+    for (const QPoint& pixel : pixels) {
+        const QPoint at = pixel + offset;
+        if (image->valid(at)) {
+            image->setPixel(at, rgb);
+        }
+    }
 }
 
 void CPainterDC::DrawEdgeRaisedInner(const CRect& rect) {
@@ -272,18 +348,26 @@ void CPainterDC::FillSolidRect(const CRect& rect, COLORREF color) {
     FillSpan(r.left, r.top, r.right, r.bottom, ToQColor(color));
 }
 
-void CPainterDC::SetPixel(int x, int y, COLORREF color) {
-    // The grid calls this once per dot: write straight into an image when nothing but a
-    // translation lies between the logical plane and its pixels.
+QImage* CPainterDC::DirectImage(QPoint* offset) const {
     QPaintDevice* device = m_painter.device();
-    const QTransform& t = m_painter.combinedTransform();
-    if (device->devType() == QInternal::Image && t.type() <= QTransform::TxTranslate &&
-        !m_painter.hasClipping()) {
-        QImage* image = static_cast<QImage*>(device);
-        int px = x + static_cast<int>(std::lround(t.dx()));
-        int py = y + static_cast<int>(std::lround(t.dy()));
-        if (image->depth() == 32 && image->valid(px, py)) {
-            image->setPixel(px, py, 0xFF000000u | ToQColor(color).rgb());
+    if (device->devType() != QInternal::Image || m_painter.hasClipping()) {
+        return nullptr;
+    }
+    const QTransform t = m_painter.combinedTransform();
+    auto* image = static_cast<QImage*>(device);
+    if (t.type() > QTransform::TxTranslate || image->depth() != 32) {
+        return nullptr;
+    }
+    *offset = QPoint(static_cast<int>(std::lround(t.dx())), static_cast<int>(std::lround(t.dy())));
+    return image;
+}
+
+void CPainterDC::SetPixel(int x, int y, COLORREF color) {
+    // The grid calls this once per dot: write straight into the image when it can.
+    QPoint offset;
+    if (QImage* image = DirectImage(&offset)) {
+        if (image->valid(x + offset.x(), y + offset.y())) {
+            image->setPixel(x + offset.x(), y + offset.y(), 0xFF000000u | ToQColor(color).rgb());
         }
         return;
     }
@@ -291,9 +375,20 @@ void CPainterDC::SetPixel(int x, int y, COLORREF color) {
     m_painter.fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }
 
+int CPainterDC::TextWidth(const QString& text) {
+    std::unordered_map<QString, int>& widths = m_widths[m_pFace];
+    auto found = widths.find(text);
+    if (found != widths.end()) {
+        return found->second;
+    }
+    int width = m_pFace->metrics.horizontalAdvance(text);
+    widths.emplace(text, width);
+    return width;
+}
+
 void CPainterDC::DrawTextAt(const QPointF& ref, double angle, const QString& text) {
-    QFontMetrics metrics(m_qfont);
-    int width = metrics.horizontalAdvance(text);
+    const QFontMetrics& metrics = m_pFace->metrics;
+    int width = TextWidth(text);
     double dx = 0;
     if ((m_nTextAlign & TA_CENTER_BITS) == TA_CENTER_BITS) {
         dx = -width / 2.0;
@@ -301,15 +396,24 @@ void CPainterDC::DrawTextAt(const QPointF& ref, double angle, const QString& tex
         dx = -width;
     }
     UseCopy();
-    m_painter.save();
-    m_painter.translate(ref);
-    m_painter.rotate(angle);
+    if (m_pPainterFace != m_pFace) {
+        m_pPainterFace = m_pFace;
+        m_painter.setFont(m_pFace->font);
+    }
+    // The turn is put on and taken off by hand: a painter save per text costs more than
+    // the text itself.
+    const QTransform world = m_painter.worldTransform();
+    QTransform turned = world;
+    turned.translate(ref.x(), ref.y());
+    turned.rotate(angle);
+    m_painter.setWorldTransform(turned);
     if (m_nBkMode == BK_OPAQUE) {
         m_painter.fillRect(QRectF(dx, 0, width, metrics.height()), Qt::white);
     }
     m_painter.setPen(ToQColor(m_textColor));
     m_painter.drawText(QPointF(dx, metrics.ascent()), text);
-    m_painter.restore();
+    m_painter.setPen(m_qpen);
+    m_painter.setWorldTransform(world);
 }
 
 void CPainterDC::TextOut(int x, int y, const std::string& text) {
@@ -320,21 +424,21 @@ void CPainterDC::TextOut(int x, int y, const std::string& text) {
 void CPainterDC::DrawTextCentered(const CRect& rect, const std::string& text) {
     CRect r = rect.Normalized();
     QString qtext = FromAnsi(text);
-    QFontMetrics metrics(m_qfont);
-    int width = metrics.horizontalAdvance(qtext);
+    int width = TextWidth(qtext);
     int left = r.left + (r.Width() - width) / 2;
-    int top = r.top + (r.Height() - metrics.height()) / 2;
+    int top = r.top + (r.Height() - m_pFace->metrics.height()) / 2;
     int align = SetTextAlign(TA_LEFT_TOP);
     m_painter.save();
     m_painter.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::IntersectClip);
     DrawTextAt(QPointF(left, top), 0, qtext);
     m_painter.restore();
+    // The restore took back the font given inside.
+    m_pPainterFace = nullptr;
     SetTextAlign(align);
 }
 
 CSize CPainterDC::GetTextExtent(const std::string& text) {
-    QFontMetrics metrics(m_qfont);
-    return {metrics.horizontalAdvance(FromAnsi(text)), metrics.height()};
+    return {TextWidth(FromAnsi(text)), m_pFace->metrics.height()};
 }
 
 CRect CPainterDC::GetClipBox() const {

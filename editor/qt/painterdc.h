@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <string>
+#include <unordered_map>
 
 #include "editor/dc.h"
 
@@ -55,13 +57,27 @@ public:
     static constexpr COLORREF EDGE_DARK = RGB(128, 128, 128);
 
 private:
+    // A Qt font with its metrics, made once per face, size and weight for the whole program:
+    // resolving a family goes through the system's font configuration, far too slow for
+    // every text of every component.
+    struct FontFace;
+    static const FontFace& FaceFor(const CFont& font);
+
     // Pen and brush ops honour the raster operation; fills, pixels and text always copy.
     void UseRop();
     void UseCopy();
     QPen MakePen() const;
     QBrush MakeBrush() const;
+    // Brings the painter's pen and brush in line with the selected ones and the operation.
+    void ApplyPen();
+    void ApplyBrush();
     void FillSpan(int left, int top, int right, int bottom, const QColor& color);
+    // The image under the painter and the pixel offset of the logical plane on it, when
+    // pixels can be written straight into it (32 bits, a whole-pixel translation, no clip).
+    QImage* DirectImage(QPoint* offset) const;
     void DrawTextAt(const QPointF& ref, double angle, const QString& text);
+    // The advance of a text in the selected font; the same few names recur on every part.
+    int TextWidth(const QString& text);
 
     QPainter& m_painter;
     QTransform m_baseTransform;
@@ -69,8 +85,13 @@ private:
     CPoint m_current;
     CPen m_pen;
     CBrush m_brush;
+    QPen m_qpen;
+    QBrush m_qbrush;
     CFont m_font;
-    QFont m_qfont;
+    const FontFace* m_pFace;
+    // The face the painter was last given; the painter gets a font only when text is drawn.
+    const FontFace* m_pPainterFace = nullptr;
+    std::unordered_map<const FontFace*, std::unordered_map<QString, int>> m_widths;
     int m_nTextAlign = TA_LEFT_TOP;
     int m_nBkMode = BK_OPAQUE;
     COLORREF m_textColor = COLOR_BLACK;
