@@ -12,6 +12,7 @@
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "editor/edithistory.h"
+#include "editor/levelindex.h"
 #include "editor/offscreendc.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
@@ -51,10 +52,11 @@ std::unique_ptr<CComplexComponent> MakeLevel(int count, int columns, int pitchX,
 }
 
 // Paints `area` of the level through the off-screen image onto a target image, as the
-// view widget does in a paint event.
+// view widget does in a paint event; the view keeps its level index between paints.
 void PaintArea(benchmark::State& state, CComplexComponent* level, const CRect& area) {
     EnsureApp();
     QImage screen(area.Width(), area.Height(), QImage::Format_RGB32);
+    CLevelIndex index(CViewPainter::CULL_MARGIN);
     for (auto _ : state) {
         QPainter painter(&screen);
         CPainterDC target(painter);
@@ -62,7 +64,7 @@ void PaintArea(benchmark::State& state, CComplexComponent* level, const CRect& a
         COffscreenImage surface(painter);
         {
             COffscreenDC dc(&target, &surface);
-            CViewPainter::Paint(&dc, level, nullptr, true, {});
+            CViewPainter::Paint(&dc, level, nullptr, true, {}, &index);
         }
         benchmark::DoNotOptimize(screen.constBits());
     }
@@ -81,6 +83,17 @@ void BM_PaintSmallArea100k(benchmark::State& state) {
     PaintArea(state, level.get(), {3000, 3000, 3200, 3150});
 }
 BENCHMARK(BM_PaintSmallArea100k)->Unit(benchmark::kMillisecond);
+
+// What the first paint after an edit pays on top: building the index of 100 000 children.
+void BM_BuildLevelIndex100k(benchmark::State& state) {
+    auto level = MakeLevel(100000, 316, 60, 60);
+    CLevelIndex index(CViewPainter::CULL_MARGIN);
+    for (auto _ : state) {
+        index.Invalidate();
+        benchmark::DoNotOptimize(index.Query(level.get(), {3000, 3000, 3200, 3150}).size());
+    }
+}
+BENCHMARK(BM_BuildLevelIndex100k)->Unit(benchmark::kMillisecond);
 
 // 100 rows of 100 NOT gates, each driving the next directly, every row fed from one clock
 // through one wire; the view's timer message runs 37 ticks of it.

@@ -45,10 +45,13 @@ struct CTavexView::Hit {
     }
 };
 
-CTavexView::CTavexView(CViewWindow* window) : m_pWindow(window) {
+CTavexView::CTavexView(CViewWindow* window)
+    : m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
     // Components the document or its history destroy take their pending events along.
-    GetDocument()->SetBeforeDestroy(
-        [this](const std::vector<CComponent*>& doomed) { DiscardEventsOf(m_pSimulator, doomed); });
+    GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
+        m_levelIndex.Invalidate();
+        DiscardEventsOf(m_pSimulator, doomed);
+    });
 }
 
 CTavexView::~CTavexView() {
@@ -87,6 +90,7 @@ CTavexView::Hit CTavexView::HitAt(CPoint device) const {
 
 void CTavexView::OnInitialUpdate() {
     m_ptOrigin = {};
+    m_levelIndex.Invalidate();
     DropSelection();
     Repaint();
 }
@@ -130,6 +134,7 @@ void CTavexView::RecordAction(CEditAction* action) {
 
 void CTavexView::RebuildConnections() {
     ::RebuildConnections(GetLevel());
+    m_levelIndex.Invalidate();
 }
 
 void CTavexView::Repaint() {
@@ -527,7 +532,8 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
         feedback.lineFrom = m_ptWireStart;
         feedback.lineTo = m_ptWireEnd;
     }
-    CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback);
+    CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
+                        &m_levelIndex);
 }
 
 // ---- commands ----

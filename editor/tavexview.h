@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/commandtarget.h"
+#include "editor/levelindex.h"
 #include "model/geometry.h"
 
 class CComplexComponent;
@@ -120,4 +121,7 @@ private:
 
     CViewWindow* m_pWindow;
     std::vector<std::unique_ptr<CCommandTarget>> m_targets;
+    // Where painting finds the level's children; forgotten at every rebuild of the
+    // connections (which follows every change of the drawing) and whenever components die.
+    CLevelIndex m_levelIndex;
 };
