@@ -1,0 +1,217 @@
+#include "examples/tools/examplebuilder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/sequentialdevice.h"
+#include "components/wire.h"
+#include "components/wirenode.h"
+#include "components/wiresegment.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "model/rebuildconnections.h"
+
+namespace {
+
+// The editor's placeholder id of a component that was never saved.
+const char kNewId[] = "X";
+constexpr int kLabelCharWidth = 10;
+constexpr int kLabelHeight = 18;
+
+std::string PointText(const CPoint& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+std::vector<CPoint> PortPoints(const CComponent* level) {
+    std::vector<CPoint> points;
+    for (const CComponent* child : level->m_children) {
+        for (const CInputPort* in : child->m_inputs) {
+            points.push_back(in->GetConnectionPoint());
+        }
+        for (const COutputPort* out : child->m_outputs) {
+            points.push_back(out->GetConnectionPoint());
+        }
+    }
+    return points;
+}
+
+bool Contains(const std::vector<CPoint>& points, const CPoint& p) {
+    return std::find(points.begin(), points.end(), p) != points.end();
+}
+
+// Whether the axis-parallel segment from a to b touches the body, its edges included: wires end
+// 10 units outside a body, so a wire that touches one runs over it.
+bool SegmentEntersBody(const CPoint& a, const CPoint& b, const CRect& body) {
+    return std::min(a.x, b.x) <= body.right && std::max(a.x, b.x) >= body.left &&
+           std::min(a.y, b.y) <= body.bottom && std::max(a.y, b.y) >= body.top;
+}
+
+// Whether the segment runs through the point strictly between its ends.
+bool SegmentPassesOver(const CPoint& a, const CPoint& b, const CPoint& p) {
+    if (p == a || p == b) {
+        return false;
+    }
+    if (a.x == b.x) {
+        return p.x == a.x && p.y > std::min(a.y, b.y) && p.y < std::max(a.y, b.y);
+    }
+    return p.y == a.y && p.x > std::min(a.x, b.x) && p.x < std::max(a.x, b.x);
+}
+
+}  // namespace
+
+std::string Ansi(const std::string& utf8) {
+    // The file format has no escape: a quote would end the name when it is read back.
+    if (utf8.find('"') != std::string::npos) {
+        throw std::runtime_error("Anführungszeichen im Namen: " + utf8);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            const int code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+            if (code > 0xFF) {
+                throw std::runtime_error("Zeichen außerhalb von Windows-1252: " + utf8);
+            }
+            out += static_cast<char>(code);
+        } else {
+            throw std::runtime_error("Zeichen außerhalb von Windows-1252: " + utf8);
+        }
+    }
+    return out;
+}
+
+CPoint In(const CComponent* component, std::size_t index) {
+    return component->m_inputs.at(index)->GetConnectionPoint();
+}
+
+CPoint Out(const CComponent* component, std::size_t index) {
+    return component->m_outputs.at(index)->GetConnectionPoint();
+}
+
+CExampleBuilder::CExampleBuilder(CComponent* level) : m_pLevel(level) {}
+
+template <class T>
+T* CExampleBuilder::Place(T* component) {
+    m_pLevel->AddChild(component);
+    return component;
+}
+
+CIoDevice* CExampleBuilder::Device(int kind, int x, int y, const std::string& name) {
+    auto* device = Place(new CIoDevice(m_pLevel, CComponentFrame(x, y), kNewId, kind));
+    if (!name.empty()) {
+        device->SetName(Ansi(name));
+    }
+    return device;
+}
+
+CIoDevice* CExampleBuilder::Clock(int x, int y, int lowTime, int highTime) {
+    CIoDevice* clock = Device(DEVICE_CLOCK, x, y);
+    clock->m_nLowTime = lowTime;
+    clock->m_nHighTime = highTime;
+    return clock;
+}
+
+CIoDevice* CExampleBuilder::Label(int x, int y, const std::string& utf8) {
+    CIoDevice* label = Device(DEVICE_LABEL, x, y, utf8);
+    // The size the label's first drawing gives it in the 12-point monospaced face, so that a
+    // picture of the level made before any drawing still holds the whole text.
+    label->m_pFrame->width = kLabelCharWidth * static_cast<int>(label->GetName().size());
+    label->m_pFrame->height = kLabelHeight;
+    return label;
+}
+
+CGate* CExampleBuilder::Gate(int kind, int x, int y) {
+    return Place(new CGate(m_pLevel, CComponentFrame(x, y), kNewId, kind));
+}
+
+CSequentialDevice* CExampleBuilder::Sequential(int kind, int x, int y) {
+    return Place(new CSequentialDevice(m_pLevel, CComponentFrame(x, y), kNewId, kind));
+}
+
+CComplexComponent* CExampleBuilder::Ic(std::unique_ptr<CComplexComponent> circuit, int x, int y,
+                                       const std::string& name) {
+    circuit->Pack(m_pLevel);
+    circuit->SetName(Ansi(name));
+    circuit->SetPosition(x, y);
+    return Place(circuit.release());
+}
+
+void CExampleBuilder::AddPath(CWire* wire, const std::vector<CPoint>& path) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const CPoint& a = path[i];
+        const CPoint& b = path[i + 1];
+        if (a.x != b.x && a.y != b.y) {
+            throw std::runtime_error("Schräge Leitung " + PointText(a) + " " + PointText(b));
+        }
+        wire->AddSegment(a.x, a.y, b.x, b.y);
+    }
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+        m_bends.push_back(path[i]);
+    }
+    m_portEnds.push_back(path.back());
+}
+
+CWire* CExampleBuilder::Wire(const std::vector<CPoint>& path) {
+    auto* wire = Place(new CWire(m_pLevel, CComponentFrame(0, 0), kNewId));
+    AddPath(wire, path);
+    m_portEnds.push_back(path.front());
+    return wire;
+}
+
+void CExampleBuilder::Branch(CWire* wire, const std::vector<CPoint>& path) {
+    AddPath(wire, path);
+}
+
+void CExampleBuilder::CheckDrawing() const {
+    const std::vector<CPoint> ports = PortPoints(m_pLevel);
+    for (const CPoint& end : m_portEnds) {
+        if (!Contains(ports, end)) {
+            throw std::runtime_error("Leitungsende ohne Anschluss bei " + PointText(end));
+        }
+    }
+    for (const CPoint& bend : m_bends) {
+        if (Contains(ports, bend)) {
+            throw std::runtime_error("Leitung knickt auf einem Anschluss bei " + PointText(bend));
+        }
+    }
+    for (const CComponent* child : m_pLevel->m_children) {
+        const auto* wire = dynamic_cast<const CWire*>(child);
+        if (wire == nullptr) {
+            continue;
+        }
+        for (const CWirePiece* piece : wire->m_pieces) {
+            const auto* segment = dynamic_cast<const CWireSegment*>(piece);
+            if (segment == nullptr) {
+                continue;
+            }
+            const CPoint a{segment->m_pFirst->x, segment->m_pFirst->y};
+            const CPoint b{segment->m_pSecond->x, segment->m_pSecond->y};
+            for (const CPoint& port : ports) {
+                if (SegmentPassesOver(a, b, port)) {
+                    throw std::runtime_error("Leitung läuft über den Anschluss " + PointText(port));
+                }
+            }
+            for (const CComponent* other : m_pLevel->m_children) {
+                const auto* device = dynamic_cast<const CIoDevice*>(other);
+                if (dynamic_cast<const CWire*>(other) != nullptr ||
+                    (device != nullptr && device->m_nKind == DEVICE_LABEL)) {
+                    continue;
+                }
+                if (SegmentEntersBody(a, b, other->GetRect())) {
+                    throw std::runtime_error("Leitung " + PointText(a) + " " + PointText(b) +
+                                             " kreuzt ein Bauteil");
+                }
+            }
+        }
+    }
+}
+
+void CExampleBuilder::Finish() {
+    CheckDrawing();
+    RebuildConnections(m_pLevel);
+}

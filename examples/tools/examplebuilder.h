@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/geometry.h"
+
+class CComplexComponent;
+class CComponent;
+class CGate;
+class CIoDevice;
+class CSequentialDevice;
+class CWire;
+
+// Windows-1252 bytes of a UTF-8 text in the Latin-1 range, as labels and names are stored.
+std::string Ansi(const std::string& utf8);
+
+// The connection point of a component's input or output port, in list order.
+CPoint In(const CComponent* component, std::size_t index);
+CPoint Out(const CComponent* component, std::size_t index);
+
+// Places components on one circuit level exactly as the editor's tools would insert them, and
+// draws wires as polylines on the grid. Finish() links everything by coordinates and refuses a
+// drawing whose wires end beside a port, bend on a port, run over a port or cross a body.
+class CExampleBuilder {
+public:
+    explicit CExampleBuilder(CComponent* level);
+
+    CIoDevice* Device(int kind, int x, int y, const std::string& name = {});
+    CIoDevice* Clock(int x, int y, int lowTime, int highTime);
+    // A one-line text; `utf8` is stored in the file's code page.
+    CIoDevice* Label(int x, int y, const std::string& utf8);
+    CGate* Gate(int kind, int x, int y);
+    CSequentialDevice* Sequential(int kind, int x, int y);
+    // Closes `circuit` (a level built with its own builder) into a compact IC at (x, y).
+    CComplexComponent* Ic(std::unique_ptr<CComplexComponent> circuit, int x, int y,
+                          const std::string& name);
+
+    // A new net through the points; its first and last point must be port connection points.
+    CWire* Wire(const std::vector<CPoint>& path);
+    // More of `wire`: the path starts on the wire (a node or inside a segment) and ends on a
+    // port.
+    void Branch(CWire* wire, const std::vector<CPoint>& path);
+
+    // Rebuilds the level's connections after checking the drawing; throws std::runtime_error
+    // naming the first fault.
+    void Finish();
+
+private:
+    template <class T>
+    T* Place(T* component);
+    void AddPath(CWire* wire, const std::vector<CPoint>& path);
+    void CheckDrawing() const;
+
+    CComponent* m_pLevel;
+    std::vector<CPoint> m_portEnds;  // path ends that must meet a port
+    std::vector<CPoint> m_bends;     // inner path points, which must meet none
+};
