@@ -89,6 +89,7 @@ bool CEditCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
 void CEditCommands::Undo() {
     if (!m_pView->GetHistory()->CanUndo())
         return;
+    EndSelectionDrag(m_pView);
     m_pView->DropSelection();
     m_pView->GetHistory()->Undo();
     m_pView->Repaint();
@@ -98,6 +99,7 @@ void CEditCommands::Undo() {
 void CEditCommands::Redo() {
     if (!m_pView->GetHistory()->CanRedo())
         return;
+    EndSelectionDrag(m_pView);
     m_pView->DropSelection();
     m_pView->GetHistory()->Redo();
     m_pView->Repaint();
@@ -107,6 +109,7 @@ void CEditCommands::Redo() {
 void CEditCommands::DeleteSelection() {
     if (m_pView->m_pSelection == nullptr)
         return;
+    EndSelectionDrag(m_pView);
     CEditAction* action = CEditAction::DeleteGroup(m_pView->m_pSelection);
     m_pView->DropSelection();
     m_pView->RecordAction(action);
@@ -146,6 +149,7 @@ void CEditCommands::Paste() {
 }
 
 void CEditCommands::SelectAll() {
+    EndSelectionDrag(m_pView);
     m_pView->DropSelection();
     m_pView->SetSelection(new CComplexComponent(*m_pView->GetLevel()));
     m_pView->Repaint();
@@ -153,10 +157,23 @@ void CEditCommands::SelectAll() {
 
 CComplexComponent* CEditCommands::InsertGroup(CTavexView* view,
                                               std::unique_ptr<CComplexComponent> group) {
+    EndSelectionDrag(view);
     view->DropSelection();
     view->GetHistory()->Record(CEditAction::PasteGroup(group.get()));
     view->GetDocument()->SetModifiedFlag(true);
     CComplexComponent* selection = group.release();
     view->SetSelection(selection);
     return selection;
+}
+
+void CEditCommands::EndSelectionDrag(CTavexView* view) {
+    if (view->m_nMode == STATE_MOVING_SELECTION) {
+        // The way back of the move made so far, as the button release would record it.
+        const CPoint back{view->m_ptPress.x - view->m_ptLastMove.x,
+                          view->m_ptPress.y - view->m_ptLastMove.y};
+        view->m_nMode = 0;
+        view->RecordAction(CEditAction::MoveGroup(view->m_pSelection, back.x, back.y));
+    } else if (view->m_nMode == STATE_PRESSED_ON_SELECTION) {
+        view->m_nMode = 0;
+    }
 }

@@ -22,6 +22,10 @@ public:
     static CComplexComponent* InsertGroup(CTavexView* view,
                                           std::unique_ptr<CComplexComponent> group);
 
+    // A selection drag still under way ends here as if the button went up, so that nothing
+    // drags a selection these commands replace or delete.
+    static void EndSelectionDrag(CTavexView* view);
+
 private:
     void Undo();
     void Redo();
