@@ -117,7 +117,15 @@ std::string ComponentToXml(CComponent* component, CIdMap* map, int depth,
         text += component->PortsToXml(scope.Map(), depth + 1);
     }
     if (content) {
-        text += content(scope.Map());
+        std::string body = content(scope.Map());
+        // An IC's children can be megabytes: the start tag goes in front of them in their own
+        // buffer rather than the whole text being copied into a fresh one.
+        if (body.size() > 4 * text.size()) {
+            body.insert(0, text);
+            text.swap(body);
+        } else {
+            text += body;
+        }
     }
     AppendIndent(text, depth);
     text += "</component>\n";
@@ -149,5 +157,6 @@ std::string SegmentToXml(int depth, const CPoint& p, const CPoint& q) {
 }
 
 std::string DocumentToXml(CComponent* root) {
-    return XML_PROLOGUE + root->ToXml(nullptr, 0);
+    std::string text = root->ToXml(nullptr, 0);
+    return text.insert(0, XML_PROLOGUE);
 }

@@ -9,16 +9,63 @@ std::uint32_t HashId(std::string_view id) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
 }
 
-std::size_t HashObject(const void* object) {
+std::uint32_t HashObject(const void* object) {
     // Fibonacci hashing spreads the aligned addresses over the high bits.
     const auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
-    return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ull) >> 32);
+    return static_cast<std::uint32_t>((value * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-// A table of `count` used slots needs growing before one more is added (load at most 1/2).
+// Makes room for `count` slots in use, keeping the table at most half full.
 template <class Slot>
-bool IsFull(const std::vector<Slot>& table, std::size_t count) {
-    return 2 * (count + 1) > table.size();
+void Reserve(std::vector<Slot>& table, std::size_t count) {
+    if (2 * count <= table.size()) {
+        return;
+    }
+    std::size_t size = table.empty() ? 16 : table.size();
+    while (2 * count > size) {
+        size *= 2;
+    }
+    std::vector<Slot> old(size, Slot{0, 0});
+    old.swap(table);
+    const std::size_t mask = table.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry != 0) {
+            std::size_t i = slot.hash & mask;
+            while (table[i].entry != 0) {
+                i = (i + 1) & mask;
+            }
+            table[i] = slot;
+        }
+    }
+}
+
+// Probes from the hash's home slot; `matches(entry index)` decides between equal hashes.
+template <class Slot, class Matches>
+std::size_t Probe(const std::vector<Slot>& table, std::uint32_t hash, Matches matches) {
+    if (table.empty()) {
+        return CIdMap::NOT_FOUND;
+    }
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = table[i];
+        if (slot.entry == 0) {
+            return CIdMap::NOT_FOUND;
+        }
+        if (slot.hash == hash && matches(slot.entry - 1)) {
+            return slot.entry - 1;
+        }
+    }
+}
+
+// Stores into the first free slot from the home slot; the caller made room.
+template <class Slot>
+void Insert(std::vector<Slot>& table, std::uint32_t hash, std::size_t entry) {
+    const std::size_t mask = table.size() - 1;
+    std::size_t i = hash & mask;
+    while (table[i].entry != 0) {
+        i = (i + 1) & mask;
+    }
+    table[i] = Slot{hash, static_cast<std::uint32_t>(entry + 1)};
 }
 
 }  // namespace
@@ -40,98 +87,11 @@ std::int64_t CIdMap::DirectNumber(std::string_view id) const {
 }
 
 std::size_t CIdMap::FindHashed(std::string_view id, std::uint32_t hash) const {
-    if (m_byId.empty()) {
-        return NOT_FOUND;
-    }
-    const std::size_t mask = m_byId.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const IdSlot& slot = m_byId[i];
-        if (slot.entry == 0) {
-            return NOT_FOUND;
-        }
-        if (slot.hash == hash && m_entries[slot.entry - 1].id == id) {
-            return slot.entry - 1;
-        }
-    }
-}
-
-void CIdMap::AddHashed(std::uint32_t hash, std::uint32_t entry) {
-    if (IsFull(m_byId, m_nHashedIds)) {
-        std::vector<IdSlot> old(m_byId.empty() ? 16 : 2 * m_byId.size(), IdSlot{0, 0});
-        old.swap(m_byId);
-        const std::size_t mask = m_byId.size() - 1;
-        for (const IdSlot& slot : old) {
-            if (slot.entry != 0) {
-                std::size_t i = slot.hash & mask;
-                while (m_byId[i].entry != 0) {
-                    i = (i + 1) & mask;
-                }
-                m_byId[i] = slot;
-            }
-        }
-    }
-    const std::size_t mask = m_byId.size() - 1;
-    std::size_t i = hash & mask;
-    while (m_byId[i].entry != 0) {
-        i = (i + 1) & mask;
-    }
-    m_byId[i] = IdSlot{hash, entry + 1};
-    ++m_nHashedIds;
-}
-
-// Grows the table first so that it stays at most half full with every entry in it.
-void CIdMap::IndexObjects() const {
-    const std::size_t pending = m_entries.size() - m_nIndexedEntries;
-    if (pending == 0) {
-        return;
-    }
-    if (IsFull(m_byObject, m_nObjects + pending - 1)) {
-        std::size_t capacity = m_byObject.empty() ? 16 : m_byObject.size();
-        while (2 * (m_nObjects + pending) > capacity) {
-            capacity *= 2;
-        }
-        std::vector<ObjectSlot> old(capacity, ObjectSlot{nullptr, 0});
-        old.swap(m_byObject);
-        const std::size_t mask = m_byObject.size() - 1;
-        for (const ObjectSlot& slot : old) {
-            if (slot.object != nullptr) {
-                std::size_t i = HashObject(slot.object) & mask;
-                while (m_byObject[i].object != nullptr) {
-                    i = (i + 1) & mask;
-                }
-                m_byObject[i] = slot;
-            }
-        }
-    }
-    for (; m_nIndexedEntries < m_entries.size(); ++m_nIndexedEntries) {
-        AddObject(m_entries[m_nIndexedEntries].object,
-                  static_cast<std::uint32_t>(m_nIndexedEntries));
-    }
-}
-
-void CIdMap::AddObject(const void* object, std::uint32_t entry) const {
-    if (object == nullptr) {
-        if (m_nullObjectEntry == 0) {
-            m_nullObjectEntry = entry + 1;
-        }
-        return;
-    }
-    const std::size_t mask = m_byObject.size() - 1;
-    for (std::size_t i = HashObject(object) & mask;; i = (i + 1) & mask) {
-        ObjectSlot& slot = m_byObject[i];
-        if (slot.object == object) {
-            return;
-        }
-        if (slot.object == nullptr) {
-            slot = ObjectSlot{object, entry};
-            ++m_nObjects;
-            return;
-        }
-    }
+    return Probe(m_byId, hash, [this, id](std::size_t entry) { return m_entries[entry].id == id; });
 }
 
 void CIdMap::Add(const std::string& id, void* object) {
-    const auto entry = static_cast<std::uint32_t>(m_entries.size());
+    const std::size_t entry = m_entries.size();
     const std::int64_t number = DirectNumber(id);
     m_entries.push_back(Entry{id, object});
     if (number >= 0) {
@@ -141,10 +101,12 @@ void CIdMap::Add(const std::string& id, void* object) {
         }
         // The id may have been hashed while it was still beyond the direct bound.
         if (m_byNumber[n] == 0 && (m_nHashedIds == 0 || FindHashed(id, HashId(id)) == NOT_FOUND)) {
-            m_byNumber[n] = entry + 1;
+            m_byNumber[n] = static_cast<std::uint32_t>(entry + 1);
         }
     } else if (const std::uint32_t hash = HashId(id); FindHashed(id, hash) == NOT_FOUND) {
-        AddHashed(hash, entry);
+        Reserve(m_byId, m_nHashedIds + 1);
+        Insert(m_byId, hash, entry);
+        ++m_nHashedIds;
     }
 }
 
@@ -163,22 +125,28 @@ void* CIdMap::Find(const std::string& id) const {
     return index == NOT_FOUND ? nullptr : m_entries[index].object;
 }
 
+void CIdMap::IndexObjects() const {
+    if (m_nIndexedEntries == m_entries.size()) {
+        return;
+    }
+    Reserve(m_byObject, m_nObjects + (m_entries.size() - m_nIndexedEntries));
+    for (; m_nIndexedEntries < m_entries.size(); ++m_nIndexedEntries) {
+        const void* object = m_entries[m_nIndexedEntries].object;
+        const std::uint32_t hash = HashObject(object);
+        const bool known = Probe(m_byObject, hash, [this, object](std::size_t entry) {
+                               return m_entries[entry].object == object;
+                           }) != NOT_FOUND;
+        if (!known) {
+            Insert(m_byObject, hash, m_nIndexedEntries);
+            ++m_nObjects;
+        }
+    }
+}
+
 const std::string* CIdMap::FindId(const void* object) const {
     IndexObjects();
-    if (object == nullptr) {
-        return m_nullObjectEntry == 0 ? nullptr : &m_entries[m_nullObjectEntry - 1].id;
-    }
-    if (m_byObject.empty()) {
-        return nullptr;
-    }
-    const std::size_t mask = m_byObject.size() - 1;
-    for (std::size_t i = HashObject(object) & mask;; i = (i + 1) & mask) {
-        const ObjectSlot& slot = m_byObject[i];
-        if (slot.object == object) {
-            return &m_entries[slot.entry].id;
-        }
-        if (slot.object == nullptr) {
-            return nullptr;
-        }
-    }
+    const std::size_t index =
+        Probe(m_byObject, HashObject(object),
+              [this, object](std::size_t entry) { return m_entries[entry].object == object; });
+    return index == NOT_FOUND ? nullptr : &m_entries[index].id;
 }

@@ -32,30 +32,24 @@ public:
     const std::vector<Entry>& Entries() const { return m_entries; }
 
 private:
-    // An open-addressing slot: the key's hash and the entry index + 1 (0: empty).
-    struct IdSlot {
+    // An open-addressing slot (linear probing, at most half full): the key's hash and the
+    // entry index + 1, 0 marking an empty slot.
+    struct Slot {
         std::uint32_t hash;
-        std::uint32_t entry;
-    };
-    struct ObjectSlot {
-        const void* object;  // null: empty
         std::uint32_t entry;
     };
 
     // The n of a "#n" id with a direct slot, or -1.
     std::int64_t DirectNumber(std::string_view id) const;
     std::size_t FindHashed(std::string_view id, std::uint32_t hash) const;
-    void AddHashed(std::uint32_t hash, std::uint32_t entry);
-    // Indexes the entries added since the last FindId.
+    // Indexes by object the entries added since the last FindId.
     void IndexObjects() const;
-    void AddObject(const void* object, std::uint32_t entry) const;
 
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_byNumber;  // n -> entry index + 1 (0: none)
-    std::vector<IdSlot> m_byId;             // other ids; capacity a power of two or 0
+    std::vector<Slot> m_byId;               // the other ids; size a power of two or 0
     std::size_t m_nHashedIds = 0;
-    mutable std::vector<ObjectSlot> m_byObject;  // capacity a power of two or 0
+    mutable std::vector<Slot> m_byObject;  // size a power of two or 0
     mutable std::size_t m_nObjects = 0;
-    mutable std::uint32_t m_nullObjectEntry = 0;  // entry index + 1 of the first null object
     mutable std::size_t m_nIndexedEntries = 0;
 };
