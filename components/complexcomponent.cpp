@@ -2,6 +2,7 @@
 
 #include "components/iodevice.h"
 #include "editor/dc.h"
+#include "editor/textstate.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/hittest.h"
@@ -89,9 +90,7 @@ void CComplexComponent::DrawBox(CDC* dc) {
     CComponent::Draw(dc);
     const CRect body = GetRect();
 
-    CFont oldFont = dc->SelectFont(CFont{"Arial", 12, 0, false});
-    int oldMode = dc->SetBkMode(BK_TRANSPARENT);
-    int oldAlign = dc->SetTextAlign(TA_LEFT_TOP);
+    CTextState state(dc, CFont{"Arial", 12, 0, false});
     std::string text = FittedName(dc);
     // Grey one unit down and right, then white in place: an embossed name.
     COLORREF oldColor = dc->SetTextColor(RGB(128, 128, 128));
@@ -99,9 +98,6 @@ void CComplexComponent::DrawBox(CDC* dc) {
     dc->SetTextColor(COLOR_WHITE);
     dc->DrawTextCentered(body, text);
     dc->SetTextColor(oldColor);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SelectFont(oldFont);
 }
 
 bool CComplexComponent::HitTest(CHitTest* hit) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/dc.h"
+#include "editor/textstate.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
@@ -65,31 +66,6 @@ int WakeUpTime(int now, int duration) {
     }
     return duration > INT_MAX - now ? INT_MAX : now + duration;
 }
-
-// Keeps the drawing context's font, background mode and alignment for the device texts
-// and gives them back when the drawing is done.
-class CTextState {
-public:
-    explicit CTextState(CDC* dc)
-        : m_dc(dc),
-          m_font(dc->SelectFont(kUprightFont)),
-          m_bkMode(dc->SetBkMode(BK_TRANSPARENT)),
-          m_align(dc->SetTextAlign(TA_LEFT_TOP)) {}
-    ~CTextState() {
-        m_dc->SetTextAlign(m_align);
-        m_dc->SetBkMode(m_bkMode);
-        m_dc->SelectFont(m_font);
-    }
-    CTextState(const CTextState&) = delete;
-    CTextState& operator=(const CTextState&) = delete;
-
-private:
-    CDC* m_dc;
-    CFont m_font;
-    int m_bkMode;
-    int m_align;
-};
-
 }  // namespace
 
 CIoDevice::CIoDevice(CComponent* parent, const CComponentFrame& frame, const std::string& id,
@@ -319,7 +295,7 @@ void CIoDevice::Draw(CDC* dc) {
 }
 
 void CIoDevice::DrawText(CDC* dc) {
-    CTextState state(dc);
+    CTextState state(dc, kUprightFont);
     const CComponentFrame& f = *m_pFrame;
     std::string text;
     // Upright the text stands dx right of the corner; turned it stands dx below it and as
@@ -412,7 +388,7 @@ void CIoDevice::DrawSevenSegment(CDC* dc) {
 }
 
 void CIoDevice::DrawLabel(CDC* dc) {
-    CTextState state(dc);
+    CTextState state(dc, kUprightFont);
     COLORREF oldColor = dc->SetTextColor(kLabelColor);
     CComponentFrame& f = *m_pFrame;
     dc->TextOut(f.x, f.y, f.name);

@@ -1,6 +1,7 @@
 #include "components/sequentialdevice.h"
 
 #include "editor/dc.h"
+#include "editor/textstate.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
@@ -50,31 +51,6 @@ void ToggleCell(int& cell) {
 int Band(int v) {
     return v >= 5 && v < 5 + 10 * SHIFT_STAGES ? (v - 5) / 10 : -1;
 }
-
-// Keeps the drawing context's font, background mode and alignment for the cell texts and
-// gives them back when the drawing is done.
-class CTextState {
-public:
-    CTextState(CDC* dc, const CFont& font)
-        : m_dc(dc),
-          m_font(dc->SelectFont(font)),
-          m_bkMode(dc->SetBkMode(BK_TRANSPARENT)),
-          m_align(dc->SetTextAlign(TA_LEFT_TOP)) {}
-    ~CTextState() {
-        m_dc->SetTextAlign(m_align);
-        m_dc->SetBkMode(m_bkMode);
-        m_dc->SelectFont(m_font);
-    }
-    CTextState(const CTextState&) = delete;
-    CTextState& operator=(const CTextState&) = delete;
-
-private:
-    CDC* m_dc;
-    CFont m_font;
-    int m_bkMode;
-    int m_align;
-};
-
 struct RamGeometry {
     CPoint square;  // left and top edge of the cell's 10 x 10 square
     CRect bar;      // the highlight of the cell's word

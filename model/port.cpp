@@ -1,6 +1,7 @@
 #include "model/port.h"
 
 #include "editor/dc.h"
+#include "editor/textstate.h"
 #include "model/component.h"
 
 CPort::CPort(CComponent* owner, const CPortLocation& location, const std::string& name,
@@ -42,9 +43,7 @@ void CPort::DrawPort(CDC* dc) const {
 
     // Names on the top and bottom run downwards, with the glyph tops facing right.
     const CFont font{"Arial", 8, vertical ? 2700 : 0};
-    const int oldBkMode = dc->SetBkMode(BK_TRANSPARENT);
-    const CFont oldFont = dc->SelectFont(font);
-    const int oldAlign = dc->SetTextAlign(rightAligned ? TA_RIGHT_TOP : TA_LEFT_TOP);
+    const CTextState state(dc, font, rightAligned ? TA_RIGHT_TOP : TA_LEFT_TOP);
 
     if (!m_strName.empty()) {
         const int th = dc->GetTextExtent("X").cy;
@@ -105,8 +104,4 @@ void CPort::DrawPort(CDC* dc) const {
     dc->LineTo(p.x + 4, p.y);
     dc->LineTo(p.x, p.y + 4);
     dc->LineTo(p.x - 4, p.y);
-
-    dc->SetTextAlign(oldAlign);
-    dc->SelectFont(oldFont);
-    dc->SetBkMode(oldBkMode);
 }

@@ -41,7 +41,9 @@ CTavexApp::~CTavexApp() {
     m_pDocument.reset();
 }
 
-QString CTavexApp::ProfilePath() { return CQSettingsStore::ConfigDirectory() + QStringLiteral("/tavex.ini"); }
+QString CTavexApp::ProfilePath() {
+    return CQSettingsStore::ConfigDirectory() + QStringLiteral("/tavex.ini");
+}
 
 bool CTavexApp::InitInstance(const QStringList& arguments) {
     // Run embedded or automated, the program shows no start-up picture.
@@ -61,14 +63,16 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     profile.beginGroup(RECENT_SECTION);
     for (int i = 1; i <= MAX_RECENT_FILES; ++i) {
         const QString file = profile.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!file.isEmpty()) m_recentFiles << file;
+        if (!file.isEmpty())
+            m_recentFiles << file;
     }
     profile.endGroup();
 
     m_pFrame = std::make_unique<CMainFrame>();
     m_pFrame->setWindowIcon(LoadProgramIcon(IDR_MAINFRAME));
     m_pUi = std::make_unique<CQtDocumentUi>(m_pFrame.get(), [this] {
-        if (m_pView) m_pView->update();
+        if (m_pView)
+            m_pView->update();
     });
     m_pDocument = std::make_unique<CTavexDoc>(&m_store, m_pUi.get());
     m_pView = new CTavexViewWidget(m_pDocument.get(), m_pFrame.get());
@@ -94,7 +98,8 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
         QDir::setCurrent(FromAnsi(*workdir));
 
     // Without a window manager "maximized" means nothing, so the frame starts screen-sized.
-    if (const QScreen* screen = m_pFrame->screen()) m_pFrame->resize(screen->availableGeometry().size());
+    if (const QScreen* screen = m_pFrame->screen())
+        m_pFrame->resize(screen->availableGeometry().size());
     m_pFrame->showMaximized();
     m_pFrame->update();
     return true;
@@ -104,11 +109,14 @@ QString CTavexApp::Title() const {
     return m_strPathName.isEmpty() ? UNTITLED : QFileInfo(m_strPathName).fileName();
 }
 
-void CTavexApp::UpdateTitle() { m_pFrame->setWindowTitle(Title() + QStringLiteral(" - ") + WINDOW_TITLE); }
+void CTavexApp::UpdateTitle() {
+    m_pFrame->setWindowTitle(Title() + QStringLiteral(" - ") + WINDOW_TITLE);
+}
 
 void CTavexApp::SetPathName(const QString& path) {
     m_strPathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    if (!m_strPathName.isEmpty()) AddToRecentFileList(m_strPathName);
+    if (!m_strPathName.isEmpty())
+        AddToRecentFileList(m_strPathName);
     UpdateTitle();
 }
 
@@ -130,28 +138,35 @@ void CTavexApp::AddToRecentFileList(const QString& path) {
 }
 
 bool CTavexApp::NewDocument() {
-    if (!m_pDocument->OnNewDocument()) return false;
+    if (!m_pDocument->OnNewDocument())
+        return false;
     m_pView->View().OnInitialUpdate();
     SetPathName(QString());
     return true;
 }
 
 bool CTavexApp::OpenDocumentFile(const QString& path) {
-    if (!SaveModified()) return false;
-    if (!m_pDocument->OnOpenDocument(std::filesystem::path(path.toStdString()))) return false;
+    if (!SaveModified())
+        return false;
+    if (!m_pDocument->OnOpenDocument(std::filesystem::path(path.toStdString())))
+        return false;
     m_pView->View().OnInitialUpdate();
     SetPathName(path);
     return true;
 }
 
 bool CTavexApp::SaveModified() {
-    if (!m_pDocument->IsModified()) return true;
-    const QString name = m_strPathName.isEmpty() ? UNTITLED : QDir::toNativeSeparators(m_strPathName);
+    if (!m_pDocument->IsModified())
+        return true;
+    const QString name =
+        m_strPathName.isEmpty() ? UNTITLED : QDir::toNativeSeparators(m_strPathName);
     const auto answer = QMessageBox::question(
         m_pFrame.get(), APP_TITLE, QStringLiteral("Änderungen in %1 speichern?").arg(name),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::No) return true;
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::No)
+        return true;
     return DoSave(m_strPathName);
 }
 
@@ -163,10 +178,12 @@ bool CTavexApp::DoSave(const QString& path) {
         dialog.setNameFilter(FILE_FILTER);
         dialog.setDefaultSuffix(QStringLiteral("tvx"));
         dialog.selectFile(m_strPathName.isEmpty() ? UNTITLED : m_strPathName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
         target = dialog.selectedFiles().first();
     }
-    if (!m_pDocument->OnSaveDocument(std::filesystem::path(target.toStdString()))) return false;
+    if (!m_pDocument->OnSaveDocument(std::filesystem::path(target.toStdString())))
+        return false;
     SetPathName(target);
     return true;
 }
@@ -174,18 +191,22 @@ bool CTavexApp::DoSave(const QString& path) {
 void CTavexApp::OpenHelp() {
     const std::optional<std::string> document = HelpDocumentPath(m_store);
     if (!document) {
-        QMessageBox::information(m_pFrame.get(), APP_TITLE,
-                                 QStringLiteral("Fehler: Installieren Sie das Programm bitte erneut."));
+        QMessageBox::information(
+            m_pFrame.get(), APP_TITLE,
+            QStringLiteral("Fehler: Installieren Sie das Programm bitte erneut."));
         return;
     }
     const QString path = FromAnsi(*document);
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
     // The program registered for HTML files gets the page as one argument of its own, so a
     // path with blanks or quotes cannot change the command.
     const std::optional<std::string> command = HtmlOpenCommand(m_store);
-    if (!command) return;
+    if (!command)
+        return;
     QStringList words = QProcess::splitCommand(FromAnsi(*command));
-    if (words.isEmpty()) return;
+    if (words.isEmpty())
+        return;
     const QString program = words.takeFirst();
     QProcess::startDetached(program, words << path);
 }
@@ -193,12 +214,14 @@ void CTavexApp::OpenHelp() {
 bool CTavexApp::OnCommand(unsigned id) {
     switch (id) {
         case ID_FILE_NEW:
-            if (SaveModified()) NewDocument();
+            if (SaveModified())
+                NewDocument();
             return true;
         case ID_FILE_OPEN: {
-            const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), QStringLiteral("Öffnen"),
-                                                              QString(), FILE_FILTER);
-            if (!path.isEmpty()) OpenDocumentFile(path);
+            const QString path = QFileDialog::getOpenFileName(
+                m_pFrame.get(), QStringLiteral("Öffnen"), QString(), FILE_FILTER);
+            if (!path.isEmpty())
+                OpenDocumentFile(path);
             return true;
         }
         case ID_FILE_SAVE:

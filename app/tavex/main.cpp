@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     CTavexApp app;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!app.InitInstance(arguments)) return 0;
+    if (!app.InitInstance(arguments))
+        return 0;
     return application.exec();
 }

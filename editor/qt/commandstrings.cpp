@@ -14,10 +14,13 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_FILE_SAVE, {"Speichert das aktive Dokument.", "Speichern"}},
         {ID_FILE_SAVE_AS, {"Speichert das aktive Dokument unter neuem Namen.", "Speichern unter"}},
         {ID_FILE_MRU_FILE1, {"Öffnet dieses Dokument.", ""}},
-        {ID_APP_EXIT, {"Beendet die Anwendung; fordert zum Speichern der Dokumente auf.", "Beenden"}},
+        {ID_APP_EXIT,
+         {"Beendet die Anwendung; fordert zum Speichern der Dokumente auf.", "Beenden"}},
         {ID_APP_ABOUT, {"Zeigt Programminformationen, Versionsnummer und Copyright an.", "Info"}},
-        {ID_EDIT_CUT, {"Entfernt die Markierung und kopiert sie in die Zwischenablage.", "Ausschneiden"}},
-        {ID_EDIT_COPY, {"Kopiert die Markierung und legt sie in der Zwischenablage ab.", "Kopieren"}},
+        {ID_EDIT_CUT,
+         {"Entfernt die Markierung und kopiert sie in die Zwischenablage.", "Ausschneiden"}},
+        {ID_EDIT_COPY,
+         {"Kopiert die Markierung und legt sie in der Zwischenablage ab.", "Kopieren"}},
         {ID_EDIT_PASTE, {"Fügt den Inhalt der Zwischenablage ein.", "Einfügen"}},
         {ID_VIEW_TOOLBAR, {"Blendet die Symbolleiste ein oder aus.", "Symbolleiste ein/aus"}},
         {ID_VIEW_STATUS_BAR, {"Blendet die Statusleiste ein oder aus.", "Statusleiste ein/aus"}},
@@ -47,8 +50,7 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_IC_SAVE, {"Den ausgewählten IC speichern.", "IC speichern"}},
         {ID_HTML_HELP, {"Öffnet die HTML Hilfe", ""}},
         {ID_VIEW_COMPONENT_BAR, {"Blendet die Bauteilsymbolleiste ein/aus.", ""}},
-        {ID_VIEW_COMPLEX_BAR,
-         {"Zeigt oder versteckt die Menüleiste \"Komplexe Bauteile\".", ""}},
+        {ID_VIEW_COMPLEX_BAR, {"Zeigt oder versteckt die Menüleiste \"Komplexe Bauteile\".", ""}},
         {ID_TOOL_PAN, {"Arbeitsbereich verschieben.", "Arbeitsbereich verschieben"}},
         {ID_INSERT_SHIFT_REGISTER, {"Ein Schieberegister einfügen.", "Schieberegister"}},
         {ID_TOOL_ROTATE, {"Das Bauteil nach rechts drehen.", "Bauteil drehen"}},
@@ -64,4 +66,6 @@ const QHash<unsigned, CCommandStrings>& Table() {
 
 }  // namespace
 
-CCommandStrings GetCommandStrings(unsigned id) { return Table().value(id); }
+CCommandStrings GetCommandStrings(unsigned id) {
+    return Table().value(id);
+}

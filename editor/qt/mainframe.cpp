@@ -46,14 +46,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
 QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
     QAction* action = m_actions.value(id);
-    if (action) return action;
+    if (action)
+        return action;
     action = new QAction(text, this);
     action->setData(id);
     const CCommandStrings strings = GetCommandStrings(id);
     action->setStatusTip(strings.prompt);
     action->setToolTip(strings.tooltip.isEmpty() ? QString() : strings.tooltip);
     const QIcon icon = LoadToolbarIcon(id);
-    if (!icon.isNull()) action->setIcon(icon);
+    if (!icon.isNull())
+        action->setIcon(icon);
     connect(action, &QAction::triggered, this, [this, id] { Route(id); });
     m_actions.insert(id, action);
     return action;
@@ -108,26 +110,51 @@ void CMainFrame::CreateToolBars() {
     const auto makeBar = [this](const QString& title, QSize size,
                                 std::initializer_list<unsigned> ids) {
         auto* bar = new CToolBarEx(title, size, this);
-        for (unsigned id : ids) bar->AddButton(id ? MakeAction(id, GetCommandStrings(id).tooltip) : nullptr);
+        for (unsigned id : ids)
+            bar->AddButton(id ? MakeAction(id, GetCommandStrings(id).tooltip) : nullptr);
         // Each bar docks on a row of its own, like the framework's docking.
-        if (!findChildren<CToolBarEx*>().isEmpty()) addToolBarBreak(Qt::TopToolBarArea);
+        if (!findChildren<CToolBarEx*>().isEmpty())
+            addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
-    m_pStandardBar = makeBar(QStringLiteral("Standard"), QSize(16, 15),
-                             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
-                              ID_EDIT_PASTE, 0, ID_UNDO, ID_REDO, 0, ID_VIEW_GRID, ID_SIMULATE,
-                              ID_TOOL_PAN});
-    m_pComponentBar = makeBar(
-        QStringLiteral("Bauteile"), QSize(16, 15),
-        {ID_INSERT_TRISTATE, ID_INSERT_AND, ID_INSERT_OR, ID_INSERT_XOR, ID_INSERT_NOT, 0,
-         ID_INSERT_SWITCH, ID_INSERT_CLOCK, ID_INSERT_LED, ID_INSERT_SEVEN_SEGMENT,
-         ID_INSERT_NUMBER_DISPLAY, 0, ID_TOOL_NEGATION, 0, ID_INSERT_INPUT_PIN,
-         ID_INSERT_OUTPUT_PIN, 0, ID_TOOL_WIRE, 0, ID_INSERT_LABEL, 0, ID_IC_PACK, ID_IC_LEAVE,
-         ID_IC_INSERT, ID_IC_SAVE, ID_IC_LABEL, 0, ID_TOOL_DELETE, ID_TOOL_ROTATE});
-    m_pComplexBar = makeBar(QStringLiteral("Komplexe Bauteile"), QSize(25, 15),
-                            {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP,
-                             ID_INSERT_MUX});
+    m_pStandardBar =
+        makeBar(QStringLiteral("Standard"), QSize(16, 15),
+                {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                 ID_EDIT_PASTE, 0, ID_UNDO, ID_REDO, 0, ID_VIEW_GRID, ID_SIMULATE, ID_TOOL_PAN});
+    m_pComponentBar = makeBar(QStringLiteral("Bauteile"), QSize(16, 15),
+                              {ID_INSERT_TRISTATE,
+                               ID_INSERT_AND,
+                               ID_INSERT_OR,
+                               ID_INSERT_XOR,
+                               ID_INSERT_NOT,
+                               0,
+                               ID_INSERT_SWITCH,
+                               ID_INSERT_CLOCK,
+                               ID_INSERT_LED,
+                               ID_INSERT_SEVEN_SEGMENT,
+                               ID_INSERT_NUMBER_DISPLAY,
+                               0,
+                               ID_TOOL_NEGATION,
+                               0,
+                               ID_INSERT_INPUT_PIN,
+                               ID_INSERT_OUTPUT_PIN,
+                               0,
+                               ID_TOOL_WIRE,
+                               0,
+                               ID_INSERT_LABEL,
+                               0,
+                               ID_IC_PACK,
+                               ID_IC_LEAVE,
+                               ID_IC_INSERT,
+                               ID_IC_SAVE,
+                               ID_IC_LABEL,
+                               0,
+                               ID_TOOL_DELETE,
+                               ID_TOOL_ROTATE});
+    m_pComplexBar =
+        makeBar(QStringLiteral("Komplexe Bauteile"), QSize(25, 15),
+                {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP, ID_INSERT_MUX});
     // Tool buttons show their tool as pressed.
     for (unsigned id : m_actions.keys()) m_actions[id]->setCheckable(true);
 }
@@ -160,29 +187,38 @@ void CMainFrame::CreateAccelerators() {
         action->setShortcutContext(Qt::WindowShortcut);
     };
     bind(ID_SELECT_ALL, {QKeySequence(Qt::CTRL | Qt::Key_A)});
-    bind(ID_EDIT_COPY, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    bind(ID_EDIT_COPY,
+         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
     bind(ID_SIMULATE, {QKeySequence(Qt::CTRL | Qt::Key_G)});
     bind(ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)});
     bind(ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)});
     bind(ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    bind(ID_EDIT_PASTE, {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
-    bind(ID_EDIT_CUT, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    bind(ID_EDIT_PASTE,
+         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    bind(ID_EDIT_CUT,
+         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
     bind(ID_DELETE_SELECTION, {QKeySequence(Qt::Key_Delete)});
     bind(ID_HTML_HELP, {QKeySequence(Qt::Key_F1)});
     // The menu promises Ctrl+Z for undo, so the keys undo (Alt+Backspace as well).
     bind(ID_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
 }
 
-void CMainFrame::SetView(QWidget* view) { setCentralWidget(view); }
+void CMainFrame::SetView(QWidget* view) {
+    setCentralWidget(view);
+}
 
 void CMainFrame::SetCommandTargets(std::vector<CCommandTarget*> targets) {
     m_targets = std::move(targets);
     UpdateCommands();
 }
 
-void CMainFrame::SetOpenHandler(std::function<void(const QString&)> open) { m_open = std::move(open); }
+void CMainFrame::SetOpenHandler(std::function<void(const QString&)> open) {
+    m_open = std::move(open);
+}
 
-void CMainFrame::SetCloseGuard(std::function<bool()> canClose) { m_canClose = std::move(canClose); }
+void CMainFrame::SetCloseGuard(std::function<bool()> canClose) {
+    m_canClose = std::move(canClose);
+}
 
 void CMainFrame::SetRecentFiles(const QStringList& files) {
     for (QAction* action : m_recentActions) {
@@ -193,10 +229,12 @@ void CMainFrame::SetRecentFiles(const QStringList& files) {
     m_pRecentPlaceholder->setVisible(files.isEmpty());
     for (int i = 0; i < files.size() && i < MAX_RECENT_FILES; ++i) {
         const QString path = files[i];
-        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)), this);
+        auto* action = new QAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)), this);
         action->setStatusTip(GetCommandStrings(ID_FILE_MRU_FILE1).prompt);
         connect(action, &QAction::triggered, this, [this, path] {
-            if (m_open) m_open(path);
+            if (m_open)
+                m_open(path);
         });
         m_pFileMenu->insertAction(m_pRecentPlaceholder, action);
         m_recentActions.append(action);
@@ -225,12 +263,16 @@ void CMainFrame::UpdateCommands() {
                 handled = true;
                 break;
             }
-        if (!handled) handled = OnUpdateCommand(id, &enabled, &checked);
+        if (!handled)
+            handled = OnUpdateCommand(id, &enabled, &checked);
         // A command nobody handles is greyed, as the framework does.
         QAction* action = it.value();
-        if (action == m_pRecentPlaceholder) enabled = false;
-        if (action->isEnabled() != enabled) action->setEnabled(enabled);
-        if (action->isChecked() != checked) action->setChecked(checked);
+        if (action == m_pRecentPlaceholder)
+            enabled = false;
+        if (action->isEnabled() != enabled)
+            action->setEnabled(enabled);
+        if (action->isChecked() != checked)
+            action->setChecked(checked);
     }
 }
 
@@ -263,10 +305,18 @@ bool CMainFrame::OnCommand(unsigned id) {
 bool CMainFrame::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
     QWidget* bar = nullptr;
     switch (id) {
-        case ID_VIEW_TOOLBAR: bar = m_pStandardBar; break;
-        case ID_VIEW_COMPONENT_BAR: bar = m_pComponentBar; break;
-        case ID_VIEW_COMPLEX_BAR: bar = m_pComplexBar; break;
-        case ID_VIEW_STATUS_BAR: bar = statusBar(); break;
+        case ID_VIEW_TOOLBAR:
+            bar = m_pStandardBar;
+            break;
+        case ID_VIEW_COMPONENT_BAR:
+            bar = m_pComponentBar;
+            break;
+        case ID_VIEW_COMPLEX_BAR:
+            bar = m_pComplexBar;
+            break;
+        case ID_VIEW_STATUS_BAR:
+            bar = statusBar();
+            break;
         case ID_APP_EXIT:
             *enabled = true;
             *checked = false;
@@ -280,7 +330,8 @@ bool CMainFrame::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
@@ -290,7 +341,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
             activateWindow();
-            if (m_open) m_open(url.toLocalFile());
+            if (m_open)
+                m_open(url.toLocalFile());
             return;
         }
 }

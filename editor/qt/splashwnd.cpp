@@ -14,14 +14,20 @@ CSplashWnd* s_current = nullptr;
 constexpr int SPLASH_MILLISECONDS = 2000;
 }  // namespace
 
-void CSplashWnd::EnableSplashScreen(bool enable) { s_enabled = enable; }
+void CSplashWnd::EnableSplashScreen(bool enable) {
+    s_enabled = enable;
+}
 
-CSplashWnd* CSplashWnd::Current() { return s_current; }
+CSplashWnd* CSplashWnd::Current() {
+    return s_current;
+}
 
 void CSplashWnd::ShowSplashScreen(QWidget* owner) {
-    if (!s_enabled || s_current) return;
+    if (!s_enabled || s_current)
+        return;
     const QPixmap picture = LoadPicture(IDB_SPLASH, owner ? owner->devicePixelRatioF() : 1.0);
-    if (picture.isNull()) return;
+    if (picture.isNull())
+        return;
     s_current = new CSplashWnd(picture, owner);
 }
 
@@ -34,8 +40,10 @@ CSplashWnd::CSplashWnd(const QPixmap& picture, QWidget* owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ArrowCursor);
     setFixedSize(m_picture.deviceIndependentSize().toSize());
-    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - rect().center());
+    const QScreen* screen =
+        owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(this);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CSplashWnd::HideSplashScreen);
@@ -46,7 +54,8 @@ CSplashWnd::CSplashWnd(const QPixmap& picture, QWidget* owner)
 
 CSplashWnd::~CSplashWnd() {
     qApp->removeEventFilter(this);
-    if (s_current == this) s_current = nullptr;
+    if (s_current == this)
+        s_current = nullptr;
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*) {
@@ -76,7 +85,8 @@ bool CSplashWnd::eventFilter(QObject*, QEvent* event) {
 void CSplashWnd::HideSplashScreen() {
     m_timer.stop();
     qApp->removeEventFilter(this);
-    if (s_current == this) s_current = nullptr;
+    if (s_current == this)
+        s_current = nullptr;
     close();
     if (m_pOwner) {
         m_pOwner->activateWindow();

@@ -18,5 +18,6 @@ void CToolBarEx::AddButton(QAction* action) {
         return;
     }
     addAction(action);
-    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) button->setAutoRaise(true);
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
+        button->setAutoRaise(true);
 }

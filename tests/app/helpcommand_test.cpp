@@ -10,7 +10,8 @@ TEST(HelpCommand, StartPageLiesInTheHelpDirectory) {
     CMemorySettingsStore store;
     EXPECT_FALSE(HelpDocumentPath(store));
     store.SetValue(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex\\HELP", "/opt/quarn/help");
-    EXPECT_EQ(HelpDocumentPath(store), (std::filesystem::path("/opt/quarn/help") / "index.html").string());
+    EXPECT_EQ(HelpDocumentPath(store),
+              (std::filesystem::path("/opt/quarn/help") / "index.html").string());
 }
 
 TEST(HelpCommand, CommandLineIsCutBeforeTheDocumentPlaceholder) {

@@ -19,9 +19,11 @@ namespace {
 
 const char* const kEmptyCircuit =
     "<?xml version=\"1.0\"?>\r\n<!DOCTYPE tavex>\r\n"
-    " <component type=\"complex\" position=\"0,0\" size=\"0,0\" status=\"visible\" id=\"Schaltung\">\r\n"
+    " <component type=\"complex\" position=\"0,0\" size=\"0,0\" status=\"visible\" "
+    "id=\"Schaltung\">\r\n"
     "  <ports>\r\n  </ports>\r\n"
-    "  <component type=\"switch\" position=\"40,40\" size=\"20,20\" status=\"compact\" id=\"#0\">\r\n"
+    "  <component type=\"switch\" position=\"40,40\" size=\"20,20\" status=\"compact\" "
+    "id=\"#0\">\r\n"
     "   <ports>\r\n   <port type=\"output\" location=\"right,0\" id=\"#1\"/>\r\n   </ports>\r\n"
     "  </component>\r\n"
     " </component>\r\n";

@@ -34,14 +34,16 @@ QStringList MenuTexts(const QMenu* menu) {
 
 QMenu* TopMenu(CMainFrame& frame, const QString& title) {
     for (QAction* action : frame.menuBar()->actions())
-        if (action->text() == title) return action->menu();
+        if (action->text() == title)
+            return action->menu();
     return nullptr;
 }
 
 // Command ids of a bar's buttons in order, 0 for a separator.
 QList<unsigned> BarIds(const QToolBar* bar) {
     QList<unsigned> ids;
-    for (const QAction* action : bar->actions()) ids << (action->isSeparator() ? 0u : action->data().toUInt());
+    for (const QAction* action : bar->actions())
+        ids << (action->isSeparator() ? 0u : action->data().toUInt());
     return ids;
 }
 
@@ -52,12 +54,14 @@ struct FakeTarget : CCommandTarget {
     bool checked = false;
     QList<unsigned> received;
     bool OnCommand(unsigned command) override {
-        if (command != id) return false;
+        if (command != id)
+            return false;
         received << command;
         return true;
     }
     bool OnUpdateCommand(unsigned command, bool* e, bool* c) override {
-        if (command != id) return false;
+        if (command != id)
+            return false;
         *e = enabled;
         *c = checked;
         return true;
@@ -78,15 +82,17 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
     EXPECT_EQ(titles, (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&?"}));
 
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&Datei")),
-              (QStringList{"57600 &Neu\tStrg+N", "57601 Ö&ffnen...\tStrg+O", "57603 S&peichern\tStrg+S",
-                           "57604 Speichern &unter...", "-", "57616 Letzte Datei", "-", "57665 &Beenden"}));
+              (QStringList{"57600 &Neu\tStrg+N", "57601 Ö&ffnen...\tStrg+O",
+                           "57603 S&peichern\tStrg+S", "57604 Speichern &unter...", "-",
+                           "57616 Letzte Datei", "-", "57665 &Beenden"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&Bearbeiten")),
               (QStringList{"32777 &Rückgängig\tStrg+Z", "32778 &Wiederholen", "-",
                            "57635 &Ausschneiden\tStrg+X", "57634 &Kopieren\tStrg+C",
                            "57637 E&infügen\tStrg+V", "32793 &Löschen\tEntf",
                            "32807 Alles markieren\tStrg+A"}));
     QMenu* view = TopMenu(frame, "&Ansicht");
-    EXPECT_EQ(MenuTexts(view), (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G"}));
+    EXPECT_EQ(MenuTexts(view),
+              (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G"}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
               (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&?")),
@@ -96,19 +102,22 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
 TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndSeparatorsInOrder) {
     CMainFrame frame;
     EXPECT_EQ(BarIds(frame.StandardBar()),
-              (QList<unsigned>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32777, 32778, 0, 32784,
-                               32797, 32814}));
+              (QList<unsigned>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32777, 32778, 0,
+                               32784, 32797, 32814}));
     EXPECT_EQ(BarIds(frame.ComponentBar()),
-              (QList<unsigned>{32828, 32775, 32779, 32781, 32785, 0, 32790, 32804, 32782, 32789, 32791, 0,
-                               32829, 0, 32799, 32800, 0, 32788, 0, 32801, 0, 32802, 32805, 32809, 32810,
-                               32832, 0, 32787, 32820}));
+              (QList<unsigned>{32828, 32775, 32779, 32781, 32785, 0,     32790, 32804, 32782, 32789,
+                               32791, 0,     32829, 0,     32799, 32800, 0,     32788, 0,     32801,
+                               0,     32802, 32805, 32809, 32810, 32832, 0,     32787, 32820}));
     EXPECT_EQ(BarIds(frame.ComplexBar()), (QList<unsigned>{32818, 32827, 0, 32825, 32834}));
     EXPECT_EQ(frame.ComplexBar()->iconSize(), QSize(25, 15));
-    for (const QToolBar* bar : {static_cast<QToolBar*>(frame.StandardBar()), static_cast<QToolBar*>(frame.ComponentBar()),
-                                static_cast<QToolBar*>(frame.ComplexBar())}) {
+    for (const QToolBar* bar :
+         {static_cast<QToolBar*>(frame.StandardBar()), static_cast<QToolBar*>(frame.ComponentBar()),
+          static_cast<QToolBar*>(frame.ComplexBar())}) {
         EXPECT_EQ(bar->allowedAreas(), Qt::AllToolBarAreas);
         for (const QAction* action : bar->actions()) {
-            if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->data().toUInt();
+            if (action->isSeparator())
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->data().toUInt();
         }
     }
 }
