@@ -86,8 +86,8 @@ std::string CComplexComponent::FittedName(CDC* dc) const {
 }
 
 void CComplexComponent::DrawBox(CDC* dc) {
-    // The grey body with the external ports and their marks, then the name on top.
-    CComponent::Draw(dc);
+    // The name lies between the grey body and the external ports with their marks.
+    DrawBody(dc);
     const CRect body = GetRect();
 
     CTextState state(dc, CFont{"Arial", 12, 0, false});
@@ -98,6 +98,7 @@ void CComplexComponent::DrawBox(CDC* dc) {
     dc->SetTextColor(COLOR_WHITE);
     dc->DrawTextCentered(body, text);
     dc->SetTextColor(oldColor);
+    DrawPorts(dc);
 }
 
 bool CComplexComponent::HitTest(CHitTest* hit) {

@@ -10,13 +10,13 @@
 #include "model/outputport.h"
 
 CComponent::CComponent(CComponent* parent, const CComponentFrame& frame, const std::string& id)
-    : m_pFrame(std::make_unique<CComponentFrame>(frame)), m_pParent(parent) {
+    : m_pFrame(frame), m_pParent(parent) {
     m_pFrame->status = STATUS_COMPACT;
     m_pFrame->id = id;
 }
 
 CComponent::CComponent(const CComponent& src)
-    : m_pFrame(std::make_unique<CComponentFrame>(*src.m_pFrame)),
+    : m_pFrame(*src.m_pFrame),
       m_pParent(src.m_pParent),
       m_children(src.m_children),
       m_inputs(src.m_inputs),
@@ -32,12 +32,19 @@ CComponent::~CComponent() {
 }
 
 void CComponent::Draw(CDC* dc) {
+    DrawBody(dc);
+    DrawPorts(dc);
+}
+
+void CComponent::DrawBody(CDC* dc) const {
     const CRect body = GetRect();
     CBrush oldBrush = dc->SelectBrush(CBrush{COLOR_GREY});
     dc->Rectangle(body.left, body.top, body.right, body.bottom);
     dc->DrawEdgeRaisedInner(body);
     dc->SelectBrush(oldBrush);
+}
 
+void CComponent::DrawPorts(CDC* dc) const {
     // A small red square marks every pin that is connected.
     auto mark = [dc](const CPort* port) {
         const CPoint p = port->GetConnectionPoint();

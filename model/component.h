@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "model/commandids.h"
 #include "model/componentframe.h"
 #include "model/connectionpoint.h"
-#include "model/commandids.h"
 #include "model/geometry.h"
+#include "model/inlineptr.h"
 
 class CCircuitReader;
 class CDC;
@@ -16,7 +17,6 @@ class CInputPort;
 class COutputPort;
 class CSimulator;
 struct CHitTest;
-
 
 // Abstract base of every circuit element. Owns its frame and, unless m_bSharedChildren is
 // set (a shallow copy serving as a group), its ports and its children.
@@ -48,6 +48,10 @@ public:
     virtual ~CComponent();
     virtual unsigned GetCommandId() const;
 
+    // The two halves of the base drawing: the grey raised body, then every port with the
+    // red mark of a connected one.
+    void DrawBody(CDC* dc) const;
+    void DrawPorts(CDC* dc) const;
     // width = max((tb + 2) * 10, minWidth), height = max((lr + 2) * 10, minHeight).
     void FitSizeToPorts();
     CPoint GetPosition() const;
@@ -67,7 +71,7 @@ public:
     std::string MakeId();
 
     int m_nNextId = 0;
-    std::unique_ptr<CComponentFrame> m_pFrame;
+    CInlinePtr<CComponentFrame> m_pFrame;
     bool m_bSharedChildren = false;
     CComponent* m_pParent;
     std::vector<CComponent*> m_children;
