@@ -10,6 +10,7 @@
 
 CClockDlg::CClockDlg(CIoDevice* clock, QWidget* parent) : QDialog(parent), m_pClock(clock) {
     setWindowTitle(QStringLiteral("Taktgeber "));
+    ApplyDialogFont(this);
     setFixedSize(DialogSize(112, 62));
     // Each field and its up-down control form one spin box.
     m_pLow = MakeSpin(IDC_LOW_SPIN, clock->m_nLowTime, DialogRect(39, 6, 48, 12));

@@ -1,7 +1,9 @@
 #include "editor/qt/dialogsupport.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QPushButton>
+#include <QWidget>
 
 namespace {
 
@@ -25,6 +27,13 @@ QRect DialogRect(int x, int y, int width, int height) {
 
 QSize DialogSize(int width, int height) {
     return {ToPixelsX(width), ToPixelsY(height)};
+}
+
+void ApplyDialogFont(QWidget* dialog) {
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans")});
+    dialog->setFont(font);
 }
 
 void ShowAppMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {

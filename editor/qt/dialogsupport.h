@@ -11,6 +11,9 @@ class QWidget;
 QRect DialogRect(int x, int y, int width, int height);
 QSize DialogSize(int width, int height);
 
+// The dialogs' 8-point font; the faces that stand for it where it is missing come next.
+void ApplyDialogFont(QWidget* dialog);
+
 // A message box owned by `parent` with an OK button and the application's title.
 void ShowAppMessage(QWidget* parent, const QString& text,
                     QMessageBox::Icon icon = QMessageBox::NoIcon);

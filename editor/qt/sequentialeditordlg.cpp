@@ -20,6 +20,7 @@ CSequentialEditorDlg::CSequentialEditorDlg(CSequentialDevice* device, const CLay
                                            QWidget* parent)
     : QDialog(parent), m_pDevice(device), m_ptDrawing(layout.drawing), m_strFilter(layout.filter) {
     setWindowTitle(layout.title);
+    ApplyDialogFont(this);
     setFixedSize(DialogSize(layout.size.width(), layout.size.height()));
 
     const int x = layout.buttonColumnX;

@@ -21,6 +21,7 @@ CTextFieldDlg::CTextFieldDlg(const QString& title, QSize size, int maxLength,
       m_nMaxLength(maxLength),
       m_strText(text) {
     setWindowTitle(title);
+    ApplyDialogFont(this);
     setFixedSize(DialogSize(size.width(), size.height()));
     m_pField->setObjectName(QString::number(IDC_TEXT_FIELD));
     m_pField->setGeometry(DialogRect(3, 3, 123, 15));
