@@ -151,7 +151,12 @@ void CEditCommands::Paste() {
 void CEditCommands::SelectAll() {
     EndSelectionDrag(m_pView);
     m_pView->DropSelection();
-    m_pView->SetSelection(new CComplexComponent(*m_pView->GetLevel()));
+    auto* group = new CComplexComponent(*m_pView->GetLevel());
+    // The copy would share the ports of an IC level too; the selection lists components
+    // only, so its text carries no ports that a paste would have to own.
+    group->m_inputs.clear();
+    group->m_outputs.clear();
+    m_pView->SetSelection(group);
     m_pView->Repaint();
 }
 
