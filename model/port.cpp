@@ -6,7 +6,7 @@
 
 CPort::CPort(CComponent* owner, const CPortLocation& location, const std::string& name,
              int direction)
-    : m_pLocation(std::make_unique<CPortLocation>(location)),
+    : m_pLocation(location),
       m_pOwner(owner),
       m_strId(name),
       m_strName(name),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/geometry.h"
+#include "model/inlineptr.h"
 #include "model/portlocation.h"
 
 class CComponent;
@@ -15,8 +16,7 @@ constexpr int PORT_OUTPUT = 2;
 // A pin of a component. Links between ports never own.
 class CPort {
 public:
-    CPort(CComponent* owner, const CPortLocation& location, const std::string& name,
-          int direction);
+    CPort(CComponent* owner, const CPortLocation& location, const std::string& name, int direction);
     virtual ~CPort();
     CPort(const CPort&) = delete;
     CPort& operator=(const CPort&) = delete;
@@ -30,7 +30,7 @@ public:
     CPoint GetConnectionPoint() const;
     void DrawPort(CDC* dc) const;
 
-    std::unique_ptr<CPortLocation> m_pLocation;
+    CInlinePtr<CPortLocation> m_pLocation;
     int m_x = 0;  // connection point cached by the last port hit test
     int m_y = 0;
     CComponent* m_pOwner;
