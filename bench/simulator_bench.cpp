@@ -112,7 +112,11 @@ void BM_ClockedChainPinToPin(benchmark::State& state) {
     for (auto _ : state) chain.Step();
     ReportQueue(state, chain.sim, chain.sim.GetDeliveredCount() - before);
 }
-BENCHMARK(BM_ClockedChainPinToPin)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClockedChainPinToPin)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ClockedChainWithWires(benchmark::State& state) {
     const int gates = static_cast<int>(state.range(0));

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/component.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
 #include "sim/random.h"
 
 namespace {
@@ -127,6 +129,49 @@ struct CSimulator::Queue {
         if (static_cast<std::int64_t>(time) - now < WHEEL_SIZE)
             return wheel[time & WHEEL_MASK];
         return later[time];
+    }
+
+    // The entry `k` places behind the head of a bucket, or null.
+    const Entry* Peek(const Bucket& bucket, int k) {
+        for (std::uint32_t b = bucket.head; b != NIL;) {
+            const Block& block = At(b);
+            const int run = block.end - block.begin;
+            if (k < run)
+                return &block.entries[block.begin + k];
+            k -= run;
+            b = block.next;
+        }
+        return nullptr;
+    }
+
+    // Components and their ports lie scattered over the heap, and an evaluation follows pointers
+    // from the component to its ports and on to their links. The events a few places further on
+    // in the bucket have their memory fetched in stages, each stage reading what an earlier one
+    // brought in, so that their evaluations find it in the cache.
+    void PrefetchAhead(const Bucket& due) {
+        if (const Entry* e = Peek(due, 12)) {
+            __builtin_prefetch(e->target);
+            __builtin_prefetch(reinterpret_cast<const char*>(e->target) + 64);
+        }
+        if (const Entry* e = Peek(due, 8)) {
+            __builtin_prefetch(e->target->m_inputs.data());
+            __builtin_prefetch(e->target->m_outputs.data());
+        }
+        if (const Entry* e = Peek(due, 4)) {
+            const CComponent* t = e->target;
+            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i)
+                __builtin_prefetch(t->m_inputs[i]);
+            if (!t->m_outputs.empty())
+                __builtin_prefetch(t->m_outputs[0]);
+        }
+        if (const Entry* e = Peek(due, 2)) {
+            const CComponent* t = e->target;
+            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
+                __builtin_prefetch(t->m_inputs[i]->m_pLink);
+            }
+            if (!t->m_outputs.empty())
+                __builtin_prefetch(t->m_outputs[0]->m_receivers.data());
+        }
     }
 
     template <typename F>
