@@ -10,9 +10,11 @@ std::uint32_t HashId(std::string_view id) {
 }
 
 std::uint32_t HashObject(const void* object) {
-    // Fibonacci hashing spreads the aligned addresses over the high bits.
+    // Neighbouring addresses stay neighbouring slots, so looking up objects in about the order
+    // they were allocated walks the table instead of missing the cache on every link; each
+    // 16 MB window of addresses lands at a scattered offset, so windows do not pile up.
     const auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
-    return static_cast<std::uint32_t>((value * 0x9E3779B97F4A7C15ull) >> 32);
+    return static_cast<std::uint32_t>((value >> 4) + (value >> 24) * 0x9E3779B1u);
 }
 
 // Makes room for `count` slots in use, keeping the table at most half full.
