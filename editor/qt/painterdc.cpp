@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPolygon>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "editor/qt/codepage.h"
+#include "editor/qt/textcache.h"
 
 namespace {
 
@@ -39,6 +41,12 @@ QString ResolveFamily(const std::string& face) {
 }
 
 constexpr int TA_CENTER_BITS = 6;
+
+std::atomic<bool> g_fastPaths{true};
+
+QRgb ToRgb(COLORREF color) {
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
 
 QFont MakeQFont(const CFont& font) {
     QFont qfont(ResolveFamily(font.face));
@@ -81,18 +89,25 @@ CPainterDC::CPainterDC(QPainter& painter) : m_painter(painter), m_pFace(&FaceFor
     m_baseTransform = m_painter.worldTransform();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
-    m_painter.setPen(m_qpen);
-    m_painter.setBrush(m_qbrush);
 }
 
 CPainterDC::~CPainterDC() {
     m_painter.restore();
 }
 
+void CPainterDC::SetFastPaths(bool on) {
+    g_fastPaths = on;
+}
+
+bool CPainterDC::FastPaths() {
+    return g_fastPaths;
+}
+
 CPoint CPainterDC::SetWindowOrg(const CPoint& origin) {
     CPoint previous = m_origin;
     m_origin = origin;
     m_painter.setWorldTransform(QTransform::fromTranslate(-origin.x, -origin.y) * m_baseTransform);
+    m_bDirectKnown = false;
     return previous;
 }
 
@@ -108,7 +123,8 @@ CPen CPainterDC::SelectPen(const CPen& pen) {
     CPen previous = m_pen;
     if (!(pen == m_pen)) {
         m_pen = pen;
-        ApplyPen();
+        m_qpen = MakePen();
+        m_bPainterPen = false;
     }
     return previous;
 }
@@ -117,16 +133,33 @@ CBrush CPainterDC::SelectBrush(const CBrush& brush) {
     CBrush previous = m_brush;
     if (!(brush == m_brush)) {
         m_brush = brush;
-        ApplyBrush();
+        m_qbrush = MakeBrush();
+        m_bPainterBrush = false;
     }
     return previous;
+}
+
+const CPainterDC::FontFace* CPainterDC::LocalFaceFor(const CFont& font) {
+    for (const auto& [known, face] : m_faces) {
+        if (known.pointSize == font.pointSize && known.bold == font.bold &&
+            known.face == font.face) {
+            return face;
+        }
+    }
+    const FontFace* face = &FaceFor(font);
+    m_faces.emplace_back(font, face);
+    return face;
 }
 
 CFont CPainterDC::SelectFont(const CFont& font) {
     CFont previous = m_font;
     if (!(font == m_font)) {
         m_font = font;
-        m_pFace = &FaceFor(font);
+        const FontFace* face = LocalFaceFor(font);
+        if (face != m_pFace) {
+            m_pFace = face;
+            m_pWidths = nullptr;
+        }
     }
     return previous;
 }
@@ -153,20 +186,12 @@ int CPainterDC::SetROP2(int rop) {
     int previous = m_nRop;
     if (rop != m_nRop) {
         m_nRop = rop;
-        ApplyPen();
-        ApplyBrush();
+        m_qpen = MakePen();
+        m_qbrush = MakeBrush();
+        m_bPainterPen = false;
+        m_bPainterBrush = false;
     }
     return previous;
-}
-
-void CPainterDC::ApplyPen() {
-    m_qpen = MakePen();
-    m_painter.setPen(m_qpen);
-}
-
-void CPainterDC::ApplyBrush() {
-    m_qbrush = MakeBrush();
-    m_painter.setBrush(m_qbrush);
 }
 
 QPen CPainterDC::MakePen() const {
@@ -190,59 +215,98 @@ QBrush CPainterDC::MakeBrush() const {
     return QBrush(m_nRop == ROP_NOT ? QColor(Qt::white) : ToQColor(m_brush.color));
 }
 
-void CPainterDC::UseRop() {
-    m_painter.setCompositionMode(m_nRop == ROP_NOT ? QPainter::RasterOp_SourceXorDestination
-                                                   : QPainter::CompositionMode_SourceOver);
+void CPainterDC::PreparePainter(bool rop) {
+    // Pen and brush ops honour the raster operation; fills, pixels and text always copy.
+    const int mode = rop && m_nRop == ROP_NOT ? QPainter::RasterOp_SourceXorDestination
+                                              : QPainter::CompositionMode_SourceOver;
+    if (mode != m_nPainterMode) {
+        m_nPainterMode = mode;
+        m_painter.setCompositionMode(static_cast<QPainter::CompositionMode>(mode));
+    }
+    if (!m_bPainterPen) {
+        m_bPainterPen = true;
+        m_painter.setPen(m_qpen);
+    }
+    if (!m_bPainterBrush) {
+        m_bPainterBrush = true;
+        m_painter.setBrush(m_qbrush);
+    }
 }
 
-void CPainterDC::UseCopy() {
-    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+const CPainterDC::DirectTarget* CPainterDC::Direct() {
+    if (m_bDirectKnown) {
+        return m_direct ? &*m_direct : nullptr;
+    }
+    m_bDirectKnown = true;
+    m_direct.reset();
+    QPaintDevice* device = m_painter.device();
+    if (!g_fastPaths || device->devType() != QInternal::Image || m_painter.hasClipping()) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    const qreal ratio = image->devicePixelRatio();
+    const QTransform t = m_painter.combinedTransform();
+    if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
+        t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy())) {
+        return nullptr;
+    }
+    m_direct = DirectTarget{
+        image->bits(),           image->bytesPerLine(),
+        image->width(),          image->height(),
+        static_cast<int>(ratio), QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()))};
+    return &*m_direct;
 }
 
-void CPainterDC::FillSpan(int left, int top, int right, int bottom, const QColor& color) {
+void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, bool rop) {
     if (right <= left || bottom <= top) {
         return;
     }
     // Bodies, edges and pins are thousands of tiny spans: copied ones are written
     // straight into the image rows.
-    QPoint offset;
-    QImage* image = m_painter.compositionMode() == QPainter::CompositionMode_SourceOver
-                        ? DirectImage(&offset)
-                        : nullptr;
-    if (image == nullptr) {
-        m_painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+    const DirectTarget* direct = rop && m_nRop == ROP_NOT ? nullptr : Direct();
+    if (direct == nullptr) {
+        PreparePainter(rop);
+        m_painter.fillRect(QRect(left, top, right - left, bottom - top), QColor(color));
         return;
     }
-    const QRect span = QRect(left + offset.x(), top + offset.y(), right - left, bottom - top)
-                           .intersected(image->rect());
-    const QRgb rgb = color.rgb();
-    for (int row = span.top(); row <= span.bottom(); ++row) {
-        QRgb* line = reinterpret_cast<QRgb*>(image->scanLine(row));
-        std::fill(line + span.left(), line + span.right() + 1, rgb);
+    const int r = direct->ratio;
+    const int x0 = std::max(left * r + direct->shift.x(), 0);
+    const int x1 = std::min(right * r + direct->shift.x(), direct->width);
+    const int y0 = std::max(top * r + direct->shift.y(), 0);
+    const int y1 = std::min(bottom * r + direct->shift.y(), direct->height);
+    for (int y = y0; y < y1; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(direct->bits + y * direct->stride);
+        std::fill(line + x0, line + std::max(x0, x1), color);
     }
 }
 
 void CPainterDC::Rectangle(int left, int top, int right, int bottom) {
     CRect r = CRect{left, top, right, bottom}.Normalized();
-    UseRop();
+    const QRgb brush = m_qbrush.color().rgb();
     if (m_pen.null) {
         if (!m_brush.null) {
-            m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), m_qbrush);
+            FillSpan(r.left, r.top, r.right, r.bottom, brush, true);
         }
         return;
     }
     if (!m_brush.null) {
-        FillSpan(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, m_qbrush.color());
+        FillSpan(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, brush, true);
     }
     // The outline as four spans that never overlap, so inverting it twice restores it.
-    const QColor pen = m_qpen.color();
-    FillSpan(r.left, r.top, r.right, std::min(r.top + 1, r.bottom), pen);
+    const QRgb pen = m_qpen.color().rgb();
+    FillSpan(r.left, r.top, r.right, std::min(r.top + 1, r.bottom), pen, true);
     if (r.Height() > 1) {
-        FillSpan(r.left, r.bottom - 1, r.right, r.bottom, pen);
+        FillSpan(r.left, r.bottom - 1, r.right, r.bottom, pen, true);
     }
-    FillSpan(r.left, r.top + 1, std::min(r.left + 1, r.right), r.bottom - 1, pen);
+    FillSpan(r.left, r.top + 1, std::min(r.left + 1, r.right), r.bottom - 1, pen, true);
     if (r.Width() > 1) {
-        FillSpan(r.right - 1, r.top + 1, r.right, r.bottom - 1, pen);
+        FillSpan(r.right - 1, r.top + 1, r.right, r.bottom - 1, pen, true);
     }
 }
 
@@ -251,7 +315,7 @@ void CPainterDC::Ellipse(int left, int top, int right, int bottom) {
     if (r.Width() < 1 || r.Height() < 1) {
         return;
     }
-    UseRop();
+    PreparePainter(true);
     // An aliased outline covers the rectangle's width plus one, hence the one less.
     if (m_pen.null) {
         m_painter.drawEllipse(QRect(r.left, r.top, r.Width(), r.Height()));
@@ -268,7 +332,7 @@ void CPainterDC::Polygon(const CPoint* points, int count) {
     for (int i = 0; i < count; ++i) {
         polygon.setPoint(i, points[i].x, points[i].y);
     }
-    UseRop();
+    PreparePainter(true);
     m_painter.drawPolygon(polygon, Qt::OddEvenFill);
 }
 
@@ -282,25 +346,39 @@ void CPainterDC::LineTo(int x, int y) {
     if (m_pen.null || from == m_current) {
         return;
     }
-    UseRop();
-    const QColor pen = m_qpen.color();
+    const QRgb pen = m_qpen.color().rgb();
     // Straight lines as spans: exact, and the end point stays out.
     if (from.y == y) {
-        FillSpan(std::min(from.x, x + 1), y, std::max(from.x + 1, x), y + 1, pen);
+        FillSpan(std::min(from.x, x + 1), y, std::max(from.x + 1, x), y + 1, pen, true);
         return;
     }
     if (from.x == x) {
-        FillSpan(x, std::min(from.y, y + 1), x + 1, std::max(from.y + 1, y), pen);
+        FillSpan(x, std::min(from.y, y + 1), x + 1, std::max(from.y + 1, y), pen, true);
         return;
     }
-    // Other lines step by step from the start, the end point left out.
+    // Other lines step by step from the start, the end point left out. Copied pixels of an
+    // image at its own size go straight into it: the painter's point drawing costs far more
+    // than the few pixels of a short slanted line.
+    const DirectTarget* direct = m_nRop == ROP_NOT ? nullptr : Direct();
+    if (direct != nullptr && direct->ratio != 1) {
+        direct = nullptr;
+    }
+    QPolygon pixels;
+    if (direct == nullptr) {
+        pixels.reserve(std::max(std::abs(x - from.x), std::abs(y - from.y)));
+    }
     int dx = std::abs(x - from.x), sx = from.x < x ? 1 : -1;
     int dy = -std::abs(y - from.y), sy = from.y < y ? 1 : -1;
     int error = dx + dy;
-    QPolygon pixels;
-    pixels.reserve(std::max(dx, -dy));
     for (int px = from.x, py = from.y; px != x || py != y;) {
-        pixels.append(QPoint(px, py));
+        if (direct == nullptr) {
+            pixels.append(QPoint(px, py));
+        } else {
+            const int ix = px + direct->shift.x(), iy = py + direct->shift.y();
+            if (ix >= 0 && iy >= 0 && ix < direct->width && iy < direct->height) {
+                reinterpret_cast<QRgb*>(direct->bits + iy * direct->stride)[ix] = pen;
+            }
+        }
         int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -311,20 +389,9 @@ void CPainterDC::LineTo(int x, int y) {
             py += sy;
         }
     }
-    // Copied pixels go straight into an image; the painter's point drawing costs far more
-    // than the few pixels of a short slanted line.
-    QPoint offset;
-    QImage* image = m_nRop != ROP_NOT ? DirectImage(&offset) : nullptr;
-    if (image == nullptr) {
+    if (direct == nullptr) {
+        PreparePainter(true);
         m_painter.drawPoints(pixels);
-        return;
-    }
-    const QRgb rgb = pen.rgb();
-    for (const QPoint& pixel : pixels) {
-        const QPoint at = pixel + offset;
-        if (image->valid(at)) {
-            image->setPixel(at, rgb);
-        }
     }
 }
 
@@ -333,112 +400,122 @@ void CPainterDC::DrawEdgeRaisedInner(const CRect& rect) {
     if (r.IsEmpty()) {
         return;
     }
-    UseCopy();
-    QColor light = ToQColor(EDGE_LIGHT);
-    QColor dark = ToQColor(EDGE_DARK);
-    FillSpan(r.left, r.top, r.right - 1, r.top + 1, light);
-    FillSpan(r.left, r.top + 1, r.left + 1, r.bottom - 1, light);
-    FillSpan(r.left, r.bottom - 1, r.right, r.bottom, dark);
-    FillSpan(r.right - 1, r.top, r.right, r.bottom - 1, dark);
+    const QRgb light = ToRgb(EDGE_LIGHT);
+    const QRgb dark = ToRgb(EDGE_DARK);
+    FillSpan(r.left, r.top, r.right - 1, r.top + 1, light, false);
+    FillSpan(r.left, r.top + 1, r.left + 1, r.bottom - 1, light, false);
+    FillSpan(r.left, r.bottom - 1, r.right, r.bottom, dark, false);
+    FillSpan(r.right - 1, r.top, r.right, r.bottom - 1, dark, false);
 }
 
 void CPainterDC::FillSolidRect(const CRect& rect, COLORREF color) {
     CRect r = rect.Normalized();
-    UseCopy();
-    FillSpan(r.left, r.top, r.right, r.bottom, ToQColor(color));
-}
-
-QImage* CPainterDC::DirectImage(QPoint* offset) const {
-    QPaintDevice* device = m_painter.device();
-    if (device->devType() != QInternal::Image || m_painter.hasClipping()) {
-        return nullptr;
-    }
-    const QTransform t = m_painter.combinedTransform();
-    auto* image = static_cast<QImage*>(device);
-    if (t.type() > QTransform::TxTranslate || image->depth() != 32) {
-        return nullptr;
-    }
-    *offset = QPoint(static_cast<int>(std::lround(t.dx())), static_cast<int>(std::lround(t.dy())));
-    return image;
+    FillSpan(r.left, r.top, r.right, r.bottom, ToRgb(color), false);
 }
 
 void CPainterDC::SetPixel(int x, int y, COLORREF color) {
-    // The grid calls this once per dot: write straight into the image when it can.
-    QPoint offset;
-    if (QImage* image = DirectImage(&offset)) {
-        if (image->valid(x + offset.x(), y + offset.y())) {
-            image->setPixel(x + offset.x(), y + offset.y(), 0xFF000000u | ToQColor(color).rgb());
-        }
-        return;
-    }
-    UseCopy();
-    m_painter.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+    FillSpan(x, y, x + 1, y + 1, ToRgb(color), false);
 }
 
-int CPainterDC::TextWidth(const QString& text) {
-    std::unordered_map<QString, int>& widths = m_widths[m_pFace];
-    auto found = widths.find(text);
-    if (found != widths.end()) {
+int CPainterDC::TextWidth(const std::string& text) {
+    if (m_pWidths == nullptr) {
+        m_pWidths = &m_widths[m_pFace];
+    }
+    auto found = m_pWidths->find(text);
+    if (found != m_pWidths->end()) {
         return found->second;
     }
-    int width = m_pFace->metrics.horizontalAdvance(text);
-    widths.emplace(text, width);
+    int width = m_pFace->metrics.horizontalAdvance(FromAnsi(text));
+    m_pWidths->emplace(text, width);
     return width;
 }
 
-void CPainterDC::DrawTextAt(const QPointF& ref, double angle, const QString& text) {
-    const QFontMetrics& metrics = m_pFace->metrics;
-    int width = TextWidth(text);
-    double dx = 0;
-    if ((m_nTextAlign & TA_CENTER_BITS) == TA_CENTER_BITS) {
-        dx = -width / 2.0;
-    } else if (m_nTextAlign & TA_RIGHT_TOP) {
-        dx = -width;
-    }
-    UseCopy();
+void CPainterDC::PaintText(int x, int y, int escapement, double dx, int width,
+                           const std::string& text) {
+    PreparePainter(false);
     if (m_pPainterFace != m_pFace) {
         m_pPainterFace = m_pFace;
         m_painter.setFont(m_pFace->font);
     }
     // The turn is put on and taken off by hand: a painter save per text costs more than
-    // the text itself.
+    // the text itself. Escapement counts tenths of a degree counter-clockwise; Qt turns
+    // clockwise.
     const QTransform world = m_painter.worldTransform();
     QTransform turned = world;
-    turned.translate(ref.x(), ref.y());
-    turned.rotate(angle);
+    turned.translate(x, y);
+    turned.rotate(-escapement / 10.0);
     m_painter.setWorldTransform(turned);
-    if (m_nBkMode == BK_OPAQUE) {
-        m_painter.fillRect(QRectF(dx, 0, width, metrics.height()), Qt::white);
-    }
-    m_painter.setPen(ToQColor(m_textColor));
-    m_painter.drawText(QPointF(dx, metrics.ascent()), text);
-    m_painter.setPen(m_qpen);
+    CTextCache::PaintCell(m_painter, m_pFace->metrics, dx, width, FromAnsi(text),
+                          m_nBkMode == BK_OPAQUE, ToQColor(m_textColor));
+    m_bPainterPen = false;
     m_painter.setWorldTransform(world);
 }
 
+void CPainterDC::DrawTextAt(int x, int y, int escapement, const std::string& text,
+                            const CRect* clip) {
+    const int width = TextWidth(text);
+    const bool centred = (m_nTextAlign & TA_CENTER_BITS) == TA_CENTER_BITS;
+    const bool right = !centred && (m_nTextAlign & TA_RIGHT_TOP);
+    const double dx = centred ? -width / 2.0 : right ? -width : 0;
+
+    // Whole-pixel texts at right angles are put down as kept pictures.
+    const DirectTarget* direct = centred || escapement % 900 != 0 ? nullptr : Direct();
+    if (direct != nullptr) {
+        CTextCache& cache = CTextCache::ForThisThread();
+        CTextCache::Key key{m_pFace,     escapement,    right, m_nBkMode == BK_OPAQUE,
+                            m_textColor, direct->ratio, text};
+        const CTextCache::Picture* picture = cache.Find(key);
+        if (picture == nullptr) {
+            picture = &cache.Insert(
+                key, CTextCache::Render(m_pFace->font, m_pFace->metrics, -escapement / 10.0, dx,
+                                        width, FromAnsi(text), key.opaque, ToQColor(m_textColor),
+                                        direct->ratio));
+        }
+        if (picture->exact) {
+            const int r = direct->ratio;
+            QRect area(0, 0, direct->width, direct->height);
+            if (clip != nullptr) {
+                area &= QRect(clip->left * r + direct->shift.x(), clip->top * r + direct->shift.y(),
+                              clip->Width() * r, clip->Height() * r);
+            }
+            CTextCache::Blit(*picture, direct->bits, direct->stride,
+                             QPoint(x * r, y * r) + direct->shift, area);
+            return;
+        }
+    }
+    if (clip == nullptr) {
+        PaintText(x, y, escapement, dx, width, text);
+        return;
+    }
+    m_painter.save();
+    m_painter.setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()),
+                          Qt::IntersectClip);
+    PaintText(x, y, escapement, dx, width, text);
+    m_painter.restore();
+    // The restore took back what was given inside.
+    m_pPainterFace = nullptr;
+    m_bPainterPen = false;
+    m_bPainterBrush = false;
+    m_nPainterMode = -1;
+}
+
 void CPainterDC::TextOut(int x, int y, const std::string& text) {
-    // Escapement counts tenths of a degree counter-clockwise; Qt turns clockwise.
-    DrawTextAt(QPointF(x, y), -m_font.escapement / 10.0, FromAnsi(text));
+    DrawTextAt(x, y, m_font.escapement, text, nullptr);
 }
 
 void CPainterDC::DrawTextCentered(const CRect& rect, const std::string& text) {
     CRect r = rect.Normalized();
-    QString qtext = FromAnsi(text);
-    int width = TextWidth(qtext);
+    int width = TextWidth(text);
     int left = r.left + (r.Width() - width) / 2;
     int top = r.top + (r.Height() - m_pFace->metrics.height()) / 2;
     int align = SetTextAlign(TA_LEFT_TOP);
-    m_painter.save();
-    m_painter.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::IntersectClip);
-    DrawTextAt(QPointF(left, top), 0, qtext);
-    m_painter.restore();
-    // The restore took back the font given inside.
-    m_pPainterFace = nullptr;
+    // Centred text is level whatever the font's escapement.
+    DrawTextAt(left, top, 0, text, &r);
     SetTextAlign(align);
 }
 
 CSize CPainterDC::GetTextExtent(const std::string& text) {
-    return {TextWidth(FromAnsi(text)), m_pFace->metrics.height()};
+    return {TextWidth(text), m_pFace->metrics.height()};
 }
 
 CRect CPainterDC::GetClipBox() const {

@@ -3,15 +3,20 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "editor/dc.h"
 
 // The drawing context on a QPainter: one logical unit per pixel, pens one pixel wide and
 // aliased so that every pixel lands where the drawing code expects it. Works on any paint
 // device (a QImage for the screen and the clipboard bitmap, a QSvgGenerator for vector
-// pictures). The painter must stay active for the lifetime of this object.
+// pictures). The painter must stay active for the lifetime of this object and is left to it:
+// the context remembers the painter's state. On an image, shapes and texts are mostly
+// written straight into its pixels, exactly as the painter would draw them.
 class CPainterDC : public CDC {
 public:
     explicit CPainterDC(QPainter& painter);
@@ -56,28 +61,47 @@ public:
     static constexpr COLORREF EDGE_LIGHT = RGB(255, 255, 255);
     static constexpr COLORREF EDGE_DARK = RGB(128, 128, 128);
 
+    // Caches and direct pixel writes on (the default) or off, for every context of the
+    // program; off, everything goes through plain painter calls, which is how the fast
+    // paths are checked pixel for pixel.
+    static void SetFastPaths(bool on);
+    static bool FastPaths();
+
 private:
     // A Qt font with its metrics, made once per face, size and weight for the whole program:
     // resolving a family goes through the system's font configuration, far too slow for
     // every text of every component.
     struct FontFace;
     static const FontFace& FaceFor(const CFont& font);
+    // The same, remembered by this context: the few faces of a picture alternate constantly.
+    const FontFace* LocalFaceFor(const CFont& font);
 
-    // Pen and brush ops honour the raster operation; fills, pixels and text always copy.
-    void UseRop();
-    void UseCopy();
+    // The image under the painter when pixels can be written straight into it: 32 bits of
+    // a known layout, no clip, a whole-pixel translation and the image's whole pixel ratio;
+    // a logical point lands at point * ratio + shift.
+    struct DirectTarget {
+        uchar* bits;
+        qsizetype stride;
+        int width;
+        int height;
+        int ratio;
+        QPoint shift;
+    };
+    const DirectTarget* Direct();
+
     QPen MakePen() const;
     QBrush MakeBrush() const;
-    // Brings the painter's pen and brush in line with the selected ones and the operation.
-    void ApplyPen();
-    void ApplyBrush();
-    void FillSpan(int left, int top, int right, int bottom, const QColor& color);
-    // The image under the painter and the pixel offset of the logical plane on it, when
-    // pixels can be written straight into it (32 bits, a whole-pixel translation, no clip).
-    QImage* DirectImage(QPoint* offset) const;
-    void DrawTextAt(const QPointF& ref, double angle, const QString& text);
+    // The painter gets pen, brush and composition only before a call of its own uses them:
+    // most shapes are written straight into the image.
+    void PreparePainter(bool rop);
+    // A filled span of the plane; `rop` applies the raster operation.
+    void FillSpan(int left, int top, int right, int bottom, QRgb color, bool rop);
+    // A text at its reference point, turned by the escapement, cut at `clip` if given.
+    void DrawTextAt(int x, int y, int escapement, const std::string& text, const CRect* clip);
+    // Draws one text through the painter, its cell starting `dx` from the reference point.
+    void PaintText(int x, int y, int escapement, double dx, int width, const std::string& text);
     // The advance of a text in the selected font; the same few names recur on every part.
-    int TextWidth(const QString& text);
+    int TextWidth(const std::string& text);
 
     QPainter& m_painter;
     QTransform m_baseTransform;
@@ -89,9 +113,16 @@ private:
     QBrush m_qbrush;
     CFont m_font;
     const FontFace* m_pFace;
-    // The face the painter was last given; the painter gets a font only when text is drawn.
+    std::vector<std::pair<CFont, const FontFace*>> m_faces;
+    // What the painter was last given; null or unknown after a restore.
     const FontFace* m_pPainterFace = nullptr;
-    std::unordered_map<const FontFace*, std::unordered_map<QString, int>> m_widths;
+    bool m_bPainterPen = false;
+    bool m_bPainterBrush = false;
+    int m_nPainterMode = -1;
+    std::optional<DirectTarget> m_direct;
+    bool m_bDirectKnown = false;
+    std::unordered_map<const FontFace*, std::unordered_map<std::string, int>> m_widths;
+    std::unordered_map<std::string, int>* m_pWidths = nullptr;
     int m_nTextAlign = TA_LEFT_TOP;
     int m_nBkMode = BK_OPAQUE;
     COLORREF m_textColor = COLOR_BLACK;
