@@ -1,5 +1,7 @@
 // tavsim: reads, checks, saves, simulates and draws circuit files without a window.
 #include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,11 +40,12 @@ const char kHelp[] =
     "  save EIN AUS\n"
     "      Liest EIN und schreibt die ganze Schaltung neu nach AUS, wie der Editor\n"
     "      speichert. AUS \"-\" schreibt auf die Standardausgabe.\n"
-    "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd]\n"
+    "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd] [--stats]\n"
     "      Simuliert die oberste Ebene N Schritte lang (Vorgabe 1000).\n"
     "      --click ID@K   klickt nach K Schritten auf das Bauteil mit der Kennung ID\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
     "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump\n"
+    "      --stats        meldet die zugestellten Ereignisse und ihre Rate auf stderr\n"
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
@@ -127,6 +130,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, int>> clicks;
     std::vector<int> dumps;
     std::string vcd;
+    bool stats = false;
     std::string picture;
     bool grid = false;
 };
@@ -161,6 +165,8 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
             options.dumps.push_back(tick);
         } else if (arg == "--vcd" && hasValue && !exporting) {
             options.vcd = args[++i];
+        } else if (arg == "--stats" && !exporting) {
+            options.stats = true;
         } else if (arg.rfind("--", 0) == 0) {
             return "Unbekannte oder unvollständige Option " + arg + ".";
         } else {
@@ -219,6 +225,8 @@ int Run(const std::vector<std::string>& args) {
 
     CSimulator sim;
     root->Simulate(&sim);
+    // Only the ticks are timed: dumps and samples are output, not simulation.
+    std::chrono::steady_clock::duration ticking{};
     for (int k = 0; k <= options.ticks; ++k) {
         for (const int dump : options.dumps) {
             if (dump == k) {
@@ -237,8 +245,19 @@ int Run(const std::vector<std::string>& args) {
             vcd->Sample(sim.GetTime());
         }
         if (k < options.ticks) {
+            const auto start = std::chrono::steady_clock::now();
             Tick(sim);
+            ticking += std::chrono::steady_clock::now() - start;
         }
+    }
+    if (options.stats) {
+        const double ms = std::chrono::duration<double, std::milli>(ticking).count();
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "tavsim: %llu Ereignisse in %d Schritten, %.1f ms, %.2f Mio. je Sekunde\n",
+                      static_cast<unsigned long long>(sim.GetDeliveredCount()), options.ticks, ms,
+                      ms > 0 ? static_cast<double>(sim.GetDeliveredCount()) / ms / 1000.0 : 0.0);
+        std::cerr << line;
     }
     if (vcd) {
         vcdFile.close();
