@@ -1,15 +1,35 @@
 #include "editor/qt/offscreenimage.h"
 
 #include <cmath>
+#include <utility>
+
+namespace {
+
+// The image of the last paint on this thread: the next paint of the same size draws into
+// it again instead of allocating and mapping megabytes afresh.
+QImage& SpareImage() {
+    thread_local QImage spare;
+    return spare;
+}
+
+}  // namespace
 
 COffscreenImage::COffscreenImage(QPainter& target) : m_target(target) {}
 
 CDC* COffscreenImage::Begin(const CRect& area) {
     m_rcArea = area;
     const qreal ratio = m_target.device()->devicePixelRatioF();
-    m_image = QImage(std::max(1, static_cast<int>(std::ceil(area.Width() * ratio))),
-                     std::max(1, static_cast<int>(std::ceil(area.Height() * ratio))),
-                     QImage::Format_RGB32);
+    const QSize size(std::max(1, static_cast<int>(std::ceil(area.Width() * ratio))),
+                     std::max(1, static_cast<int>(std::ceil(area.Height() * ratio))));
+    // Let go of the previous picture first, so that the spare is not shared with it.
+    m_image = QImage();
+    QImage& spare = SpareImage();
+    if (spare.size() == size && spare.isDetached()) {
+        m_image = std::move(spare);
+        spare = QImage();
+    } else {
+        m_image = QImage(size, QImage::Format_RGB32);
+    }
     m_image.setDevicePixelRatio(ratio);
     m_painter.begin(&m_image);
     m_painter.translate(-area.left, -area.top);
@@ -24,4 +44,5 @@ void COffscreenImage::End() {
     m_target.setCompositionMode(QPainter::CompositionMode_Source);
     m_target.drawImage(QPointF(m_rcArea.left, m_rcArea.top), m_image);
     m_target.restore();
+    SpareImage() = m_image;
 }

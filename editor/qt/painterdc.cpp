@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,10 +82,11 @@ const CPainterDC::FontFace& CPainterDC::FaceFor(const CFont& font) {
     return *face;
 }
 
-CPainterDC::CPainterDC(QPainter& painter) : m_painter(painter), m_pFace(&FaceFor(m_font)) {
+CPainterDC::CPainterDC(QPainter& painter)
+    : m_painter(painter), m_pLocal(LocalFaceFor(m_font)), m_pFace(m_pLocal->face) {
     // After every member: the pen and brush depend on the raster operation.
-    m_qpen = MakePen();
-    m_qbrush = MakeBrush();
+    UpdatePen();
+    UpdateBrush();
     m_painter.save();
     m_baseTransform = m_painter.worldTransform();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -123,8 +125,7 @@ CPen CPainterDC::SelectPen(const CPen& pen) {
     CPen previous = m_pen;
     if (!(pen == m_pen)) {
         m_pen = pen;
-        m_qpen = MakePen();
-        m_bPainterPen = false;
+        UpdatePen();
     }
     return previous;
 }
@@ -133,33 +134,28 @@ CBrush CPainterDC::SelectBrush(const CBrush& brush) {
     CBrush previous = m_brush;
     if (!(brush == m_brush)) {
         m_brush = brush;
-        m_qbrush = MakeBrush();
-        m_bPainterBrush = false;
+        UpdateBrush();
     }
     return previous;
 }
 
-const CPainterDC::FontFace* CPainterDC::LocalFaceFor(const CFont& font) {
-    for (const auto& [known, face] : m_faces) {
-        if (known.pointSize == font.pointSize && known.bold == font.bold &&
-            known.face == font.face) {
-            return face;
+CPainterDC::LocalFace* CPainterDC::LocalFaceFor(const CFont& font) {
+    for (const std::unique_ptr<LocalFace>& local : m_faces) {
+        if (local->font.pointSize == font.pointSize && local->font.bold == font.bold &&
+            local->font.face == font.face) {
+            return local.get();
         }
     }
-    const FontFace* face = &FaceFor(font);
-    m_faces.emplace_back(font, face);
-    return face;
+    m_faces.push_back(std::make_unique<LocalFace>(LocalFace{font, &FaceFor(font), {}}));
+    return m_faces.back().get();
 }
 
 CFont CPainterDC::SelectFont(const CFont& font) {
     CFont previous = m_font;
     if (!(font == m_font)) {
         m_font = font;
-        const FontFace* face = LocalFaceFor(font);
-        if (face != m_pFace) {
-            m_pFace = face;
-            m_pWidths = nullptr;
-        }
+        m_pLocal = LocalFaceFor(font);
+        m_pFace = m_pLocal->face;
     }
     return previous;
 }
@@ -186,12 +182,22 @@ int CPainterDC::SetROP2(int rop) {
     int previous = m_nRop;
     if (rop != m_nRop) {
         m_nRop = rop;
-        m_qpen = MakePen();
-        m_qbrush = MakeBrush();
-        m_bPainterPen = false;
-        m_bPainterBrush = false;
+        UpdatePen();
+        UpdateBrush();
     }
     return previous;
+}
+
+void CPainterDC::UpdatePen() {
+    m_qpen = MakePen();
+    m_penRgb = m_qpen.color().rgb();
+    m_bPainterPen = false;
+}
+
+void CPainterDC::UpdateBrush() {
+    m_qbrush = MakeBrush();
+    m_brushRgb = m_qbrush.color().rgb();
+    m_bPainterBrush = false;
 }
 
 QPen CPainterDC::MakePen() const {
@@ -280,15 +286,24 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
     const int x1 = std::min(right * r + direct->shift.x(), direct->width);
     const int y0 = std::max(top * r + direct->shift.y(), 0);
     const int y1 = std::min(bottom * r + direct->shift.y(), direct->height);
+    if (x1 <= x0) {
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(direct->bits + y * direct->stride);
-        std::fill(line + x0, line + std::max(x0, x1), color);
+        if (x1 - x0 < 16) {
+            std::fill(line + x0, line + x1, color);
+        } else {
+            // The library's wide stores for the bodies and the background.
+            std::wmemset(reinterpret_cast<wchar_t*>(line + x0), static_cast<wchar_t>(color),
+                         x1 - x0);
+        }
     }
 }
 
 void CPainterDC::Rectangle(int left, int top, int right, int bottom) {
     CRect r = CRect{left, top, right, bottom}.Normalized();
-    const QRgb brush = m_qbrush.color().rgb();
+    const QRgb brush = m_brushRgb;
     if (m_pen.null) {
         if (!m_brush.null) {
             FillSpan(r.left, r.top, r.right, r.bottom, brush, true);
@@ -299,7 +314,7 @@ void CPainterDC::Rectangle(int left, int top, int right, int bottom) {
         FillSpan(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, brush, true);
     }
     // The outline as four spans that never overlap, so inverting it twice restores it.
-    const QRgb pen = m_qpen.color().rgb();
+    const QRgb pen = m_penRgb;
     FillSpan(r.left, r.top, r.right, std::min(r.top + 1, r.bottom), pen, true);
     if (r.Height() > 1) {
         FillSpan(r.left, r.bottom - 1, r.right, r.bottom, pen, true);
@@ -346,7 +361,7 @@ void CPainterDC::LineTo(int x, int y) {
     if (m_pen.null || from == m_current) {
         return;
     }
-    const QRgb pen = m_qpen.color().rgb();
+    const QRgb pen = m_penRgb;
     // Straight lines as spans: exact, and the end point stays out.
     if (from.y == y) {
         FillSpan(std::min(from.x, x + 1), y, std::max(from.x + 1, x), y + 1, pen, true);
@@ -418,15 +433,13 @@ void CPainterDC::SetPixel(int x, int y, COLORREF color) {
 }
 
 int CPainterDC::TextWidth(const std::string& text) {
-    if (m_pWidths == nullptr) {
-        m_pWidths = &m_widths[m_pFace];
-    }
-    auto found = m_pWidths->find(text);
-    if (found != m_pWidths->end()) {
+    std::unordered_map<std::string, int>& widths = m_pLocal->widths;
+    auto found = widths.find(text);
+    if (found != widths.end()) {
         return found->second;
     }
     int width = m_pFace->metrics.horizontalAdvance(FromAnsi(text));
-    m_pWidths->emplace(text, width);
+    widths.emplace(text, width);
     return width;
 }
 
@@ -462,14 +475,15 @@ void CPainterDC::DrawTextAt(int x, int y, int escapement, const std::string& tex
     const DirectTarget* direct = centred || escapement % 900 != 0 ? nullptr : Direct();
     if (direct != nullptr) {
         CTextCache& cache = CTextCache::ForThisThread();
-        CTextCache::Key key{m_pFace,     escapement,    right, m_nBkMode == BK_OPAQUE,
-                            m_textColor, direct->ratio, text};
-        const CTextCache::Picture* picture = cache.Find(key);
+        const CTextCache::Style style{m_pFace,     escapement,   right, m_nBkMode == BK_OPAQUE,
+                                      m_textColor, direct->ratio};
+        const CTextCache::Picture* picture = cache.Find(style, text);
         if (picture == nullptr) {
             picture = &cache.Insert(
-                key, CTextCache::Render(m_pFace->font, m_pFace->metrics, -escapement / 10.0, dx,
-                                        width, FromAnsi(text), key.opaque, ToQColor(m_textColor),
-                                        direct->ratio));
+                style, text,
+                CTextCache::Render(m_pFace->font, m_pFace->metrics, -escapement / 10.0, dx, width,
+                                   FromAnsi(text), style.opaque, ToQColor(m_textColor),
+                                   direct->ratio));
         }
         if (picture->exact) {
             const int r = direct->ratio;

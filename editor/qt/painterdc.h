@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "editor/dc.h"
@@ -73,8 +73,14 @@ private:
     // every text of every component.
     struct FontFace;
     static const FontFace& FaceFor(const CFont& font);
-    // The same, remembered by this context: the few faces of a picture alternate constantly.
-    const FontFace* LocalFaceFor(const CFont& font);
+    // The same, remembered by this context with the widths of its texts: the few faces of
+    // a picture alternate constantly.
+    struct LocalFace {
+        CFont font;
+        const FontFace* face;
+        std::unordered_map<std::string, int> widths;
+    };
+    LocalFace* LocalFaceFor(const CFont& font);
 
     // The image under the painter when pixels can be written straight into it: 32 bits of
     // a known layout, no clip, a whole-pixel translation and the image's whole pixel ratio;
@@ -91,6 +97,8 @@ private:
 
     QPen MakePen() const;
     QBrush MakeBrush() const;
+    void UpdatePen();
+    void UpdateBrush();
     // The painter gets pen, brush and composition only before a call of its own uses them:
     // most shapes are written straight into the image.
     void PreparePainter(bool rop);
@@ -111,9 +119,12 @@ private:
     CBrush m_brush;
     QPen m_qpen;
     QBrush m_qbrush;
+    QRgb m_penRgb = 0;
+    QRgb m_brushRgb = 0;
     CFont m_font;
+    std::vector<std::unique_ptr<LocalFace>> m_faces;
+    LocalFace* m_pLocal;
     const FontFace* m_pFace;
-    std::vector<std::pair<CFont, const FontFace*>> m_faces;
     // What the painter was last given; null or unknown after a restore.
     const FontFace* m_pPainterFace = nullptr;
     bool m_bPainterPen = false;
@@ -121,8 +132,6 @@ private:
     int m_nPainterMode = -1;
     std::optional<DirectTarget> m_direct;
     bool m_bDirectKnown = false;
-    std::unordered_map<const FontFace*, std::unordered_map<std::string, int>> m_widths;
-    std::unordered_map<std::string, int>* m_pWidths = nullptr;
     int m_nTextAlign = TA_LEFT_TOP;
     int m_nBkMode = BK_OPAQUE;
     COLORREF m_textColor = COLOR_BLACK;

@@ -9,27 +9,30 @@ CTextCache& CTextCache::ForThisThread() {
     return cache;
 }
 
-std::size_t CTextCache::KeyHash::operator()(const Key& key) const {
-    std::size_t h = std::hash<std::string>()(key.text);
+std::size_t CTextCache::KeyHash::operator()(const KeyView& key) const {
+    std::size_t h = std::hash<std::string_view>()(key.text);
     auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(std::hash<const void*>()(key.face));
-    mix(static_cast<std::size_t>(key.escapement));
-    mix(static_cast<std::size_t>(key.color));
-    mix(static_cast<std::size_t>(key.pixelRatio) << 2 | (key.rightAligned ? 2u : 0u) |
-        (key.opaque ? 1u : 0u));
+    const Style& style = key.style;
+    mix(std::hash<const void*>()(style.face));
+    mix(static_cast<std::size_t>(style.escapement));
+    mix(static_cast<std::size_t>(style.color));
+    mix(static_cast<std::size_t>(style.pixelRatio) << 2 | (style.rightAligned ? 2u : 0u) |
+        (style.opaque ? 1u : 0u));
     return h;
 }
 
-const CTextCache::Picture* CTextCache::Find(const Key& key) const {
-    auto found = m_pictures.find(key);
+const CTextCache::Picture* CTextCache::Find(const Style& style, std::string_view text) const {
+    auto found = m_pictures.find(KeyView{style, text});
     return found == m_pictures.end() ? nullptr : &found->second;
 }
 
-const CTextCache::Picture& CTextCache::Insert(Key key, Picture picture) {
+const CTextCache::Picture& CTextCache::Insert(const Style& style, std::string_view text,
+                                              Picture picture) {
     if (m_pictures.size() >= kMaxEntries) {
         m_pictures.clear();
     }
-    return m_pictures.insert_or_assign(std::move(key), std::move(picture)).first->second;
+    return m_pictures.insert_or_assign(Key{style, std::string(text)}, std::move(picture))
+        .first->second;
 }
 
 void CTextCache::PaintCell(QPainter& painter, const QFontMetrics& metrics, double dx, int width,

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "editor/dc.h"
@@ -20,16 +21,15 @@
 // of times. One cache per thread; it forgets everything when it grows past kMaxEntries.
 class CTextCache {
 public:
-    // What decides a text's pixels relative to its reference point.
-    struct Key {
+    // What decides a text's pixels relative to its reference point, besides the text.
+    struct Style {
         const void* face;
         int escapement;
         bool rightAligned;
         bool opaque;
         COLORREF color;
         int pixelRatio;
-        std::string text;
-        friend bool operator==(const Key&, const Key&) = default;
+        friend bool operator==(const Style&, const Style&) = default;
     };
 
     // The inked pixels of a text: opaque ARGB32_Premultiplied pixels to copy, transparent
@@ -46,9 +46,9 @@ public:
 
     static CTextCache& ForThisThread();
 
-    // The picture under the key, or null when it is not kept.
-    const Picture* Find(const Key& key) const;
-    const Picture& Insert(Key key, Picture picture);
+    // The picture of the text in the style, or null when it is not kept.
+    const Picture* Find(const Style& style, std::string_view text) const;
+    const Picture& Insert(const Style& style, std::string_view text, Picture picture);
     std::size_t Size() const { return m_pictures.size(); }
 
     // The one way a text is drawn, for the pictures and for direct drawing alike: the
@@ -69,8 +69,28 @@ public:
                      const QRect& clip);
 
 private:
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const;
+    struct Key {
+        Style style;
+        std::string text;
     };
-    std::unordered_map<Key, Picture, KeyHash> m_pictures;
+    // Looks up without copying the text.
+    struct KeyView {
+        const Style& style;
+        std::string_view text;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+        std::size_t operator()(const Key& key) const {
+            return (*this)(KeyView{key.style, key.text});
+        }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return a.style == b.style && std::string_view(a.text) == std::string_view(b.text);
+        }
+    };
+    std::unordered_map<Key, Picture, KeyHash, KeyEqual> m_pictures;
 };

@@ -255,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(PixelRatios, FastPathsTest, ::testing::Values(1, 2));
 
 TEST(TextCache, ForgetsEverythingPastItsBound) {
     CTextCache cache;
+    const CTextCache::Style style{nullptr, 0, false, false, COLOR_BLACK, 1};
     for (std::size_t i = 0; i <= CTextCache::kMaxEntries; ++i) {
-        cache.Insert({nullptr, 0, false, false, COLOR_BLACK, 1, std::to_string(i)}, {});
+        cache.Insert(style, std::to_string(i), {});
     }
     EXPECT_EQ(cache.Size(), 1u);
-    EXPECT_NE(cache.Find({nullptr, 0, false, false, COLOR_BLACK, 1,
-                          std::to_string(CTextCache::kMaxEntries)}),
-              nullptr);
+    EXPECT_NE(cache.Find(style, std::to_string(CTextCache::kMaxEntries)), nullptr);
+    EXPECT_EQ(cache.Find(style, "0"), nullptr);
 }
 
 }  // namespace
