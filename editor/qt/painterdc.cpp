@@ -239,12 +239,10 @@ void CPainterDC::PreparePainter(bool rop) {
     }
 }
 
-const CPainterDC::DirectTarget* CPainterDC::Direct() {
-    if (m_bDirectKnown) {
-        return m_direct ? &*m_direct : nullptr;
-    }
+const CPainterDC::DirectTarget* CPainterDC::FindDirect() {
     m_bDirectKnown = true;
     m_direct.reset();
+    m_pDirect = nullptr;
     QPaintDevice* device = m_painter.device();
     if (!g_fastPaths || device->devType() != QInternal::Image || m_painter.hasClipping()) {
         return nullptr;
@@ -266,7 +264,8 @@ const CPainterDC::DirectTarget* CPainterDC::Direct() {
         image->bits(),           image->bytesPerLine(),
         image->width(),          image->height(),
         static_cast<int>(ratio), QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()))};
-    return &*m_direct;
+    m_pDirect = &*m_direct;
+    return m_pDirect;
 }
 
 void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, bool rop) {

@@ -93,7 +93,8 @@ private:
         int ratio;
         QPoint shift;
     };
-    const DirectTarget* Direct();
+    const DirectTarget* Direct() { return m_bDirectKnown ? m_pDirect : FindDirect(); }
+    const DirectTarget* FindDirect();
 
     QPen MakePen() const;
     QBrush MakeBrush() const;
@@ -131,6 +132,7 @@ private:
     bool m_bPainterBrush = false;
     int m_nPainterMode = -1;
     std::optional<DirectTarget> m_direct;
+    const DirectTarget* m_pDirect = nullptr;
     bool m_bDirectKnown = false;
     int m_nTextAlign = TA_LEFT_TOP;
     int m_nBkMode = BK_OPAQUE;
