@@ -149,25 +149,32 @@ struct CSimulator::Queue {
     // in the bucket have their memory fetched in stages, each stage reading what an earlier one
     // brought in, so that their evaluations find it in the cache.
     void PrefetchAhead(const Bucket& due) {
-        if (const Entry* e = Peek(due, 12)) {
+        if (const Entry* e = Peek(due, 16)) {
             __builtin_prefetch(e->target);
-            __builtin_prefetch(reinterpret_cast<const char*>(e->target) + 64);
+            __builtin_prefetch(&e->target->m_outputs);
         }
-        if (const Entry* e = Peek(due, 8)) {
+        if (const Entry* e = Peek(due, 12)) {
             __builtin_prefetch(e->target->m_inputs.data());
             __builtin_prefetch(e->target->m_outputs.data());
         }
-        if (const Entry* e = Peek(due, 4)) {
-            const CComponent* t = e->target;
-            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i)
-                __builtin_prefetch(t->m_inputs[i]);
-            if (!t->m_outputs.empty())
-                __builtin_prefetch(t->m_outputs[0]);
-        }
-        if (const Entry* e = Peek(due, 2)) {
+        if (const Entry* e = Peek(due, 8)) {
             const CComponent* t = e->target;
             for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
-                __builtin_prefetch(t->m_inputs[i]->m_pLink);
+                __builtin_prefetch(t->m_inputs[i]);
+                __builtin_prefetch(&t->m_inputs[i]->m_pLink);
+            }
+            if (!t->m_outputs.empty()) {
+                __builtin_prefetch(t->m_outputs[0]);
+                __builtin_prefetch(&t->m_outputs[0]->m_nLevel);
+            }
+        }
+        if (const Entry* e = Peek(due, 4)) {
+            const CComponent* t = e->target;
+            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
+                if (const COutputPort* driver = t->m_inputs[i]->m_pLink) {
+                    __builtin_prefetch(driver);
+                    __builtin_prefetch(&driver->m_nLevel);
+                }
             }
             if (!t->m_outputs.empty())
                 __builtin_prefetch(t->m_outputs[0]->m_receivers.data());
