@@ -377,6 +377,23 @@ void CPainterDC::LineTo(int x, int y) {
     if (direct != nullptr && direct->ratio != 1) {
         direct = nullptr;
     }
+    if (direct != nullptr && std::abs(x - from.x) == std::abs(y - from.y)) {
+        // A diagonal, like the ports' diamonds, is one pixel per row; inside the image
+        // it needs no check per pixel.
+        const int steps = std::abs(x - from.x);
+        const int sx = from.x < x ? 1 : -1, sy = from.y < y ? 1 : -1;
+        const int x0 = from.x + direct->shift.x(), y0 = from.y + direct->shift.y();
+        const int x1 = x0 + (steps - 1) * sx, y1 = y0 + (steps - 1) * sy;
+        if (std::min(x0, x1) >= 0 && std::max(x0, x1) < direct->width && std::min(y0, y1) >= 0 &&
+            std::max(y0, y1) < direct->height) {
+            QRgb* pixel = reinterpret_cast<QRgb*>(direct->bits + y0 * direct->stride) + x0;
+            const qsizetype step = sx + sy * (direct->stride / qsizetype(sizeof(QRgb)));
+            for (int i = 0; i < steps; ++i, pixel += step) {
+                *pixel = pen;
+            }
+            return;
+        }
+    }
     QPolygon pixels;
     if (direct == nullptr) {
         pixels.reserve(std::max(std::abs(x - from.x), std::abs(y - from.y)));
