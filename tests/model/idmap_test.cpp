@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,49 @@ TEST(IdMap, NullObjectIsRegisteredLikeAnyOther) {
     EXPECT_EQ(*map.FindId(nullptr), "#0");
     EXPECT_EQ(map.FindIndex("#1"), 1u);
     EXPECT_EQ(map.Find("#2"), &a);
+}
+
+}  // namespace
+
+namespace {
+
+// The map against a plain list searched from the head, with many duplicates and growth.
+TEST(IdMap, MatchesFirstMatchListSearchOnRandomRegistrations) {
+    std::mt19937 rng(11);
+    std::vector<int> objects(300);
+    CIdMap map;
+    std::vector<CIdMap::Entry> list;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string id = "#" + std::to_string(rng() % 2000);
+        void* object = &objects[rng() % objects.size()];
+        map.Add(id, object);
+        list.push_back({id, object});
+    }
+    for (int n = 0; n < 2100; ++n) {
+        const std::string id = "#" + std::to_string(n);
+        void* expected = nullptr;
+        for (const auto& e : list) {
+            if (e.id == id) {
+                expected = e.object;
+                break;
+            }
+        }
+        EXPECT_EQ(map.Find(id), expected) << id;
+    }
+    for (int& object : objects) {
+        const std::string* expected = nullptr;
+        for (const auto& e : list) {
+            if (e.object == &object) {
+                expected = &e.id;
+                break;
+            }
+        }
+        const std::string* found = map.FindId(&object);
+        ASSERT_EQ(found == nullptr, expected == nullptr);
+        if (found) {
+            EXPECT_EQ(*found, *expected);
+        }
+    }
 }
 
 }  // namespace
