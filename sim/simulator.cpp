@@ -190,15 +190,14 @@ struct CSimulator::Queue {
 
     // Whether some pending event was scheduled after `seq` and before `before`.
     bool AnyScheduledBetween(std::uint64_t seq, std::uint64_t before) {
+        // Every entry is looked at: the list of past events joins whole buckets and is not in
+        // scheduling order. Only a Simulate that schedules for now brings this about.
         bool found = false;
         ForEachBucket([&](Bucket& bucket) {
             for (std::uint32_t b = bucket.head; b != NIL && !found; b = At(b).next) {
                 const Block& block = At(b);
-                for (int i = block.begin; i < block.end; ++i) {
-                    if (block.entries[i].seq > seq) {
-                        found = block.entries[i].seq < before;
-                        return;
-                    }
+                for (int i = block.begin; i < block.end && !found; ++i) {
+                    found = block.entries[i].seq > seq && block.entries[i].seq < before;
                 }
             }
         });
