@@ -8,7 +8,9 @@
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "editor/editaction.h"
+#include "editor/editcommands.h"
 #include "editor/edithistory.h"
+#include "editor/iccommands.h"
 #include "editor/offscreendc.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
@@ -52,6 +54,8 @@ CTavexView::CTavexView(CViewWindow* window)
         m_levelIndex.Invalidate();
         DiscardEventsOf(m_pSimulator, doomed);
     });
+    AddCommandTarget(std::make_unique<CEditCommands>(this));
+    AddCommandTarget(std::make_unique<CIcCommands>(this));
 }
 
 CTavexView::~CTavexView() {
@@ -560,13 +564,6 @@ bool CTavexView::OnCommand(unsigned id) {
             GetDocument()->SetGrid(!GetDocument()->GetGrid());
             Repaint();
             return true;
-        case ID_SELECT_ALL: {
-            DropSelection();
-            CComplexComponent* group = new CComplexComponent(*GetLevel());
-            SetSelection(group);
-            Repaint();
-            return true;
-        }
         case ID_IC_LEAVE:
             if (!GetDocument()->CanLeaveIc())
                 return true;
@@ -606,10 +603,6 @@ bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
         case ID_VIEW_GRID:
             *enabled = true;
             *checked = GetDocument()->GetGrid();
-            return true;
-        case ID_SELECT_ALL:
-            *enabled = true;
-            *checked = false;
             return true;
         default:
             break;

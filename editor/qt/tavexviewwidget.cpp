@@ -1,34 +1,27 @@
 #include "editor/qt/tavexviewwidget.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 
-#include "components/iodevice.h"
+#include "app/qt/readerrordlg.h"
+#include "editor/qt/circuitclipboard.h"
+#include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/filedialog.h"
+#include "editor/qt/labeldlg.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
-#include "editor/qt/picturerender.h"
+#include "editor/qt/pinnamedlg.h"
+#include "editor/qt/ramdlg.h"
+#include "editor/qt/shiftregisterdlg.h"
 #include "resources/resourceloader.h"
 
 namespace {
-
-// The circuit text's clipboard format; on Windows Qt maps it to the registered format.
-const QString kCircuitMime =
-    QStringLiteral("application/x-qt-windows-mime;value=\"Quarn Clipboard Format\"");
 
 unsigned KeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     unsigned flags = 0;
@@ -46,35 +39,6 @@ unsigned KeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
 CPoint DevicePoint(const QMouseEvent* event) {
     QPoint p = event->position().toPoint();
     return {p.x(), p.y()};
-}
-
-// "ICs (*.ic)|*.ic|Alle Dateien (*.*)|*.*||" as Qt's "ICs (*.ic);;Alle Dateien (*.*)".
-QString QtFilter(const std::string& filter) {
-    QStringList parts = FromAnsi(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
-
-// A one-line text dialog: the field, then OK; Escape leaves the text as it was.
-bool RunTextDialog(QWidget* parent, const QString& title, int maxLength, std::string& text) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    auto* field = new QLineEdit(FromAnsi(text), &dialog);
-    if (maxLength > 0)
-        field->setMaxLength(maxLength);
-    field->selectAll();
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->addWidget(field, 1);
-    layout->addWidget(ok);
-    field->setFocus();
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    text = ToAnsi(field->text());
-    return true;
 }
 
 }  // namespace
@@ -201,93 +165,51 @@ int CTavexViewWidget::MessageBox(const std::string& text, const std::string& cap
 }
 
 bool CTavexViewWidget::RunPinNameDialog(std::string& name) {
-    return RunTextDialog(this, QStringLiteral("Name des Pins"), 3, name);
-}
-
-bool CTavexViewWidget::RunLabelDialog(std::string& text) {
-    return RunTextDialog(this, QStringLiteral("Beschriftung"), 0, text);
-}
-
-bool CTavexViewWidget::RunClockDialog(CIoDevice* clock) {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Taktgeber "));
-    auto makeSpin = [&dialog](int value) {
-        auto* spin = new QSpinBox(&dialog);
-        spin->setRange(50, 10000);
-        spin->setValue(value);
-        return spin;
-    };
-    QSpinBox* low = makeSpin(clock->m_nLowTime);
-    QSpinBox* high = makeSpin(clock->m_nHighTime);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QFormLayout(&dialog);
-    layout->addRow(QStringLiteral("Low-Time"), low);
-    layout->addRow(QStringLiteral("High-Time"), high);
-    layout->addRow(buttons);
+    CPinNameDlg dialog(name, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    clock->m_nLowTime = low->value();
-    clock->m_nHighTime = high->value();
+    name = dialog.GetText();
     return true;
 }
 
+bool CTavexViewWidget::RunLabelDialog(std::string& text) {
+    CLabelDlg dialog(text, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.GetText();
+    return true;
+}
+
+bool CTavexViewWidget::RunClockDialog(CIoDevice* clock) {
+    return CClockDlg(clock, this).exec() == QDialog::Accepted;
+}
+
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {
-    if (m_shiftRegisterEditor)
-        m_shiftRegisterEditor(device);
+    CShiftRegisterDlg(device, this).exec();
 }
 
 void CTavexViewWidget::RunRamEditor(CSequentialDevice* device) {
-    if (m_ramEditor)
-        m_ramEditor(device);
+    CRamDlg(device, this).exec();
 }
 
 void CTavexViewWidget::ShowReadErrors(const std::string& errors) {
-    QMessageBox::warning(this, QStringLiteral("Quarn"), FromAnsi(errors));
+    CReadErrorDlg(errors, this).exec();
 }
 
 void CTavexViewWidget::WriteClipboard(const std::string& circuitText, const CRect& bounds,
                                       const std::function<void(CDC*)>& draw) {
-    auto drawRef = [&draw](CDC& dc) { draw(&dc); };
-    auto* data = new QMimeData;
-    data->setData(kCircuitMime, QByteArray::fromStdString(circuitText));
-    data->setImageData(RenderToImage(bounds, drawRef));
-    data->setData(QStringLiteral("image/svg+xml"), RenderToSvg(bounds, drawRef));
-    QGuiApplication::clipboard()->setMimeData(data);
+    WriteCircuitClipboard(circuitText, bounds, [&draw](CDC& dc) { draw(&dc); });
 }
 
 std::optional<std::string> CTavexViewWidget::ReadClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr || !data->hasFormat(kCircuitMime))
-        return std::nullopt;
-    return data->data(kCircuitMime).toStdString();
+    return ReadCircuitClipboard();
 }
 
 std::optional<std::filesystem::path> CTavexViewWidget::AskFileName(bool save,
                                                                    const std::string& defaultExt,
                                                                    const std::string& proposedName,
                                                                    const std::string& filter) {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QtFilter(filter));
-    dialog.setDefaultSuffix(FromAnsi(defaultExt));
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (!proposedName.empty())
-        dialog.selectFile(FromAnsi(proposedName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdU16String());
-}
-
-void CTavexViewWidget::SetSequentialEditors(
-    std::function<void(CSequentialDevice*)> shiftRegisterEditor,
-    std::function<void(CSequentialDevice*)> ramEditor) {
-    m_shiftRegisterEditor = std::move(shiftRegisterEditor);
-    m_ramEditor = std::move(ramEditor);
+    return RunFileDialog(this, save, defaultExt, proposedName, filter);
 }
 
 QCursor CTavexViewWidget::CursorFor(int cursorId) const {

@@ -44,10 +44,6 @@ public:
                                                      const std::string& proposedName,
                                                      const std::string& filter) override;
 
-    // The RAM and shift-register editors, which live with the other dialogs.
-    void SetSequentialEditors(std::function<void(CSequentialDevice*)> shiftRegisterEditor,
-                              std::function<void(CSequentialDevice*)> ramEditor);
-
     // The Qt cursor that stands for a cursor id.
     QCursor CursorFor(int cursorId) const;
 
@@ -70,6 +66,4 @@ private:
     std::unique_ptr<CTavexView> m_pView;
     QHash<int, QTimer*> m_timers;
     int m_nWaitDepth = 0;
-    std::function<void(CSequentialDevice*)> m_shiftRegisterEditor;
-    std::function<void(CSequentialDevice*)> m_ramEditor;
 };

@@ -193,6 +193,66 @@ TEST_F(EditCommands, PasteShowsNoReaderErrorsAndKeepsWhatItCouldRead) {
     EXPECT_EQ(Children().size(), 2u);
 }
 
+TEST_F(EditCommands, SelectAllInsideAnIcCopiesAndPastesItsPinsWithoutItsPorts) {
+    Place(ID_INSERT_INPUT_PIN, {100, 100});
+    Place(ID_INSERT_OUTPUT_PIN, {200, 100});
+    view.OnCommand(ID_IC_PACK);
+    auto* ic = static_cast<CComplexComponent*>(Children().at(0));
+    CRect box = ic->GetRect();
+    view.OnLButtonDown(0, {box.left + 5, box.top + 5});
+    view.OnLButtonUp(0, {box.left + 5, box.top + 5});
+    view.OnLButtonDblClk(0, {box.left + 5, box.top + 5});
+    view.OnLButtonUp(0, {box.left + 5, box.top + 5});
+    ASSERT_EQ(Level(), ic);
+
+    view.OnCommand(ID_SELECT_ALL);
+    EXPECT_TRUE(view.m_pSelection->m_inputs.empty());
+    EXPECT_TRUE(view.m_pSelection->m_outputs.empty());
+    EXPECT_EQ(ic->m_inputs.size(), 1u);
+    view.OnCommand(ID_EDIT_COPY);
+    // One port line per pin, none for the IC.
+    std::size_t portLines = 0;
+    for (std::size_t i = window.clipboard->find("<port type"); i != std::string::npos;
+         i = window.clipboard->find("<port type", i + 1)) {
+        ++portLines;
+    }
+    EXPECT_EQ(portLines, 2u);
+    view.OnCommand(ID_EDIT_PASTE);
+    ASSERT_EQ(Children().size(), 4u);
+    view.OnCommand(ID_IC_LEAVE);
+    EXPECT_EQ(ic->m_inputs.size(), 2u);
+    EXPECT_EQ(ic->m_outputs.size(), 2u);
+}
+
+// Keyboard commands arrive while the mouse still drags the selection.
+TEST_F(EditCommands, CommandsDuringASelectionDragEndTheDragFirst) {
+    const unsigned commands[] = {ID_DELETE_SELECTION, ID_UNDO, ID_EDIT_PASTE, ID_SELECT_ALL,
+                                 ID_EDIT_CUT};
+    for (unsigned id : commands) {
+        doc.OnNewDocument();
+        view.OnInitialUpdate();
+        CComponent* gate = Place(ID_INSERT_AND, {100, 100});
+        SelectByClick(gate);
+        view.OnCommand(ID_EDIT_COPY);
+        view.OnLButtonDown(0, {105, 105});
+        view.OnMouseMove(MK_LBUTTON, {135, 105});
+        ASSERT_EQ(view.m_nMode, STATE_MOVING_SELECTION);
+        view.OnCommand(id);
+        EXPECT_EQ(view.m_nMode, 0u) << id;
+        view.OnMouseMove(MK_LBUTTON, {165, 125});
+        view.OnLButtonUp(0, {165, 125});
+        // The part of the move made before the command is one step of the history.
+        if (id == ID_DELETE_SELECTION) {
+            EXPECT_TRUE(Children().empty());
+            view.OnCommand(ID_UNDO);
+            view.OnCommand(ID_UNDO);
+            EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
+        } else if (id == ID_UNDO) {
+            EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
+        }
+    }
+}
+
 TEST_F(EditCommands, EnablingFollowsTheSelectionAndTheHistory) {
     EXPECT_FALSE(Enabled(ID_EDIT_CUT));
     EXPECT_FALSE(Enabled(ID_EDIT_COPY));

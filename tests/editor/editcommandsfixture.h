@@ -8,8 +8,6 @@
 #include "app/memorysettingsstore.h"
 #include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "editor/editcommands.h"
-#include "editor/iccommands.h"
 #include "editor/tavexview.h"
 #include "tests/editor/fakeviewwindow.h"
 
@@ -30,11 +28,7 @@ public:
 // The view with its edit and IC commands on a fresh document; points are device units.
 class EditCommandsTest : public ::testing::Test {
 protected:
-    EditCommandsTest() : doc(&store), window(&doc), view(&window) {
-        view.AddCommandTarget(std::make_unique<CEditCommands>(&view));
-        view.AddCommandTarget(std::make_unique<CIcCommands>(&view));
-        view.OnInitialUpdate();
-    }
+    EditCommandsTest() : doc(&store), window(&doc), view(&window) { view.OnInitialUpdate(); }
 
     CComplexComponent* Level() { return doc.GetCurrentLevel(); }
     std::vector<CComponent*>& Children() { return Level()->m_children; }
