@@ -2,6 +2,7 @@
 #   tavinst, uninstall, data/ (tavex, tavsim, *.tvx, *.ic, Cour___0.ttf and its licence, the
 #   icons), help/.
 # Called with -DSOURCE_DIR, -DBIN_DIR, -DMEDIUM_DIR, -DFONT_FILE, -DFONT_LICENSE.
+# The help's pictures of the examples are drawn by tavsim, as the editor paints them.
 
 function(require path what)
   if(NOT EXISTS "${path}")
@@ -53,3 +54,17 @@ file(COPY_FILE "${FONT_LICENSE}" "${MEDIUM_DIR}/data/Cour___0-LICENSE.txt")
 
 require("${SOURCE_DIR}/help/index.html" "the help's start page")
 file(COPY "${SOURCE_DIR}/help" DESTINATION "${MEDIUM_DIR}")
+
+foreach(example ${examples})
+  get_filename_component(name "${example}" NAME_WE)
+  get_filename_component(ext "${example}" EXT)
+  if(ext STREQUAL ".tvx" AND EXISTS "${BIN_DIR}/tavsim")
+    file(MAKE_DIRECTORY "${MEDIUM_DIR}/help/bilder")
+    execute_process(COMMAND "${BIN_DIR}/tavsim" export "${example}"
+                            "${MEDIUM_DIR}/help/bilder/${name}.png" --ticks 1000
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "medium: tavsim could not draw ${example} (${result})")
+    endif()
+  endif()
+endforeach()
