@@ -8,6 +8,7 @@
 
 #include "components/sequentialdevice.h"
 #include "sim/level.h"
+#include "tests/editor/testfilepath.h"
 
 namespace {
 
@@ -112,8 +113,7 @@ TEST(DataFileLoad, FillTouchesOnlyTheCellsOfTheDevicesKind) {
 }
 
 TEST(DataFileOnDisk, LinesEndInCrLfAndReadBack) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "quarn-datafile-test.txt";
+    const std::filesystem::path path = TestFilePath(".txt");
     auto shift = MakeDevice(SEQ_SHIFT_REGISTER);
     shift->m_shiftCells[0][0] = LEVEL_HIGH;
     ASSERT_TRUE(SaveDataFile(*shift, path));

@@ -9,12 +9,13 @@
 #include "editor/edithistory.h"
 #include "fileformat/textfile.h"
 #include "tests/editor/editcommandsfixture.h"
+#include "tests/editor/testfilepath.h"
 
 namespace {
 
 class IcCommands : public EditCommandsTest {
 protected:
-    IcCommands() : path(std::filesystem::temp_directory_path() / "quarn-iccommands-test.ic") {}
+    IcCommands() : path(TestFilePath(".ic")) {}
     ~IcCommands() override { std::filesystem::remove(path); }
 
     // A circuit of one input and one output pin packed into an IC named `name`.

@@ -17,6 +17,7 @@
 #include "fileformat/textfile.h"
 #include "sim/level.h"
 #include "tests/editor/qt/messageboxcatcher.h"
+#include "tests/editor/testfilepath.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -46,9 +47,7 @@ QPoint PointOfCell(int kind, int* (*cell)(CSequentialDevice&)) {
 
 class SequentialEditor : public ::testing::Test {
 protected:
-    SequentialEditor() : path(std::filesystem::temp_directory_path() / "quarn-editor-test.txt") {
-        EnsureQtApp();
-    }
+    SequentialEditor() : path(TestFilePath(".txt")) { EnsureQtApp(); }
     ~SequentialEditor() override { std::filesystem::remove(path); }
 
     void UseFile(CSequentialEditorDlg& dialog) {
