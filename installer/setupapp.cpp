@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <memory>
 
+#include "app/qt/germantexts.h"
 #include "app/qt/qsettingsstore.h"
 #include "installer/common/setuplocations.h"
 #include "installer/common/setupprompter.h"
@@ -98,6 +99,7 @@ int CSetupApp::Main(int argc, char** argv) {
         app = std::make_unique<QApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("tavinst"));
+    UseGermanTexts(*app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Installiert Quarn vom Verzeichnis dieses Programms aus.\n"

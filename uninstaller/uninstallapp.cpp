@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include <memory>
 
+#include "app/qt/germantexts.h"
 #include "app/qt/qsettingsstore.h"
 #include "installer/common/setupprompter.h"
 #include "uninstaller/removal.h"
@@ -50,6 +51,7 @@ int CUninstallApp::Main(int argc, char** argv) {
         app = std::make_unique<QApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("uninstall"));
+    UseGermanTexts(*app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Entfernt die Quarn-Installation, die in den Einstellungen unter WORKDIR "
