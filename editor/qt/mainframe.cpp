@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +34,8 @@ struct MenuItem {
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
+    // The toolbar pictures belong to the buttons; the menus show texts only.
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
     setDockNestingEnabled(true);
     CreateMenus();
     CreateToolBars();
@@ -155,8 +158,6 @@ void CMainFrame::CreateToolBars() {
     m_pComplexBar =
         makeBar(QStringLiteral("Komplexe Bauteile"), QSize(25, 15),
                 {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP, ID_INSERT_MUX});
-    // Tool buttons show their tool as pressed.
-    for (unsigned id : m_actions.keys()) m_actions[id]->setCheckable(true);
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -271,6 +272,10 @@ void CMainFrame::UpdateCommands() {
             enabled = false;
         if (action->isEnabled() != enabled)
             action->setEnabled(enabled);
+        // Checkable only while checked: a menu item shows its mark and a button looks
+        // pressed just then, and no empty check box stands beside the other items.
+        if (action->isCheckable() != checked)
+            action->setCheckable(checked);
         if (action->isChecked() != checked)
             action->setChecked(checked);
     }
