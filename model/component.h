@@ -9,6 +9,7 @@
 #include "model/connectionpoint.h"
 #include "model/geometry.h"
 #include "model/inlineptr.h"
+#include "model/smallvector.h"
 
 class CCircuitReader;
 class CDC;
@@ -75,6 +76,7 @@ public:
     bool m_bSharedChildren = false;
     CComponent* m_pParent;
     std::vector<CComponent*> m_children;
-    std::vector<CInputPort*> m_inputs;
-    std::vector<COutputPort*> m_outputs;
+    // Inline room for the ports of a gate or flip-flop; larger lists spill to the heap.
+    CSmallVector<CInputPort*, 4> m_inputs;
+    CSmallVector<COutputPort*, 2> m_outputs;
 };

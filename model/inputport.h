@@ -10,7 +10,8 @@ public:
 
     void Disconnect() override;
     // LEVEL_OPEN without a driver; else the driver's level, inverted again when negated.
-    int GetLevel() const override;
+    // Final, so that a simulation step reads it without the port's virtual table.
+    int GetLevel() const final;
     void SetLink(COutputPort* link) { m_pLink = link; }
 
     COutputPort* m_pLink = nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include "model/port.h"
+#include "model/smallvector.h"
 
 class CSimulator;
 
@@ -12,12 +11,14 @@ public:
 
     void Disconnect() override;
     // m_nLevel, inverted when the port is negated.
-    int GetLevel() const override;
+    // Final, so that a simulation step reads it without the port's virtual table.
+    int GetLevel() const final;
     // Empties the receiver list, then appends the component.
     void SetReceiver(CComponent* receiver);
     // Wakes the first receiver after `delay` time units; nothing without a receiver.
     void Schedule(CSimulator* sim, int delay);
 
-    std::vector<CComponent*> m_receivers;
     int m_nLevel;  // before this port's own negation; LEVEL_UNDEFINED at construction
+    // Most outputs wake one component; the first lives inside the port.
+    CSmallVector<CComponent*, 1> m_receivers;
 };

@@ -36,6 +36,8 @@ public:
     CComponent* m_pOwner;
     std::string m_strId;
     std::string m_strName;
+    // Last, next to the subclasses' link and level: what a simulation step reads shares a
+    // cache line.
     bool m_bNegated = false;
     int m_nDirection;
 };

@@ -144,40 +144,31 @@ struct CSimulator::Queue {
         return nullptr;
     }
 
-    // Components and their ports lie scattered over the heap, and an evaluation follows pointers
-    // from the component to its ports and on to their links. The events a few places further on
-    // in the bucket have their memory fetched in stages, each stage reading what an earlier one
-    // brought in, so that their evaluations find it in the cache.
+    // A component, its ports and their links are separate heap objects, and an evaluation
+    // follows pointers from the component to its ports and on to their drivers. The events a
+    // few places further on in the bucket have their memory fetched in stages, each stage
+    // reading what an earlier one brought in, so that their evaluations find it in the cache.
+    // The port lists sit inline in the component, and a port's link, level, negation and
+    // first receiver together at its end.
     void PrefetchAhead(const Bucket& due) {
         if (const Entry* e = Peek(due, 16)) {
             __builtin_prefetch(e->target);
+            __builtin_prefetch(&e->target->m_inputs);
             __builtin_prefetch(&e->target->m_outputs);
-        }
-        if (const Entry* e = Peek(due, 12)) {
-            __builtin_prefetch(e->target->m_inputs.data());
-            __builtin_prefetch(e->target->m_outputs.data());
         }
         if (const Entry* e = Peek(due, 8)) {
             const CComponent* t = e->target;
-            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
-                __builtin_prefetch(t->m_inputs[i]);
+            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i)
                 __builtin_prefetch(&t->m_inputs[i]->m_pLink);
-            }
-            if (!t->m_outputs.empty()) {
-                __builtin_prefetch(t->m_outputs[0]);
+            if (!t->m_outputs.empty())
                 __builtin_prefetch(&t->m_outputs[0]->m_nLevel);
-            }
         }
         if (const Entry* e = Peek(due, 4)) {
             const CComponent* t = e->target;
             for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
-                if (const COutputPort* driver = t->m_inputs[i]->m_pLink) {
-                    __builtin_prefetch(driver);
+                if (const COutputPort* driver = t->m_inputs[i]->m_pLink)
                     __builtin_prefetch(&driver->m_nLevel);
-                }
             }
-            if (!t->m_outputs.empty())
-                __builtin_prefetch(t->m_outputs[0]->m_receivers.data());
         }
     }
 

@@ -40,7 +40,7 @@ CComplexComponent* PackInto(CComplexComponent* top, std::unique_ptr<CComplexComp
     return ic;
 }
 
-std::vector<std::string> Names(const std::vector<CInputPort*>& ports) {
+std::vector<std::string> Names(const decltype(CComponent::m_inputs)& ports) {
     std::vector<std::string> names;
     for (const CPort* port : ports) names.push_back(port->m_strName);
     return names;

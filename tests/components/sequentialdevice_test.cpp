@@ -21,7 +21,7 @@ struct PortSpec {
     std::string name;
 };
 
-void ExpectPorts(const std::vector<CInputPort*>& ports, const std::vector<PortSpec>& specs) {
+void ExpectPorts(const decltype(CComponent::m_inputs)& ports, const std::vector<PortSpec>& specs) {
     ASSERT_EQ(ports.size(), specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
         EXPECT_EQ(ports[i]->m_pLocation->side, specs[i].side) << i;
@@ -30,7 +30,7 @@ void ExpectPorts(const std::vector<CInputPort*>& ports, const std::vector<PortSp
     }
 }
 
-void ExpectPorts(const std::vector<COutputPort*>& ports, const std::vector<PortSpec>& specs) {
+void ExpectPorts(const decltype(CComponent::m_outputs)& ports, const std::vector<PortSpec>& specs) {
     ASSERT_EQ(ports.size(), specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
         EXPECT_EQ(ports[i]->m_pLocation->side, specs[i].side) << i;
