@@ -15,27 +15,20 @@
 
 namespace {
 
-struct PortSpec {
+struct PortShape {
     int side;
     int index;
     std::string name;
 };
 
-void ExpectPorts(const decltype(CComponent::m_inputs)& ports, const std::vector<PortSpec>& specs) {
-    ASSERT_EQ(ports.size(), specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(ports[i]->m_pLocation->side, specs[i].side) << i;
-        EXPECT_EQ(ports[i]->m_pLocation->index, specs[i].index) << i;
-        EXPECT_EQ(ports[i]->m_strName, specs[i].name) << i;
-    }
-}
-
-void ExpectPorts(const decltype(CComponent::m_outputs)& ports, const std::vector<PortSpec>& specs) {
-    ASSERT_EQ(ports.size(), specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(ports[i]->m_pLocation->side, specs[i].side) << i;
-        EXPECT_EQ(ports[i]->m_pLocation->index, specs[i].index) << i;
-        EXPECT_EQ(ports[i]->m_strName, specs[i].name) << i;
+// Input and output lists alike: each port's side, index and name in list order.
+template <class Ports>
+void ExpectPorts(const Ports& ports, const std::vector<PortShape>& expected) {
+    ASSERT_EQ(ports.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(ports[i]->m_pLocation->side, expected[i].side) << i;
+        EXPECT_EQ(ports[i]->m_pLocation->index, expected[i].index) << i;
+        EXPECT_EQ(ports[i]->m_strName, expected[i].name) << i;
     }
 }
 
