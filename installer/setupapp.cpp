@@ -1,13 +1,10 @@
 #include "installer/setupapp.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QScreen>
 #include <QTextStream>
-#include <memory>
 
-#include "app/qt/germantexts.h"
 #include "app/qt/qsettingsstore.h"
+#include "installer/common/setupcommandline.h"
 #include "installer/common/setuplocations.h"
 #include "installer/common/setupprompter.h"
 #include "installer/installation.h"
@@ -23,18 +20,6 @@ public:
     void BeforeStep(int step) override { QTextStream(stdout) << InstallStepName(step) << Qt::endl; }
     void CopyProgress(const QString&, int, int) override {}
 };
-
-bool WantsConsole(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QLatin1String arg(argv[i]);
-        if (arg == QLatin1String("--unattended") || arg == QLatin1String("-u") ||
-            arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 CSetupApp::CSetupApp(const QString& sourceDirectory, CSettingsStore& store)
@@ -92,22 +77,10 @@ int CSetupApp::RunUnattended(const QString& targetText, CSetupPrompter& prompter
 }
 
 int CSetupApp::Main(int argc, char** argv) {
-    std::unique_ptr<QCoreApplication> app;
-    if (WantsConsole(argc, argv)) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    QCoreApplication::setApplicationName(QStringLiteral("tavinst"));
-    UseGermanTexts(*app);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    CSetupCommandLine commandLine(
+        argc, argv, QStringLiteral("tavinst"),
         QStringLiteral("Installiert Quarn vom Verzeichnis dieses Programms aus.\n"
-                       "Ohne Optionen fragt ein Dialog nach dem Zielverzeichnis."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Zeigt diese Hilfe."));
-    const QCommandLineOption unattended(
-        {QStringLiteral("u"), QStringLiteral("unattended")},
+                       "Ohne Optionen fragt ein Dialog nach dem Zielverzeichnis."),
         QStringLiteral("Installiert ohne Fenster; jede Frage wird mit Ja beantwortet, "
                        "Meldungen erscheinen auf der Standardausgabe. Exit-Code 0 bei Erfolg, "
                        "1 bei einem Fehler."));
@@ -116,19 +89,14 @@ int CSetupApp::Main(int argc, char** argv) {
         QStringLiteral("Zielverzeichnis der unbeaufsichtigten Installation (Vorgabe: %1).")
             .arg(DefaultTargetDirectory()),
         QStringLiteral("verzeichnis"));
-    parser.addOptions({help, unattended, target});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        QTextStream(stderr) << parser.errorText() << Qt::endl;
-        return 1;
-    }
-    if (parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    commandLine.AddOption(target);
+    if (const std::optional<int> exitCode = commandLine.Parse(1))
+        return *exitCode;
     CQSettingsStore store;
     CSetupApp setup(QCoreApplication::applicationDirPath(), store);
-    if (parser.isSet(unattended)) {
+    if (commandLine.IsUnattended()) {
         CUnattendedPrompter prompter;
+        const QCommandLineParser& parser = commandLine.Parser();
         return setup.RunUnattended(
             parser.isSet(target) ? parser.value(target) : DefaultTargetDirectory(), prompter);
     }

@@ -1,12 +1,7 @@
 #include "uninstaller/uninstallapp.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QTextStream>
-#include <memory>
-
-#include "app/qt/germantexts.h"
 #include "app/qt/qsettingsstore.h"
+#include "installer/common/setupcommandline.h"
 #include "installer/common/setupprompter.h"
 #include "uninstaller/removal.h"
 #include "uninstaller/uninstalldlg.h"
@@ -19,18 +14,6 @@ public:
     void StepIt() override {}
     void Pause(int) override {}
 };
-
-bool WantsConsole(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QLatin1String arg(argv[i]);
-        if (arg == QLatin1String("--unattended") || arg == QLatin1String("-u") ||
-            arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int CUninstallApp::RunInteractive(CSettingsStore& store, CSetupPrompter& prompter) {
@@ -44,37 +27,18 @@ int CUninstallApp::RunUnattended(CSettingsStore& store, CSetupPrompter& prompter
 }
 
 int CUninstallApp::Main(int argc, char** argv) {
-    std::unique_ptr<QCoreApplication> app;
-    if (WantsConsole(argc, argv)) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    QCoreApplication::setApplicationName(QStringLiteral("uninstall"));
-    UseGermanTexts(*app);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    CSetupCommandLine commandLine(
+        argc, argv, QStringLiteral("uninstall"),
         QStringLiteral("Entfernt die Quarn-Installation, die in den Einstellungen unter WORKDIR "
-                       "eingetragen ist."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Zeigt diese Hilfe."));
-    const QCommandLineOption unattended(
-        {QStringLiteral("u"), QStringLiteral("unattended")},
+                       "eingetragen ist."),
         QStringLiteral("Deinstalliert ohne Fenster; die Sicherheitsfrage wird mit Ja "
                        "beantwortet, Meldungen erscheinen auf der Standardausgabe. Exit-Code 0 "
                        "bei Erfolg, -1 (255) wenn nichts installiert ist oder etwas nicht "
                        "gelöscht werden konnte."));
-    parser.addOptions({help, unattended});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        QTextStream(stderr) << parser.errorText() << Qt::endl;
-        return CRemoval::EXIT_FAILED;
-    }
-    if (parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
-        return CRemoval::EXIT_OK;
-    }
+    if (const std::optional<int> exitCode = commandLine.Parse(CRemoval::EXIT_FAILED))
+        return *exitCode;
     CQSettingsStore store;
-    if (parser.isSet(unattended)) {
+    if (commandLine.IsUnattended()) {
         CUnattendedPrompter prompter;
         return RunUnattended(store, prompter);
     }
