@@ -177,11 +177,7 @@ void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
                 break;
             }
             case ID_TOOL_ROTATE:
-                if (component != nullptr) {
-                    component->Rotate();
-                    RebuildConnections();
-                    Repaint();
-                }
+                RotateComponent(component);
                 break;
             case ID_SIMULATE:
                 ClickSimulating(component);
@@ -379,16 +375,21 @@ void CTavexView::ReleaseWire() {
     PruneSelection();
 }
 
+// Not recorded in the history: turning is a property change, like a negation point.
+void CTavexView::RotateComponent(CComponent* component) {
+    if (component == nullptr)
+        return;
+    component->Rotate();
+    RebuildConnections();
+    Repaint();
+}
+
 void CTavexView::OnLButtonDblClk(unsigned /*flags*/, CPoint point) {
     Hit hit = HitAt(point);
     CComponent* component = hit.Component();
     switch (m_nMode) {
         case ID_TOOL_ROTATE:
-            if (component != nullptr) {
-                component->Rotate();
-                RebuildConnections();
-                Repaint();
-            }
+            RotateComponent(component);
             break;
         case ID_SIMULATE:
             ClickSimulating(component);

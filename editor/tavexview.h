@@ -105,6 +105,7 @@ private:
     void ReleaseRubberBand(unsigned flags);
     void ReleaseWire();
     void ClickSimulating(CComponent* component);
+    void RotateComponent(CComponent* component);
     void DoubleClickIdle(CComponent* component);
     void StepInto(CComponent* ic);
     void AbandonDrag();
