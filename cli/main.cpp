@@ -26,6 +26,7 @@ constexpr int EXIT_NOT_A_CIRCUIT = 2;
 constexpr int EXIT_UNREADABLE = 3;
 constexpr int EXIT_UNWRITABLE = 4;
 constexpr int EXIT_UNKNOWN_ID = 5;
+constexpr int EXIT_EVENT_BUDGET = 6;
 constexpr int EXIT_USAGE = 64;
 
 const char kHelp[] =
@@ -41,12 +42,15 @@ const char kHelp[] =
     "      Liest EIN und schreibt die ganze Schaltung neu nach AUS, wie der Editor\n"
     "      speichert. AUS \"-\" schreibt auf die Standardausgabe.\n"
     "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd] [--stats]\n"
+    "      [--max-events N]\n"
     "      Simuliert die oberste Ebene N Schritte lang (Vorgabe 1000).\n"
     "      --click ID@K   klickt nach K Schritten auf das Bauteil mit der Kennung ID\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
     "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump\n"
     "      --stats        meldet die zugestellten Ereignisse und ihre Rate auf stderr\n"
-    "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
+    "      --max-events N höchstens N ausstehende Ereignisse (Vorgabe 16777216); darüber\n"
+    "                     hält die Simulation an\n"
+    "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid] [--max-events N]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
     "  --help\n"
@@ -54,7 +58,8 @@ const char kHelp[] =
     "\n"
     "Rückgabewerte:\n"
     "  0 ohne Fehler, 1 mit Lesefehlern, 2 keine Schaltungsdatei, 3 Datei nicht lesbar,\n"
-    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung, 64 falscher Aufruf.\n";
+    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung,\n"
+    "  6 Simulation wegen zu vieler ausstehender Ereignisse angehalten, 64 falscher Aufruf.\n";
 
 int Usage(const std::string& message) {
     std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
@@ -131,6 +136,7 @@ struct RunOptions {
     std::vector<int> dumps;
     std::string vcd;
     bool stats = false;
+    int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
     std::string picture;
     bool grid = false;
 };
@@ -147,6 +153,10 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
                 return "--ticks erwartet eine Zahl ab 0.";
             }
             options.ticksGiven = true;
+        } else if (arg == "--max-events" && hasValue) {
+            if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
+                return "--max-events erwartet eine Zahl ab 1.";
+            }
         } else if (arg == "--grid" && exporting) {
             options.grid = true;
         } else if (arg == "--click" && hasValue && !exporting) {
@@ -189,6 +199,23 @@ void Tick(CSimulator& sim) {
     sim.Deliver();
 }
 
+// A simulator with the limit of the options; the caller starts the circuit.
+std::unique_ptr<CSimulator> NewSimulator(const RunOptions& options) {
+    auto sim = std::make_unique<CSimulator>();
+    sim->SetEventLimit(static_cast<std::size_t>(options.maxEvents));
+    return sim;
+}
+
+// True, with the message, when the simulation stopped at its event limit in step `tick`.
+bool StoppedByBudget(const CSimulator& sim, int tick) {
+    if (!sim.IsOverBudget()) {
+        return false;
+    }
+    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
+              << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    return true;
+}
+
 int Run(const std::vector<std::string>& args) {
     RunOptions options;
     if (const std::string error = ParseRunOptions(args, false, options); !error.empty()) {
@@ -223,11 +250,17 @@ int Run(const std::vector<std::string>& args) {
         vcd = std::make_unique<CVcdWriter>(vcdFile, root);
     }
 
-    CSimulator sim;
+    std::unique_ptr<CSimulator> simulator = NewSimulator(options);
+    CSimulator& sim = *simulator;
     root->Simulate(&sim);
+    int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
     for (int k = 0; k <= options.ticks; ++k) {
+        if (StoppedByBudget(sim, k)) {
+            result = EXIT_EVENT_BUDGET;
+            break;
+        }
         for (const int dump : options.dumps) {
             if (dump == k) {
                 std::cout << CCircuitDump::Dump(root, sim, k);
@@ -240,6 +273,10 @@ int Run(const std::vector<std::string>& args) {
                     target->Simulate(&sim);
                 }
             }
+        }
+        if (StoppedByBudget(sim, k)) {
+            result = EXIT_EVENT_BUDGET;
+            break;
         }
         if (vcd) {
             vcd->Sample(sim.GetTime());
@@ -267,7 +304,7 @@ int Run(const std::vector<std::string>& args) {
         }
     }
     std::cout << std::flush;
-    return status;
+    return result;
 }
 
 int Export(const std::vector<std::string>& args, int argc, char** argv) {
@@ -282,10 +319,14 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
     }
     auto* level = static_cast<CComplexComponent*>(root.get());
     if (options.ticksGiven) {
-        CSimulator sim;
-        level->Simulate(&sim);
-        for (int k = 0; k < options.ticks; ++k) {
-            Tick(sim);
+        std::unique_ptr<CSimulator> sim = NewSimulator(options);
+        level->Simulate(sim.get());
+        int k = 0;
+        for (; k < options.ticks && !sim->IsOverBudget(); ++k) {
+            Tick(*sim);
+        }
+        if (StoppedByBudget(*sim, k)) {
+            return EXIT_EVENT_BUDGET;
         }
     }
     // Drawing text needs the toolkit's fonts, but never a display.

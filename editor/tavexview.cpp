@@ -291,6 +291,7 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr) {
         m_pSimulator->Advance();
         m_pSimulator->Deliver();
+        StopWhenOverBudget();
     }
 }
 
@@ -447,7 +448,8 @@ void CTavexView::ClickSimulating(CComponent* component) {
     if (m_pSimulator != nullptr && component->GetCommandId() != ID_INSERT_CLOCK) {
         component->Simulate(m_pSimulator);
     }
-    Repaint();
+    if (!StopWhenOverBudget())
+        Repaint();
 }
 
 void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint /*point*/) {
@@ -500,9 +502,11 @@ void CTavexView::StartSimulation() {
     AbandonDrag();
     delete m_pSimulator;
     m_pSimulator = new CSimulator();
+    m_pSimulator->SetEventLimit(GetDocument()->GetEventLimit());
     m_nMode = ID_SIMULATE;
     m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
     GetLevel()->Simulate(m_pSimulator);
+    StopWhenOverBudget();
 }
 
 void CTavexView::StopSimulation() {
@@ -510,6 +514,22 @@ void CTavexView::StopSimulation() {
     delete m_pSimulator;
     m_pSimulator = nullptr;
     m_pWindow->KillTimer(SIM_TIMER_ID);
+}
+
+bool CTavexView::StopWhenOverBudget() {
+    if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
+        return false;
+    // The circuit keeps the levels it had; only the simulation ends.
+    const std::string text = "Die Simulation wurde zur Zeit " +
+                             std::to_string(m_pSimulator->GetTime()) +
+                             " angehalten: mehr als " +
+                             std::to_string(m_pSimulator->GetEventLimit()) +
+                             " Ereignisse stehen aus.";
+    StopSimulation();
+    m_pWindow->CommandStateChanged();
+    Repaint();
+    m_pWindow->MessageBox(text, "tavex", MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 void CTavexView::OnTimer(int id) {
@@ -520,7 +540,7 @@ void CTavexView::OnTimer(int id) {
         m_pSimulator->Advance();
         delivered = m_pSimulator->Deliver() || delivered;
     }
-    if (delivered)
+    if (!StopWhenOverBudget() && delivered)
         Repaint();
 }
 

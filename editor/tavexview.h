@@ -112,6 +112,8 @@ private:
 
     void StartSimulation();
     void StopSimulation();
+    // Stops a simulation that passed its event limit and says so; true when it did.
+    bool StopWhenOverBudget();
 
     // The selection group starts empty when absent.
     CComplexComponent* EnsureSelection();

@@ -25,14 +25,14 @@ void Exercise(CCircuitReader& reader) {
         std::unique_ptr<CComponent> copy = again.ReadRoot();
         again.ResolveLinks();
     }
-    // One simulator for the whole run: building one per input would dominate the time.
-    static CSimulator sim;
+    // The event limit stops runaway inputs as it stops them in the programs.
+    CSimulator sim;
+    sim.SetEventLimit(FUZZ_MAX_PENDING);
     root->Simulate(&sim);
-    for (int tick = 0; tick < FUZZ_TICKS && sim.GetPendingCount() < FUZZ_MAX_PENDING; ++tick) {
+    for (int tick = 0; tick < FUZZ_TICKS && !sim.IsOverBudget(); ++tick) {
         sim.Advance();
         sim.Deliver();
     }
-    sim.DiscardEvents([](const CComponent*) { return true; });
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ CSimulator::~CSimulator() {
 
 void CSimulator::Advance() {
     Queue& q = *m_pQueue;
-    if (q.pending == 0)
+    if (q.pending == 0 || m_bOverBudget)
         return;
     q.Splice(q.stale, q.wheel[m_nTime & WHEEL_MASK]);
     ++m_nTime;
@@ -222,7 +222,7 @@ bool CSimulator::Deliver() {
     Queue& q = *m_pQueue;
     Bucket& due = q.wheel[m_nTime & WHEEL_MASK];
     bool delivered = false;
-    while (!due.Empty()) {
+    while (!due.Empty() && !m_bOverBudget) {
         const Block& head = q.At(due.head);
         const Entry entry = head.entries[head.begin];
         // The targets of the next events are fetched while this one runs.
@@ -245,6 +245,10 @@ bool CSimulator::Deliver() {
 
 void CSimulator::Post(const CSimEvent& event) {
     Queue& q = *m_pQueue;
+    if (q.pending >= m_nEventLimit) {
+        m_bOverBudget = true;
+        return;
+    }
     q.Append(q.BucketFor(event.time, m_nTime), Entry{event.target, q.nextSeq++});
     ++q.pending;
 }

@@ -8,8 +8,16 @@
 
 class CComponent;
 
+// Pending events the simulator holds unless told otherwise: room for a million-gate circuit
+// under a clock many times over, and about 300 MB of queue at the most.
+constexpr std::size_t DEFAULT_EVENT_LIMIT = std::size_t{1} << 24;
+
 // The simulated clock and the queue of wake-up events. Events due at the same time are
 // delivered in the order they were scheduled.
+//
+// The queue holds at most an event limit of pending events. A Post beyond it is dropped and
+// the simulator stops: from then on Advance and Deliver do nothing, so a runaway circuit ends
+// with its levels as they were and the caller reports it.
 class CSimulator {
 public:
     // Time 0, no events, and the process-wide generator reseeded with 1.
@@ -26,6 +34,10 @@ public:
     void Post(const CSimEvent& event);
 
     int GetTime() const { return m_nTime; }
+    void SetEventLimit(std::size_t limit) { m_nEventLimit = limit; }
+    std::size_t GetEventLimit() const { return m_nEventLimit; }
+    // Whether a Post found the queue full; the simulation has stopped at GetTime().
+    bool IsOverBudget() const { return m_bOverBudget; }
     std::size_t GetPendingCount() const;
     // Events delivered since construction.
     std::uint64_t GetDeliveredCount() const;
@@ -38,6 +50,8 @@ public:
     int m_nTime = 0;
 
 private:
+    std::size_t m_nEventLimit = DEFAULT_EVENT_LIMIT;
+    bool m_bOverBudget = false;
     struct Queue;
     Queue* m_pQueue;
 };
