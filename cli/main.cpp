@@ -193,12 +193,6 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
     return {};
 }
 
-// One simulation step as the view's timer takes it.
-void Tick(CSimulator& sim) {
-    sim.Advance();
-    sim.Deliver();
-}
-
 // A simulator with the limit of the options; the caller starts the circuit.
 std::unique_ptr<CSimulator> NewSimulator(const RunOptions& options) {
     auto sim = std::make_unique<CSimulator>();
@@ -256,7 +250,7 @@ int Run(const std::vector<std::string>& args) {
     int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
-    for (int k = 0; k <= options.ticks; ++k) {
+    for (int k = 0; k <= options.ticks;) {
         if (StoppedByBudget(sim, k)) {
             result = EXIT_EVENT_BUDGET;
             break;
@@ -281,11 +275,24 @@ int Run(const std::vector<std::string>& args) {
         if (vcd) {
             vcd->Sample(sim.GetTime());
         }
-        if (k < options.ticks) {
-            const auto start = std::chrono::steady_clock::now();
-            Tick(sim);
-            ticking += std::chrono::steady_clock::now() - start;
+        if (k == options.ticks) {
+            break;
         }
+        // Up to the next step that prints, clicks or samples, in one run of the simulator.
+        int next = vcd ? k + 1 : options.ticks;
+        for (const int dump : options.dumps) {
+            if (dump > k && dump < next) {
+                next = dump;
+            }
+        }
+        for (const auto& click : clicks) {
+            if (click.second > k && click.second < next) {
+                next = click.second;
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        k += sim.Run(next - k);
+        ticking += std::chrono::steady_clock::now() - start;
     }
     if (options.stats) {
         const double ms = std::chrono::duration<double, std::milli>(ticking).count();
@@ -321,11 +328,7 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         level->Simulate(sim.get());
-        int k = 0;
-        for (; k < options.ticks && !sim->IsOverBudget(); ++k) {
-            Tick(*sim);
-        }
-        if (StoppedByBudget(*sim, k)) {
+        if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
             return EXIT_EVENT_BUDGET;
         }
     }

@@ -535,12 +535,9 @@ bool CTavexView::StopWhenOverBudget() {
 void CTavexView::OnTimer(int id) {
     if (id != SIM_TIMER_ID || m_pSimulator == nullptr)
         return;
-    bool delivered = false;
-    for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) {
-        m_pSimulator->Advance();
-        delivered = m_pSimulator->Deliver() || delivered;
-    }
-    if (!StopWhenOverBudget() && delivered)
+    const std::uint64_t before = m_pSimulator->GetDeliveredCount();
+    m_pSimulator->Run(SIM_TICKS_PER_TIMER);
+    if (!StopWhenOverBudget() && m_pSimulator->GetDeliveredCount() != before)
         Repaint();
 }
 

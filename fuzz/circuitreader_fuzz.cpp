@@ -29,10 +29,7 @@ void Exercise(CCircuitReader& reader) {
     CSimulator sim;
     sim.SetEventLimit(FUZZ_MAX_PENDING);
     root->Simulate(&sim);
-    for (int tick = 0; tick < FUZZ_TICKS && !sim.IsOverBudget(); ++tick) {
-        sim.Advance();
-        sim.Deliver();
-    }
+    sim.Run(FUZZ_TICKS);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sim/simulator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -172,6 +173,27 @@ struct CSimulator::Queue {
         }
     }
 
+    // How many time units after `now`, at most `limit`, have nothing due.
+    int IdleAfter(int now, int limit) {
+        const int span = std::min(limit, WHEEL_SIZE - 1);
+        for (int d = 1; d <= span; ++d) {
+            if (!wheel[(now + d) & WHEEL_MASK].Empty())
+                return d - 1;
+        }
+        if (span < limit && !later.empty())
+            return static_cast<int>(std::min<std::int64_t>(limit, later.begin()->first - now - 1));
+        return limit;
+    }
+
+    // Moves the buckets of the map that the wheel now covers into their slots.
+    void Refill(int now) {
+        while (!later.empty() &&
+               later.begin()->first < static_cast<std::int64_t>(now) + WHEEL_SIZE) {
+            wheel[later.begin()->first & WHEEL_MASK] = later.begin()->second;
+            later.erase(later.begin());
+        }
+    }
+
     template <typename F>
     void ForEachBucket(F&& f) {
         for (Bucket& bucket : wheel) f(bucket);
@@ -241,6 +263,26 @@ bool CSimulator::Deliver() {
             break;
     }
     return delivered;
+}
+
+int CSimulator::Run(int ticks) {
+    Queue& q = *m_pQueue;
+    const int asked = ticks;
+    while (ticks > 0 && q.pending > 0 && !m_bOverBudget) {
+        // The steps that would find nothing due only move the clock and leave what was due
+        // now among the past events, as Advance does.
+        if (const int idle = q.IdleAfter(m_nTime, ticks - 1); idle > 0) {
+            q.Splice(q.stale, q.wheel[m_nTime & WHEEL_MASK]);
+            m_nTime += idle;
+            q.Refill(m_nTime);
+            ticks -= idle;
+        }
+        Advance();
+        Deliver();
+        --ticks;
+    }
+    // Without pending events the remaining steps change nothing.
+    return m_bOverBudget ? asked - ticks : asked;
 }
 
 void CSimulator::Post(const CSimEvent& event) {

@@ -30,6 +30,10 @@ public:
     void Advance();
     // Delivers every event due now; true when at least one was delivered.
     bool Deliver();
+    // `ticks` times Advance and Deliver, with the same result, but a span of time units at
+    // which nothing is due is crossed in one jump. Returns the steps taken: `ticks`, or
+    // fewer when the event limit stopped the simulation in the last of them.
+    int Run(int ticks);
     // Appends an event at the tail of the queue.
     void Post(const CSimEvent& event);
 

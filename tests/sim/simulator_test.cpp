@@ -234,10 +234,22 @@ struct CRun {
     int time = 0;
 };
 
+// `ticks` steps of the view's timer: the simulator's own run, the oracle's step by step.
+void RunSpan(CSimulator& queue, int ticks) {
+    queue.Run(ticks);
+}
+void RunSpan(CLinearQueue& queue, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        queue.Advance();
+        queue.Deliver();
+    }
+}
+
 // Runs the same script against either queue: steps, extra Delivers without Advance, extra
-// Advances without Deliver, discards and fresh events from outside, all drawn from `seed`.
+// Advances without Deliver, discards and fresh events from outside, all drawn from `seed`;
+// with `spans`, also runs of up to 3000 steps at once.
 template <typename Queue>
-CRun RunScript(unsigned seed) {
+CRun RunScript(unsigned seed, bool spans = false) {
     struct Driver : CQueueDriver {
         Queue* q;
         void Post(CComponent* target, int time) override { q->Post(CSimEvent{target, time}); }
@@ -265,6 +277,8 @@ CRun RunScript(unsigned seed) {
             run.results.push_back(queue.Deliver());
         } else if (what < 5) {
             queue.Advance();
+        } else if (spans && what < 8) {
+            RunSpan(queue, static_cast<int>(script() % 3000));
         } else if (what < 10 || queue.GetPendingCount() < 10) {
             CScripted::PostRandom(script, pool, driver);
         }
@@ -281,6 +295,20 @@ TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const CRun fast = RunScript<CSimulator>(seed);
         const CRun oracle = RunScript<CLinearQueue>(seed);
+        ASSERT_EQ(fast.delivered, oracle.delivered) << "seed " << seed;
+        ASSERT_EQ(fast.pending, oracle.pending) << "seed " << seed;
+        ASSERT_EQ(fast.results, oracle.results) << "seed " << seed;
+        ASSERT_EQ(fast.time, oracle.time) << "seed " << seed;
+        total += fast.delivered.size();
+    }
+    EXPECT_GT(total, 100000u);
+}
+
+TEST(SimulatorOrder, RunsOfManyStepsJumpIdleTimeAndDeliverWhatSingleStepsDeliver) {
+    std::size_t total = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const CRun fast = RunScript<CSimulator>(seed, true);
+        const CRun oracle = RunScript<CLinearQueue>(seed, true);
         ASSERT_EQ(fast.delivered, oracle.delivered) << "seed " << seed;
         ASSERT_EQ(fast.pending, oracle.pending) << "seed " << seed;
         ASSERT_EQ(fast.results, oracle.results) << "seed " << seed;
