@@ -1,5 +1,6 @@
 #include "model/outputport.h"
 
+#include "model/component.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 

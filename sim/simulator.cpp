@@ -7,10 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/component.h"
-#include "model/inputport.h"
-#include "model/outputport.h"
 #include "sim/random.h"
+#include "sim/simtarget.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ constexpr int WHEEL_SIZE = 1 << WHEEL_BITS;
 constexpr int WHEEL_MASK = WHEEL_SIZE - 1;
 
 struct Entry {
-    CComponent* target;
+    CSimTarget* target;
     std::uint64_t seq;  // position in the order of scheduling
 };
 
@@ -130,47 +128,6 @@ struct CSimulator::Queue {
         if (static_cast<std::int64_t>(time) - now < WHEEL_SIZE)
             return wheel[time & WHEEL_MASK];
         return later[time];
-    }
-
-    // The entry `k` places behind the head of a bucket, or null.
-    const Entry* Peek(const Bucket& bucket, int k) {
-        for (std::uint32_t b = bucket.head; b != NIL;) {
-            const Block& block = At(b);
-            const int run = block.end - block.begin;
-            if (k < run)
-                return &block.entries[block.begin + k];
-            k -= run;
-            b = block.next;
-        }
-        return nullptr;
-    }
-
-    // A component, its ports and their links are separate heap objects, and an evaluation
-    // follows pointers from the component to its ports and on to their drivers. The events a
-    // few places further on in the bucket have their memory fetched in stages, each stage
-    // reading what an earlier one brought in, so that their evaluations find it in the cache.
-    // The port lists sit inline in the component, and a port's link, level, negation and
-    // first receiver together at its end.
-    void PrefetchAhead(const Bucket& due) {
-        if (const Entry* e = Peek(due, 16)) {
-            __builtin_prefetch(e->target);
-            __builtin_prefetch(&e->target->m_inputs);
-            __builtin_prefetch(&e->target->m_outputs);
-        }
-        if (const Entry* e = Peek(due, 8)) {
-            const CComponent* t = e->target;
-            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i)
-                __builtin_prefetch(&t->m_inputs[i]->m_pLink);
-            if (!t->m_outputs.empty())
-                __builtin_prefetch(&t->m_outputs[0]->m_nLevel);
-        }
-        if (const Entry* e = Peek(due, 4)) {
-            const CComponent* t = e->target;
-            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
-                if (const COutputPort* driver = t->m_inputs[i]->m_pLink)
-                    __builtin_prefetch(&driver->m_nLevel);
-            }
-        }
     }
 
     // How many time units after `now`, at most `limit`, have nothing due.
@@ -311,7 +268,7 @@ std::size_t CSimulator::GetQueueBytes() const {
            q.chunks.capacity() * sizeof(std::unique_ptr<Block[]>) + q.later.size() * laterNode;
 }
 
-void CSimulator::DiscardEvents(const std::function<bool(const CComponent*)>& doomed) {
+void CSimulator::DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
     Queue& q = *m_pQueue;
     std::vector<Entry> kept;
     q.ForEachBucket([&](Bucket& bucket) {

@@ -6,7 +6,7 @@
 
 #include "sim/simevent.h"
 
-class CComponent;
+class CSimTarget;
 
 // Pending events the simulator holds unless told otherwise: room for a million-gate circuit
 // under a clock many times over, and about 300 MB of queue at the most.
@@ -49,7 +49,7 @@ public:
     std::size_t GetQueueBytes() const;
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
     // used before components are destroyed while a simulation runs (never from a Simulate).
-    void DiscardEvents(const std::function<bool(const CComponent*)>& doomed);
+    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed);
 
     int m_nTime = 0;
 

@@ -144,7 +144,7 @@ TEST_F(SimulatorTest, DiscardKeepsTheOrderOfTheRest) {
     sim.Post({&b, 2000});
     sim.Post({&a, 2000});
     sim.Post({&c, 2000});
-    sim.DiscardEvents([this](const CComponent* t) { return t == &b; });
+    sim.DiscardEvents([this](const CSimTarget* t) { return t == &b; });
     EXPECT_EQ(sim.GetPendingCount(), 4u);
     Step(2000);
     EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {0, 2000}, {2, 2000}}));
@@ -272,7 +272,7 @@ CRun RunScript(unsigned seed, bool spans = false) {
         const unsigned what = script() % 100;
         if (what < 2) {
             const CComponent* doomed = pool[script() % pool.size()];
-            queue.DiscardEvents([doomed](const CComponent* t) { return t == doomed; });
+            queue.DiscardEvents([doomed](const CSimTarget* t) { return t == doomed; });
         } else if (what < 4) {
             run.results.push_back(queue.Deliver());
         } else if (what < 5) {
