@@ -147,8 +147,7 @@ void CGate::Simulate(CSimulator* sim) {
     if (m_outputs.empty()) {
         return;
     }
-    m_outputs.front()->m_nLevel = level;
-    m_outputs.front()->Schedule(sim, delay);
+    m_outputs.front()->Send(sim, level, delay);
 }
 
 std::string CGate::ToXml(CIdMap* map, int depth) {

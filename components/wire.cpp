@@ -139,8 +139,7 @@ void CWire::Simulate(CSimulator* sim) {
         return;
     }
     for (COutputPort* out : m_outputs) {
-        out->m_nLevel = level;
-        out->Schedule(sim, 1);
+        out->Send(sim, level, 1);
     }
     m_nLastLevel = level;
 }

@@ -20,7 +20,8 @@ void COutputPort::SetReceiver(CComponent* receiver) {
     m_receivers.push_back(receiver);
 }
 
-void COutputPort::Schedule(CSimulator* sim, int delay) {
+void COutputPort::Send(CSimulator* sim, int level, int delay) {
+    m_nLevel = level;
     if (m_receivers.empty())
         return;
     sim->Post(CSimEvent{m_receivers.front(), sim->m_nTime + delay});

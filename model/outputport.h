@@ -15,8 +15,10 @@ public:
     int GetLevel() const final;
     // Empties the receiver list, then appends the component.
     void SetReceiver(CComponent* receiver);
-    // Wakes the first receiver after `delay` time units; nothing without a receiver.
-    void Schedule(CSimulator* sim, int delay);
+    // Sets the level and wakes the first receiver after `delay` time units (nothing without a
+    // receiver): the one place where a simulation changes a level, so that whatever watches
+    // the changes hooks in here.
+    void Send(CSimulator* sim, int level, int delay);
 
     int m_nLevel;  // before this port's own negation; LEVEL_UNDEFINED at construction
     // Most outputs wake one component; the first lives inside the port.
