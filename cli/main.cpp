@@ -13,6 +13,7 @@
 #include "cli/pictureexport.h"
 #include "cli/vcdwriter.h"
 #include "components/complexcomponent.h"
+#include "components/simimage.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
@@ -246,6 +247,7 @@ int Run(const std::vector<std::string>& args) {
 
     std::unique_ptr<CSimulator> simulator = NewSimulator(options);
     CSimulator& sim = *simulator;
+    const CSimImage image(root);
     root->Simulate(&sim);
     int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
@@ -327,6 +329,7 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
     auto* level = static_cast<CComplexComponent*>(root.get());
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
+        const CSimImage image(level);
         level->Simulate(sim.get());
         if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
             return EXIT_EVENT_BUDGET;

@@ -22,6 +22,13 @@ void COutputPort::SetReceiver(CComponent* receiver) {
 
 void COutputPort::Send(CSimulator* sim, int level, int delay) {
     m_nLevel = level;
+    if (m_pImage != nullptr) {
+        if (m_pImage->level != nullptr)
+            *m_pImage->level = level;
+        if (m_pImage->wake != nullptr)
+            sim->Post(CSimEvent{m_pImage->wake, sim->m_nTime + delay});
+        return;
+    }
     if (m_receivers.empty())
         return;
     sim->Post(CSimEvent{m_receivers.front(), sim->m_nTime + delay});

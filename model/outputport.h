@@ -3,7 +3,15 @@
 #include "model/port.h"
 #include "model/smallvector.h"
 
+class CSimTarget;
 class CSimulator;
+
+// Where a simulation image keeps a port's level and whom it wakes for the port, while the
+// image lives.
+struct CPortImage {
+    int* level = nullptr;
+    CSimTarget* wake = nullptr;
+};
 
 class COutputPort : public CPort {
 public:
@@ -21,6 +29,9 @@ public:
     void Send(CSimulator* sim, int level, int delay);
 
     int m_nLevel;  // before this port's own negation; LEVEL_UNDEFINED at construction
+    // Set by a simulation image that holds this port: Send writes its copy of the level too
+    // and wakes the image's stand-in for the receiver.
+    CPortImage* m_pImage = nullptr;
     // Most outputs wake one component; the first lives inside the port.
     CSmallVector<CComponent*, 1> m_receivers;
 };

@@ -209,6 +209,8 @@ bool CSimulator::Deliver() {
             __builtin_prefetch(head.entries[head.begin + 4].target);
         const bool lastDue = due.head == due.tail && head.begin + 1 == head.end;
         const std::uint64_t postedBefore = q.nextSeq;
+        if (m_observer)
+            m_observer(entry.target, m_nTime);
         entry.target->Simulate(this);
         q.PopFront(due);
         --q.pending;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "sim/simevent.h"
 
@@ -42,6 +43,10 @@ public:
     std::size_t GetEventLimit() const { return m_nEventLimit; }
     // Whether a Post found the queue full; the simulation has stopped at GetTime().
     bool IsOverBudget() const { return m_bOverBudget; }
+    // Called with every event's target and time just before the target runs.
+    void SetDeliveryObserver(std::function<void(const CSimTarget*, int)> observer) {
+        m_observer = std::move(observer);
+    }
     std::size_t GetPendingCount() const;
     // Events delivered since construction.
     std::uint64_t GetDeliveredCount() const;
@@ -56,6 +61,7 @@ public:
 private:
     std::size_t m_nEventLimit = DEFAULT_EVENT_LIMIT;
     bool m_bOverBudget = false;
+    std::function<void(const CSimTarget*, int)> m_observer;
     struct Queue;
     Queue* m_pQueue;
 };
