@@ -17,15 +17,20 @@ CSimImage::CSimImage(CComponent* level) {
 
 CSimImage::~CSimImage() {
     for (COutputPort* port : m_ports) port->m_pImage = nullptr;
+    for (std::size_t o = 0; o < m_outputs.size(); ++o) *m_outputs[o].object = m_levels[o];
+    for (CComponent* component : m_components) {
+        if (auto* wire = dynamic_cast<CWire*>(component))
+            wire->m_pImageLastLevel = nullptr;
+    }
 }
 
 void CSimImage::Collect(CComponent* component, std::vector<COutputPort*>& others) {
     if (auto* gate = dynamic_cast<CGate*>(component)) {
         m_components.push_back(gate);
-        m_elements.push_back({gate->m_nKind, 0, 0, 0, 0, nullptr});
+        m_elements.push_back({gate->m_nKind, 0, 0, 0, 0, 0, nullptr});
     } else if (auto* wire = dynamic_cast<CWire*>(component)) {
         m_components.push_back(wire);
-        m_elements.push_back({WIRE, 0, 0, 0, 0, &wire->m_nLastLevel});
+        m_elements.push_back({WIRE, 0, 0, 0, 0, wire->m_nLastLevel, &wire->m_nLastLevel});
     } else {
         for (COutputPort* out : component->m_outputs) others.push_back(out);
         for (CComponent* child : component->m_children) Collect(child, others);
@@ -41,6 +46,8 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
         m_cells[i].image = this;
         m_cells[i].index = i;
         cellOf.emplace(m_components[i], i);
+        if (m_elements[i].kind == WIRE)
+            static_cast<CWire*>(m_components[i])->m_pImageLastLevel = &m_elements[i].last;
         outputs += m_components[i]->m_outputs.size();
     }
     // Pointers into these arrays are taken below: they never grow afterwards.
@@ -114,7 +121,6 @@ int CSimImage::ReadInput(std::uint32_t input) const {
 void CSimImage::Send(std::uint32_t output, int level, int delay, CSimulator* sim) {
     const Output& out = m_outputs[output];
     m_levels[output] = level;
-    *out.object = level;
     if (out.wake != nullptr)
         sim->Post(CSimEvent{out.wake, sim->m_nTime + delay});
 }
@@ -124,9 +130,10 @@ void CSimImage::Evaluate(std::uint32_t index, CSimulator* sim) {
     const Element& element = m_elements[index];
     if (element.kind == WIRE) {
         const int level = element.inputs == 0 ? LEVEL_OPEN : ReadInput(element.firstInput);
-        if (level == *element.lastLevel || level == LEVEL_UNDEFINED)
+        if (level == element.last || level == LEVEL_UNDEFINED)
             return;
         for (std::uint32_t o = 0; o < element.outputs; ++o) Send(element.firstOutput + o, level, 1, sim);
+        m_elements[index].last = level;
         *element.lastLevel = level;
         return;
     }

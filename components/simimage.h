@@ -13,9 +13,10 @@ struct CPortImage;
 // element its kind and input range, per input where its level lies and whether it reads
 // inverted, per output its level, the object port it writes through to and whom it wakes.
 // Events for these elements go to the image's cells, which evaluate them from the arrays;
-// every other component keeps running on its objects. Each level is written both to the
-// image and to its port, so painting, dumps and clicks see the objects as always, and the
-// objects' own evaluations reach the image through their ports.
+// every other component keeps running on its objects. An element's output level lives in
+// the image while it does, and the port reads it from there (GetLevel), so painting, dumps
+// and clicks see what they always saw; a wire's state is written to the wire as well. The
+// objects' own evaluations reach the image through their ports and wires.
 //
 // The links must not change while the image lives; it is built when a simulation starts
 // and detaches itself from the ports when destroyed.
@@ -43,14 +44,15 @@ private:
         std::uint32_t inputs;
         std::uint32_t firstOutput;
         std::uint32_t outputs;
-        int* lastLevel;  // a wire's state, in the wire object
+        int last;        // a wire's state
+        int* lastLevel;  // the same in the wire object, written through for painting
     };
     struct Input {
         const int* level;  // null: unconnected
         bool invert;
     };
     struct Output {
-        int* object;  // the port's own level
+        int* object;  // the port's own level, written back when the image goes
         CSimTarget* wake;
     };
     static constexpr std::int32_t WIRE = -1;

@@ -142,6 +142,8 @@ void CWire::Simulate(CSimulator* sim) {
         out->Send(sim, level, 1);
     }
     m_nLastLevel = level;
+    if (m_pImageLastLevel != nullptr)
+        *m_pImageLastLevel = level;
 }
 
 void CWire::Draw(CDC* dc) {

@@ -12,7 +12,8 @@ void COutputPort::Disconnect() {
 }
 
 int COutputPort::GetLevel() const {
-    return m_bNegated ? InvertLevel(m_nLevel) : m_nLevel;
+    const int level = m_pImage != nullptr && m_pImage->level != nullptr ? *m_pImage->level : m_nLevel;
+    return m_bNegated ? InvertLevel(level) : level;
 }
 
 void COutputPort::SetReceiver(CComponent* receiver) {

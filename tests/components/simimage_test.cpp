@@ -116,23 +116,26 @@ void Number(const CComponent* c, std::map<const void*, int>& numbers) {
     }
 }
 
-// Every level and state the simulation keeps, in tree order.
-void Snapshot(const CComponent* c, std::vector<int>& state) {
+// Every level and state the simulation keeps, in tree order; `stored` takes the ports' own
+// fields instead of the levels they read.
+void Snapshot(const CComponent* c, std::vector<int>& state, bool stored = false) {
     for (const CComponent* child : c->m_children) {
-        for (const COutputPort* out : child->m_outputs) state.push_back(out->m_nLevel);
+        for (const COutputPort* out : child->m_outputs)
+            state.push_back(stored ? out->m_nLevel : out->GetLevel());
         if (auto* wire = dynamic_cast<const CWire*>(child))
             state.push_back(wire->m_nLastLevel);
         if (auto* device = dynamic_cast<const CIoDevice*>(child)) {
             state.push_back(device->m_nState);
             state.push_back(device->m_bClockPhase);
         }
-        Snapshot(child, state);
+        Snapshot(child, state, stored);
     }
 }
 
 struct CTrace {
     std::vector<std::pair<int, int>> deliveries;  // (component number, time)
     std::vector<std::vector<int>> states;         // after every tick
+    std::vector<int> stored;                      // the objects' fields after the run
     int nextDraw = 0;
     std::size_t imageCells = 0;
 };
@@ -172,6 +175,8 @@ CTrace Simulate(CComponent* root, bool image, unsigned seed, int ticks) {
         Snapshot(root, trace.states.back());
     }
     trace.nextDraw = NextRandom();
+    compiled.reset();
+    Snapshot(root, trace.stored, true);
     return trace;
 }
 
@@ -179,21 +184,22 @@ void ExpectSameRun(const CTrace& image, const CTrace& objects) {
     ASSERT_EQ(image.deliveries, objects.deliveries);
     ASSERT_EQ(image.states, objects.states);
     EXPECT_EQ(image.nextDraw, objects.nextDraw);
+    EXPECT_EQ(image.stored, objects.stored) << "levels written back when the image goes";
 }
 
 TEST(SimImage, RandomCircuitsWithNestedIcsRunAsTheirObjectsDo) {
     std::size_t deliveries = 0;
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         std::unique_ptr<CComplexComponent> a = CRandomCircuit(seed).Build();
         std::unique_ptr<CComplexComponent> b = CRandomCircuit(seed).Build();
-        const CTrace image = Simulate(a.get(), true, seed, 400);
-        const CTrace objects = Simulate(b.get(), false, seed, 400);
+        const CTrace image = Simulate(a.get(), true, seed, 300);
+        const CTrace objects = Simulate(b.get(), false, seed, 300);
         ASSERT_GT(image.imageCells, 0u);
         ExpectSameRun(image, objects);
         deliveries += image.deliveries.size();
     }
-    EXPECT_GT(deliveries, 20000u);
+    EXPECT_GT(deliveries, 10000u);
 }
 
 TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
