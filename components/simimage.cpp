@@ -132,7 +132,8 @@ void CSimImage::Evaluate(std::uint32_t index, CSimulator* sim) {
         const int level = element.inputs == 0 ? LEVEL_OPEN : ReadInput(element.firstInput);
         if (level == element.last || level == LEVEL_UNDEFINED)
             return;
-        for (std::uint32_t o = 0; o < element.outputs; ++o) Send(element.firstOutput + o, level, 1, sim);
+        for (std::uint32_t o = 0; o < element.outputs; ++o)
+            Send(element.firstOutput + o, level, 1, sim);
         m_elements[index].last = level;
         *element.lastLevel = level;
         return;

@@ -12,7 +12,8 @@ void COutputPort::Disconnect() {
 }
 
 int COutputPort::GetLevel() const {
-    const int level = m_pImage != nullptr && m_pImage->level != nullptr ? *m_pImage->level : m_nLevel;
+    const int level =
+        m_pImage != nullptr && m_pImage->level != nullptr ? *m_pImage->level : m_nLevel;
     return m_bNegated ? InvertLevel(level) : level;
 }
 

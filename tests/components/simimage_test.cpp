@@ -147,7 +147,8 @@ CTrace Simulate(CComponent* root, bool image, unsigned seed, int ticks) {
     Number(root, numbers);
     std::vector<CComponent*> switches;
     for (CComponent* child : root->m_children) {
-        if (auto* device = dynamic_cast<CIoDevice*>(child); device && device->m_nKind == DEVICE_SWITCH)
+        if (auto* device = dynamic_cast<CIoDevice*>(child);
+            device && device->m_nKind == DEVICE_SWITCH)
             switches.push_back(child);
     }
     CTrace trace;
@@ -204,9 +205,9 @@ TEST(SimImage, RandomCircuitsWithNestedIcsRunAsTheirObjectsDo) {
 
 TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
     const std::filesystem::path examples = std::filesystem::path(QUARN_SOURCE_DIR) / "examples";
-    for (const char* name : {"Addierer4Bit.tvx", "Blinker.tvx", "Halbaddierer.tvx", "RAM.tvx",
-                             "RSFlipflop.tvx", "Schieberegister.tvx", "Siebensegment.tvx",
-                             "Volladdierer.tvx"}) {
+    for (const char* name :
+         {"Addierer4Bit.tvx", "Blinker.tvx", "Halbaddierer.tvx", "RAM.tvx", "RSFlipflop.tvx",
+          "Schieberegister.tvx", "Siebensegment.tvx", "Volladdierer.tvx"}) {
         SCOPED_TRACE(name);
         std::string text;
         ASSERT_TRUE(ReadTextFile((examples / name).string(), text));

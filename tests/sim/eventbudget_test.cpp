@@ -44,15 +44,15 @@ std::string NestedPinChain(int depth) {
         const std::string pin = "#" + std::to_string(3000 + k);
         const std::string pinOut = "#" + std::to_string(4000 + k);
         const std::string next = k + 1 < depth ? " link=\"#" + std::to_string(1001 + k) + "\"" : "";
-        text += "<component type=\"complex\" position=\"160,40\" size=\"60,20\" "
-                "status=\"compact\" name=\"IC\" id=\"" +
-                ic + "\">\n<ports>\n<port type=\"input\" location=\"left,0\" id=\"" + in +
-                "\" link=\"" + driver + "\" name=\"A\" />\n</ports>\n" +
-                "<component type=\"inputpin\" position=\"100,100\" size=\"40,20\" "
-                "status=\"compact\" name=\"A\" id=\"" +
-                pin + "\" link=\"" + in + "\">\n<ports>\n<port type=\"output\" " +
-                "location=\"right,0\" id=\"" + pinOut + "\"" + next +
-                "/>\n</ports>\n</component>\n";
+        text +=
+            "<component type=\"complex\" position=\"160,40\" size=\"60,20\" "
+            "status=\"compact\" name=\"IC\" id=\"" +
+            ic + "\">\n<ports>\n<port type=\"input\" location=\"left,0\" id=\"" + in +
+            "\" link=\"" + driver + "\" name=\"A\" />\n</ports>\n" +
+            "<component type=\"inputpin\" position=\"100,100\" size=\"40,20\" "
+            "status=\"compact\" name=\"A\" id=\"" +
+            pin + "\" link=\"" + in + "\">\n<ports>\n<port type=\"output\" " +
+            "location=\"right,0\" id=\"" + pinOut + "\"" + next + "/>\n</ports>\n</component>\n";
         closing += "</component>\n";
     }
     return Root(text + closing);
@@ -126,10 +126,10 @@ TEST(EventBudget, ShallowChainAndOscillatorRunUnderTheLimitInFlatMemory) {
     EXPECT_FALSE(sim.IsOverBudget());
     EXPECT_GT(sim.GetDeliveredCount(), 255u);
 
-    std::unique_ptr<CComponent> clock = Read(Root(
-        "<component type=\"clock\" low=\"1\" high=\"1\" position=\"40,40\" size=\"30,20\" "
-        "status=\"compact\" id=\"#0\">\n<ports>\n"
-        "<port type=\"output\" location=\"right,0\" id=\"#1\"/>\n</ports>\n</component>\n"));
+    std::unique_ptr<CComponent> clock = Read(
+        Root("<component type=\"clock\" low=\"1\" high=\"1\" position=\"40,40\" size=\"30,20\" "
+             "status=\"compact\" id=\"#0\">\n<ports>\n"
+             "<port type=\"output\" location=\"right,0\" id=\"#1\"/>\n</ports>\n</component>\n"));
     CSimulator ticking;
     ticking.SetEventLimit(2);
     clock->Simulate(&ticking);

@@ -290,11 +290,12 @@ CRun RunScript(unsigned seed, bool spans = false) {
     return run;
 }
 
-TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
+// Both queues on the scripts of 40 seeds: the same deliveries, counts, results and time.
+void ExpectSameAsTheLinearScan(bool spans) {
     std::size_t total = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        const CRun fast = RunScript<CSimulator>(seed);
-        const CRun oracle = RunScript<CLinearQueue>(seed);
+        const CRun fast = RunScript<CSimulator>(seed, spans);
+        const CRun oracle = RunScript<CLinearQueue>(seed, spans);
         ASSERT_EQ(fast.delivered, oracle.delivered) << "seed " << seed;
         ASSERT_EQ(fast.pending, oracle.pending) << "seed " << seed;
         ASSERT_EQ(fast.results, oracle.results) << "seed " << seed;
@@ -304,18 +305,12 @@ TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
     EXPECT_GT(total, 100000u);
 }
 
+TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
+    ExpectSameAsTheLinearScan(false);
+}
+
 TEST(SimulatorOrder, RunsOfManyStepsJumpIdleTimeAndDeliverWhatSingleStepsDeliver) {
-    std::size_t total = 0;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        const CRun fast = RunScript<CSimulator>(seed, true);
-        const CRun oracle = RunScript<CLinearQueue>(seed, true);
-        ASSERT_EQ(fast.delivered, oracle.delivered) << "seed " << seed;
-        ASSERT_EQ(fast.pending, oracle.pending) << "seed " << seed;
-        ASSERT_EQ(fast.results, oracle.results) << "seed " << seed;
-        ASSERT_EQ(fast.time, oracle.time) << "seed " << seed;
-        total += fast.delivered.size();
-    }
-    EXPECT_GT(total, 100000u);
+    ExpectSameAsTheLinearScan(true);
 }
 
 }  // namespace
