@@ -16,43 +16,33 @@ CSimImage::CSimImage(CComponent* level) {
 }
 
 CSimImage::~CSimImage() {
-    for (COutputPort* port : m_ports) port->m_pImage = nullptr;
-    for (std::size_t o = 0; o < m_outputs.size(); ++o) *m_outputs[o].object = m_levels[o];
-    for (CComponent* component : m_components) {
-        if (auto* wire = dynamic_cast<CWire*>(component))
-            wire->m_pImageLastLevel = nullptr;
+    for (std::size_t slot = 0; slot < m_ports.size(); ++slot) {
+        m_ports[slot]->m_pImage = nullptr;
+        m_ports[slot]->m_nLevel = m_levels[slot];
+    }
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        if (m_cells[i].kind == WIRE)
+            static_cast<CWire*>(m_components[i])->m_pImageLastLevel = nullptr;
     }
 }
 
 void CSimImage::Collect(CComponent* component, std::vector<COutputPort*>& others) {
-    if (auto* gate = dynamic_cast<CGate*>(component)) {
-        m_components.push_back(gate);
-        m_elements.push_back({gate->m_nKind, 0, 0, 0, 0, 0, nullptr});
-    } else if (auto* wire = dynamic_cast<CWire*>(component)) {
-        m_components.push_back(wire);
-        m_elements.push_back({WIRE, 0, 0, 0, 0, wire->m_nLastLevel, &wire->m_nLastLevel});
-    } else {
-        for (COutputPort* out : component->m_outputs) others.push_back(out);
-        for (CComponent* child : component->m_children) Collect(child, others);
+    if (dynamic_cast<CGate*>(component) != nullptr || dynamic_cast<CWire*>(component) != nullptr) {
+        m_components.push_back(component);
+        return;
     }
+    for (COutputPort* out : component->m_outputs) others.push_back(out);
+    for (CComponent* child : component->m_children) Collect(child, others);
 }
 
 void CSimImage::Link(const std::vector<COutputPort*>& others) {
     m_cells.resize(m_components.size());
     std::unordered_map<const CComponent*, std::uint32_t> cellOf;
-    std::unordered_map<const COutputPort*, std::uint32_t> slotOf;
-    std::size_t outputs = 0;
+    std::size_t ports = others.size();
     for (std::uint32_t i = 0; i < m_components.size(); ++i) {
-        m_cells[i].image = this;
-        m_cells[i].index = i;
         cellOf.emplace(m_components[i], i);
-        if (m_elements[i].kind == WIRE)
-            static_cast<CWire*>(m_components[i])->m_pImageLastLevel = &m_elements[i].last;
-        outputs += m_components[i]->m_outputs.size();
+        ports += m_components[i]->m_outputs.size();
     }
-    // Pointers into these arrays are taken below: they never grow afterwards.
-    m_levels.reserve(outputs);
-    m_portImages.reserve(outputs + others.size());
     auto wakeFor = [&](const COutputPort* out) -> CSimTarget* {
         if (out->m_receivers.empty())
             return nullptr;
@@ -61,87 +51,117 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
             return &m_cells[cell->second];
         return out->m_receivers.front();
     };
-    for (std::uint32_t i = 0; i < m_components.size(); ++i) {
-        Element& element = m_elements[i];
-        element.firstOutput = static_cast<std::uint32_t>(m_outputs.size());
-        for (COutputPort* out : m_components[i]->m_outputs) {
-            slotOf.emplace(out, static_cast<std::uint32_t>(m_levels.size()));
+    // Every output port of the level gets a slot; the port images are pointed at, so their
+    // array never grows past what is reserved here.
+    std::unordered_map<const COutputPort*, std::uint32_t> slotOf;
+    m_levels.reserve(ports);
+    m_portImages.reserve(ports);
+    auto slotFor = [&](COutputPort* out) {
+        const auto [it, added] = slotOf.emplace(out, static_cast<std::uint32_t>(m_levels.size()));
+        if (added) {
             m_levels.push_back(out->m_nLevel);
-            m_outputs.push_back({&out->m_nLevel, wakeFor(out)});
-            m_portImages.push_back({&m_levels.back(), m_outputs.back().wake});
-            out->m_pImage = &m_portImages.back();
             m_ports.push_back(out);
         }
-        element.outputs = static_cast<std::uint32_t>(m_outputs.size()) - element.firstOutput;
+        return it->second;
+    };
+    for (COutputPort* out : others) slotFor(out);
+    for (CComponent* component : m_components) {
+        for (COutputPort* out : component->m_outputs) slotFor(out);
     }
     for (std::uint32_t i = 0; i < m_components.size(); ++i) {
-        Element& element = m_elements[i];
-        element.firstInput = static_cast<std::uint32_t>(m_inputs.size());
-        for (const CInputPort* in : m_components[i]->m_inputs) {
-            const COutputPort* driver = in->m_pLink;
-            if (driver == nullptr) {
-                m_inputs.push_back({nullptr, false});
-                continue;
-            }
-            const auto slot = slotOf.find(driver);
-            // Two negations cancel: each swaps 0 and 1 and keeps 2 and 3.
-            m_inputs.push_back({slot != slotOf.end() ? &m_levels[slot->second] : &driver->m_nLevel,
-                                driver->m_bNegated != in->m_bNegated});
+        CComponent* component = m_components[i];
+        Cell& cell = m_cells[i];
+        cell.image = this;
+        if (auto* gate = dynamic_cast<CGate*>(component)) {
+            cell.kind = static_cast<std::int8_t>(gate->m_nKind);
+        } else {
+            auto* wire = static_cast<CWire*>(component);
+            cell.kind = WIRE;
+            cell.last = wire->m_nLastLevel;
+            wire->m_pImageLastLevel = &cell.last;
         }
-        element.inputs = static_cast<std::uint32_t>(m_inputs.size()) - element.firstInput;
+        cell.inputs = static_cast<std::uint16_t>(component->m_inputs.size());
+        cell.moreInputs = static_cast<std::uint32_t>(m_moreInputs.size());
+        for (std::size_t k = 0; k < component->m_inputs.size(); ++k) {
+            const CInputPort* in = component->m_inputs[k];
+            std::uint32_t code = OPEN_INPUT;
+            if (in->m_pLink != nullptr) {
+                // Two negations cancel: each swaps 0 and 1 and keeps 2 and 3.
+                code = slotFor(in->m_pLink) |
+                       (in->m_pLink->m_bNegated != in->m_bNegated ? INVERT : 0u);
+            }
+            if (k < INLINE_INPUTS) {
+                cell.in[k] = code;
+            } else {
+                m_moreInputs.push_back(code);
+            }
+        }
+        cell.outputs = static_cast<std::uint16_t>(component->m_outputs.size());
+        cell.moreOutputs = static_cast<std::uint32_t>(m_moreOutputs.size());
+        for (std::size_t k = 0; k < component->m_outputs.size(); ++k) {
+            const COutputPort* out = component->m_outputs[k];
+            if (k == 0) {
+                cell.slot = slotOf.at(out);
+                cell.wake = wakeFor(out);
+            } else {
+                m_moreOutputs.push_back({slotOf.at(out), wakeFor(out)});
+            }
+        }
     }
-    // Other components' outputs that wake an element wake its cell instead.
-    for (COutputPort* out : others) {
-        CSimTarget* wake = wakeFor(out);
-        if (out->m_receivers.empty() || wake == out->m_receivers.front())
-            continue;
-        m_portImages.push_back({nullptr, wake});
-        out->m_pImage = &m_portImages.back();
-        m_ports.push_back(out);
+    for (std::size_t slot = 0; slot < m_ports.size(); ++slot) {
+        m_portImages.push_back({&m_levels[slot], wakeFor(m_ports[slot])});
+        m_ports[slot]->m_pImage = &m_portImages.back();
     }
 }
 
 const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {
     if (!m_cells.empty() && target >= &m_cells.front() && target <= &m_cells.back())
-        return m_components[static_cast<const Cell*>(target)->index];
+        return m_components[static_cast<std::size_t>(static_cast<const Cell*>(target) -
+                                                     &m_cells.front())];
     return target;
 }
 
 void CSimImage::Cell::Simulate(CSimulator* sim) {
-    image->Evaluate(index, sim);
+    image->Evaluate(*this, sim);
 }
 
-int CSimImage::ReadInput(std::uint32_t input) const {
-    const Input& in = m_inputs[input];
-    if (in.level == nullptr)
+std::uint32_t CSimImage::InputOf(const Cell& cell, std::size_t i) const {
+    return i < INLINE_INPUTS ? cell.in[i] : m_moreInputs[cell.moreInputs + i - INLINE_INPUTS];
+}
+
+int CSimImage::Read(std::uint32_t input) const {
+    if (input == OPEN_INPUT)
         return LEVEL_OPEN;
-    return in.invert ? InvertLevel(*in.level) : *in.level;
+    const int level = m_levels[input & ~INVERT];
+    return (input & INVERT) != 0 ? InvertLevel(level) : level;
 }
 
-void CSimImage::Send(std::uint32_t output, int level, int delay, CSimulator* sim) {
-    const Output& out = m_outputs[output];
-    m_levels[output] = level;
-    if (out.wake != nullptr)
-        sim->Post(CSimEvent{out.wake, sim->m_nTime + delay});
+void CSimImage::Send(std::uint32_t slot, CSimTarget* wake, int level, int delay, CSimulator* sim) {
+    m_levels[slot] = level;
+    if (wake != nullptr)
+        sim->Post(CSimEvent{wake, sim->m_nTime + delay});
 }
 
 // The objects' CGate::Simulate and CWire::Simulate, on the arrays.
-void CSimImage::Evaluate(std::uint32_t index, CSimulator* sim) {
-    const Element& element = m_elements[index];
-    if (element.kind == WIRE) {
-        const int level = element.inputs == 0 ? LEVEL_OPEN : ReadInput(element.firstInput);
-        if (level == element.last || level == LEVEL_UNDEFINED)
+void CSimImage::Evaluate(Cell& cell, CSimulator* sim) {
+    if (cell.kind == WIRE) {
+        const int level = cell.inputs == 0 ? LEVEL_OPEN : Read(cell.in[0]);
+        if (level == cell.last || level == LEVEL_UNDEFINED)
             return;
-        for (std::uint32_t o = 0; o < element.outputs; ++o)
-            Send(element.firstOutput + o, level, 1, sim);
-        m_elements[index].last = level;
-        *element.lastLevel = level;
+        for (std::uint32_t o = 0; o < cell.outputs; ++o) {
+            const Output out =
+                o == 0 ? Output{cell.slot, cell.wake} : m_moreOutputs[cell.moreOutputs + o - 1];
+            Send(out.slot, out.wake, level, 1, sim);
+        }
+        cell.last = level;
+        // Painting reads the wire's own field.
+        static_cast<CWire*>(m_components[static_cast<std::size_t>(&cell - m_cells.data())])
+            ->m_nLastLevel = level;
         return;
     }
-    const int level = CGate::EvaluateKind(element.kind, element.inputs, [&](std::size_t i) {
-        return ReadInput(element.firstInput + static_cast<std::uint32_t>(i));
-    });
-    const int delay = CGate::NextDelay(element.kind);
-    if (element.outputs != 0)
-        Send(element.firstOutput, level, delay, sim);
+    const int level = CGate::EvaluateKind(cell.kind, cell.inputs,
+                                          [&](std::size_t i) { return Read(InputOf(cell, i)); });
+    const int delay = CGate::NextDelay(cell.kind);
+    if (cell.outputs != 0)
+        Send(cell.slot, cell.wake, level, delay, sim);
 }

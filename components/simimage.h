@@ -9,17 +9,16 @@ class CComponent;
 class COutputPort;
 struct CPortImage;
 
-// The gates and wires below a level compiled into packed arrays for the simulation: per
-// element its kind and input range, per input where its level lies and whether it reads
-// inverted, per output its level, the object port it writes through to and whom it wakes.
-// Events for these elements go to the image's cells, which evaluate them from the arrays;
-// every other component keeps running on its objects. An element's output level lives in
-// the image while it does, and the port reads it from there (GetLevel), so painting, dumps
-// and clicks see what they always saw; a wire's state is written to the wire as well. The
-// objects' own evaluations reach the image through their ports and wires.
+// The gates and wires below a level compiled into packed arrays for the simulation. Each
+// element is one cache line (its kind, state, up to three inputs and its first output,
+// further ones beside), each output port of the level one level slot. Events for the
+// elements go to their cells, which evaluate them from the arrays; every other component
+// keeps running on its objects. While the image lives the levels live in it: a port reads
+// its level from the image (GetLevel) and Send writes it there, so painting, dumps and
+// clicks see what they always saw; a wire's state is written through to the wire. When the
+// image goes, the levels are written back to the ports.
 //
-// The links must not change while the image lives; it is built when a simulation starts
-// and detaches itself from the ports when destroyed.
+// The links must not change while the image lives; it is built when a simulation starts.
 class CSimImage {
 public:
     explicit CSimImage(CComponent* level);
@@ -32,44 +31,43 @@ public:
     std::size_t GetCellCount() const { return m_cells.size(); }
 
 private:
-    struct Cell : CSimTarget {
+    static constexpr std::int8_t WIRE = -1;
+    static constexpr int INLINE_INPUTS = 3;
+    // An input: the slot of its driver, the top bit set when it reads inverted.
+    static constexpr std::uint32_t OPEN_INPUT = 0xFFFFFFFFu;
+    static constexpr std::uint32_t INVERT = 0x80000000u;
+
+    struct alignas(64) Cell : CSimTarget {
         CSimImage* image = nullptr;
-        std::uint32_t index = 0;
+        std::int8_t kind = 0;  // a gate kind, or WIRE
+        std::uint16_t inputs = 0;
+        std::uint16_t outputs = 0;
+        int last = -1;  // a wire's state
+        std::uint32_t in[INLINE_INPUTS] = {};
+        std::uint32_t moreInputs = 0;   // where inputs past the third lie in m_moreInputs
+        std::uint32_t moreOutputs = 0;  // where outputs past the first lie in m_moreOutputs
+        std::uint32_t slot = 0;         // the first output's level
+        CSimTarget* wake = nullptr;     // and whom it wakes
         void Simulate(CSimulator* sim) override;
     };
-    // One element: a gate kind, or WIRE.
-    struct Element {
-        std::int32_t kind;
-        std::uint32_t firstInput;
-        std::uint32_t inputs;
-        std::uint32_t firstOutput;
-        std::uint32_t outputs;
-        int last;        // a wire's state
-        int* lastLevel;  // the same in the wire object, written through for painting
-    };
-    struct Input {
-        const int* level;  // null: unconnected
-        bool invert;
-    };
     struct Output {
-        int* object;  // the port's own level, written back when the image goes
+        std::uint32_t slot;
         CSimTarget* wake;
     };
-    static constexpr std::int32_t WIRE = -1;
 
     void Collect(CComponent* component, std::vector<COutputPort*>& others);
     void Link(const std::vector<COutputPort*>& others);
-    void Evaluate(std::uint32_t index, CSimulator* sim);
-    void Send(std::uint32_t output, int level, int delay, CSimulator* sim);
-    int ReadInput(std::uint32_t input) const;
+    void Evaluate(Cell& cell, CSimulator* sim);
+    void Send(std::uint32_t slot, CSimTarget* wake, int level, int delay, CSimulator* sim);
+    int Read(std::uint32_t input) const;
+    std::uint32_t InputOf(const Cell& cell, std::size_t i) const;
 
-    std::vector<CComponent*> m_components;
-    std::vector<Element> m_elements;
-    std::vector<Input> m_inputs;
-    std::vector<Output> m_outputs;
-    std::vector<int> m_levels;  // per output, before the port's negation
+    std::vector<CComponent*> m_components;  // per cell
     std::vector<Cell> m_cells;
-    // Every port given an image entry, to detach at destruction.
+    std::vector<std::uint32_t> m_moreInputs;
+    std::vector<Output> m_moreOutputs;
+    std::vector<int> m_levels;  // per output port, before the port's negation
+    // Every port given a slot, in slot order, to write back and detach at destruction.
     std::vector<COutputPort*> m_ports;
     std::vector<CPortImage> m_portImages;
 };
