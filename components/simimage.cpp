@@ -39,6 +39,7 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
     m_cells.resize(m_components.size());
     std::unordered_map<const CComponent*, std::uint32_t> cellOf;
     std::size_t ports = others.size();
+    cellOf.reserve(m_components.size());
     for (std::uint32_t i = 0; i < m_components.size(); ++i) {
         cellOf.emplace(m_components[i], i);
         ports += m_components[i]->m_outputs.size();
@@ -51,18 +52,18 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
             return &m_cells[cell->second];
         return out->m_receivers.front();
     };
-    // Every output port of the level gets a slot; the port images are pointed at, so their
-    // array never grows past what is reserved here.
-    std::unordered_map<const COutputPort*, std::uint32_t> slotOf;
+    // Every output port of the level gets a slot, and its port image at once, which then
+    // tells the slot; that array is pointed at, so it never grows past what is reserved here.
     m_levels.reserve(ports);
     m_portImages.reserve(ports);
     auto slotFor = [&](COutputPort* out) {
-        const auto [it, added] = slotOf.emplace(out, static_cast<std::uint32_t>(m_levels.size()));
-        if (added) {
+        if (out->m_pImage == nullptr) {
             m_levels.push_back(out->m_nLevel);
             m_ports.push_back(out);
+            m_portImages.emplace_back();
+            out->m_pImage = &m_portImages.back();
         }
-        return it->second;
+        return static_cast<std::uint32_t>(out->m_pImage - m_portImages.data());
     };
     for (COutputPort* out : others) slotFor(out);
     for (CComponent* component : m_components) {
@@ -101,17 +102,17 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
         for (std::size_t k = 0; k < component->m_outputs.size(); ++k) {
             const COutputPort* out = component->m_outputs[k];
             if (k == 0) {
-                cell.slot = slotOf.at(out);
+                cell.slot = static_cast<std::uint32_t>(out->m_pImage - m_portImages.data());
                 cell.wake = wakeFor(out);
             } else {
-                m_moreOutputs.push_back({slotOf.at(out), wakeFor(out)});
+                m_moreOutputs.push_back(
+                    {static_cast<std::uint32_t>(out->m_pImage - m_portImages.data()),
+                     wakeFor(out)});
             }
         }
     }
-    for (std::size_t slot = 0; slot < m_ports.size(); ++slot) {
-        m_portImages.push_back({&m_levels[slot], wakeFor(m_ports[slot])});
-        m_ports[slot]->m_pImage = &m_portImages.back();
-    }
+    for (std::size_t slot = 0; slot < m_ports.size(); ++slot)
+        m_portImages[slot] = {&m_levels[slot], wakeFor(m_ports[slot])};
 }
 
 const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {

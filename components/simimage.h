@@ -18,7 +18,8 @@ struct CPortImage;
 // clicks see what they always saw; a wire's state is written through to the wire. When the
 // image goes, the levels are written back to the ports.
 //
-// The links must not change while the image lives; it is built when a simulation starts.
+// The links must not change while the image lives, and a tree has one image at a time; it
+// is built when a simulation starts.
 class CSimImage {
 public:
     explicit CSimImage(CComponent* level);
