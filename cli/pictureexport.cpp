@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "components/complexcomponent.h"
+#include "editor/qt/picturerender.h"
 #include "editor/viewpainter.h"
 
 namespace {
@@ -42,13 +43,10 @@ CRect Bounds(CComplexComponent* level) {
 }  // namespace
 
 bool ExportPicture(CComplexComponent* level, const std::string& path, bool grid) {
+    const CRect area = Bounds(level);
     const DrawFunction draw = [level, grid](CDC& dc) {
         CViewPainter::Paint(&dc, level, nullptr, grid, {});
     };
-    return WritePicture(Bounds(level), draw, path);
-}
-
-bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path) {
     const QString file = QString::fromLocal8Bit(path.c_str());
     if (EndsWith(path, ".png") || EndsWith(path, ".PNG")) {
         return RenderToImage(area, draw).save(file, "PNG");

@@ -2,13 +2,7 @@
 
 #include <string>
 
-#include "editor/qt/picturerender.h"
-
 class CComplexComponent;
-
-// Draws `area` of the logical plane into a PNG or SVG file chosen by the extension. Needs a
-// QGuiApplication. False when the picture cannot be written or the extension is neither.
-bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path);
 
 // Draws the level as the view paints it, cropped to its components' bounds plus 20 units, into
 // a PNG or SVG file chosen by the extension. Needs a QGuiApplication. False when the picture

@@ -2,14 +2,12 @@
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "document/circuitdump.h"
 #include "cli/commandsupport.h"
-#include "cli/pictureexport.h"
+#include "editor/qt/picturerender.h"
 #include "document/wavediagram.h"
 #include "document/wavetimeline.h"
 #include "model/component.h"
@@ -80,22 +78,10 @@ CComponent* Find(CComponent* root, const std::string& id) {
     return found;
 }
 
-bool WriteVcd(const CWaveTimeline& timeline, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    timeline.WriteVcd(out);
-    out.close();
-    return static_cast<bool>(out);
-}
-
 // The whole recording in one picture.
 bool WriteDiagram(const CWaveTimeline& timeline, const std::string& path, int argc, char** argv) {
-    const CWaveRecording& recording = timeline.GetRecording();
-    const int duration = recording.GetEndTime() - recording.GetStartTime() + 1;
-    CWaveView view;
-    view.firstTime = recording.GetStartTime();
-    view.pixelsPerTick = std::min(kPictureMaxPixelsPerTick,
-                                  static_cast<double>(kPicturePlotWidth) / std::max(1, duration));
-    view.plotWidth = static_cast<int>(std::ceil(duration * view.pixelsPerTick)) + 10;
+    const CWaveView view =
+        CWaveDiagram::WholeRecording(timeline, kPicturePlotWidth, kPictureMaxPixelsPerTick);
     const CSize size = CWaveDiagram::GetSize(timeline, view);
     // Drawing text needs the toolkit's fonts, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -164,7 +150,7 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
         }
     }
     const bool written =
-        vcd ? WriteVcd(timeline, options.out) : WriteDiagram(timeline, options.out, argc, argv);
+        vcd ? timeline.SaveVcd(options.out) : WriteDiagram(timeline, options.out, argc, argv);
     if (!written) {
         std::cerr << "tavsim: Die Datei " << options.out << " kann nicht geschrieben werden.\n";
         return EXIT_UNWRITABLE;

@@ -171,6 +171,18 @@ int CWaveDiagram::LastTime(const CWaveView& view) {
     return XToTime(view, kNameWidth + view.plotWidth);
 }
 
+CWaveView CWaveDiagram::WholeRecording(const CWaveTimeline& timeline, int maxPlotWidth,
+                                       double maxPixelsPerTick) {
+    const CWaveRecording& recording = timeline.GetRecording();
+    const int duration = recording.GetEndTime() - recording.GetStartTime() + 1;
+    CWaveView view;
+    view.firstTime = recording.GetStartTime();
+    view.pixelsPerTick =
+        std::min(maxPixelsPerTick, static_cast<double>(maxPlotWidth) / std::max(1, duration));
+    view.plotWidth = static_cast<int>(std::ceil(duration * view.pixelsPerTick)) + 10;
+    return view;
+}
+
 int CWaveDiagram::LabelStep(double pixelsPerTick) {
     for (int power = 1;; power *= 10) {
         for (const int factor : {1, 2, 5}) {

@@ -35,6 +35,10 @@ public:
     static int XToTime(const CWaveView& view, int x);
     // The last time shown.
     static int LastTime(const CWaveView& view);
+    // The whole recording at most `maxPlotWidth` pixels wide and `maxPixelsPerTick` per tick,
+    // as pictures show it.
+    static CWaveView WholeRecording(const CWaveTimeline& timeline, int maxPlotWidth,
+                                    double maxPixelsPerTick);
     // Spacing of the axis labels in ticks: 1, 2 or 5 times a power of ten, >= 60 pixels.
     static int LabelStep(double pixelsPerTick);
 };

@@ -1,6 +1,7 @@
 #include "document/wavetimeline.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "document/vcdwriter.h"
 #include "sim/level.h"
@@ -78,6 +79,13 @@ std::string CWaveTimeline::ValueText(std::size_t row, int value) const {
         default:
             return "z";
     }
+}
+
+bool CWaveTimeline::SaveVcd(const std::filesystem::path& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    WriteVcd(out);
+    out.close();
+    return static_cast<bool>(out);
 }
 
 void CWaveTimeline::WriteVcd(std::ostream& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     std::string ValueText(std::size_t row, int value) const;
     // The recorded rows as a Value Change Dump, one variable per row in a scope of its own.
     void WriteVcd(std::ostream& out) const;
+    // The same into a file; false when it cannot be written.
+    bool SaveVcd(const std::filesystem::path& path) const;
 
     const CWaveRecording& GetRecording() const { return m_recording; }
     CWaveRecording& GetRecording() { return m_recording; }

@@ -12,6 +12,7 @@
 #include "editor/edithistory.h"
 #include "editor/iccommands.h"
 #include "editor/offscreendc.h"
+#include "editor/timelinerecorder.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
@@ -53,9 +54,13 @@ CTavexView::CTavexView(CViewWindow* window)
     GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
         m_levelIndex.Invalidate();
         DiscardEventsOf(m_pSimulator, doomed);
+        m_pTimeline->Forget(doomed);
     });
     AddCommandTarget(std::make_unique<CEditCommands>(this));
     AddCommandTarget(std::make_unique<CIcCommands>(this));
+    auto timeline = std::make_unique<CTimelineRecorder>(this);
+    m_pTimeline = timeline.get();
+    AddCommandTarget(std::move(timeline));
 }
 
 CTavexView::~CTavexView() {
@@ -96,6 +101,7 @@ void CTavexView::OnInitialUpdate() {
     m_ptOrigin = {};
     m_levelIndex.Invalidate();
     DropSelection();
+    m_pTimeline->Reset();
     Repaint();
 }
 
@@ -291,6 +297,7 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr) {
         m_pSimulator->Advance();
         m_pSimulator->Deliver();
+        m_pTimeline->OnSimulationStepped(*m_pSimulator);
     }
 }
 
@@ -447,6 +454,9 @@ void CTavexView::ClickSimulating(CComponent* component) {
     if (m_pSimulator != nullptr && component->GetCommandId() != ID_INSERT_CLOCK) {
         component->Simulate(m_pSimulator);
     }
+    if (m_pSimulator != nullptr) {
+        m_pTimeline->OnSimulationStepped(*m_pSimulator);
+    }
     Repaint();
 }
 
@@ -503,6 +513,7 @@ void CTavexView::StartSimulation() {
     m_nMode = ID_SIMULATE;
     m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
     GetLevel()->Simulate(m_pSimulator);
+    m_pTimeline->OnSimulationStarted(*m_pSimulator);
 }
 
 void CTavexView::StopSimulation() {
@@ -510,6 +521,7 @@ void CTavexView::StopSimulation() {
     delete m_pSimulator;
     m_pSimulator = nullptr;
     m_pWindow->KillTimer(SIM_TIMER_ID);
+    m_pTimeline->OnSimulationStopped();
 }
 
 void CTavexView::OnTimer(int id) {
@@ -519,6 +531,7 @@ void CTavexView::OnTimer(int id) {
     for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) {
         m_pSimulator->Advance();
         delivered = m_pSimulator->Deliver() || delivered;
+        m_pTimeline->OnSimulationStepped(*m_pSimulator);
     }
     if (delivered)
         Repaint();

@@ -61,3 +61,9 @@ constexpr unsigned ID_NEXT_PANE = 57680;
 constexpr unsigned ID_PREV_PANE = 57681;
 constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+
+// The timing diagram.
+constexpr unsigned ID_TIMELINE_SHOW = 33150;
+constexpr unsigned ID_TIMELINE_HIDE = 33151;
+constexpr unsigned ID_TIMELINE_EXPORT = 33152;
+constexpr unsigned ID_VIEW_TIMELINE = 33153;

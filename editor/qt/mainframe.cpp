@@ -100,7 +100,12 @@ void CMainFrame::CreateMenus() {
     addItems(bars, {{ID_VIEW_TOOLBAR, "Standard"},
                     {ID_VIEW_COMPONENT_BAR, "&Bauteile"},
                     {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
-    addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
+    addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"},
+                    {0, nullptr},
+                    {ID_VIEW_TIMELINE, "&Zeitdiagramm"},
+                    {ID_TIMELINE_SHOW, "Im Zeitdiagramm &zeigen"},
+                    {ID_TIMELINE_HIDE, "Aus dem Zeitdiagramm &entfernen"},
+                    {ID_TIMELINE_EXPORT, "Zeitdiagramm e&xportieren ..."}});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});

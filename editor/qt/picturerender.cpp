@@ -1,6 +1,7 @@
 #include "editor/qt/picturerender.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <algorithm>
@@ -8,6 +9,11 @@
 #include "editor/qt/painterdc.h"
 
 namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 void DrawArea(QPainter& painter, const CRect& area, const DrawFunction& draw) {
     painter.fillRect(QRect(0, 0, area.Width(), area.Height()), Qt::white);
@@ -42,4 +48,17 @@ QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw) {
     DrawArea(painter, r, draw);
     painter.end();
     return svg;
+}
+
+bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path) {
+    const QString file = QString::fromLocal8Bit(path.c_str());
+    if (EndsWith(path, ".png") || EndsWith(path, ".PNG")) {
+        return RenderToImage(area, draw).save(file, "PNG");
+    }
+    if (EndsWith(path, ".svg") || EndsWith(path, ".SVG")) {
+        QFile out(file);
+        const QByteArray svg = RenderToSvg(area, draw);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(svg) == svg.size();
+    }
+    return false;
 }

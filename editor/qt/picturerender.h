@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <functional>
+#include <string>
 
 #include "editor/dc.h"
 
@@ -13,3 +14,6 @@ using DrawFunction = std::function<void(CDC&)>;
 
 QImage RenderToImage(const CRect& area, const DrawFunction& draw);
 QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw);
+// The picture into a PNG or SVG file chosen by the extension (in either case). False when the
+// picture cannot be written or the extension is neither.
+bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path);
