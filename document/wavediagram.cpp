@@ -92,7 +92,8 @@ void DrawRow(CDC* dc, const CWaveTimeline& timeline, const CWaveView& view, std:
         timeline.GetRecording().ChangesBetween(row, first, last);
     const bool bus = timeline.GetProbe(row).IsBus();
     const int plotRight = CWaveDiagram::kNameWidth + view.plotWidth;
-    const int end = std::min(plotRight, CWaveDiagram::TimeToX(view, timeline.GetRecording().GetEndTime() + 1));
+    // The last value holds on: time only runs on while something is due.
+    const int end = plotRight;
     int previousValue = WAVE_VALUE_LOST;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const int x0 = std::max(CWaveDiagram::kNameWidth, CWaveDiagram::TimeToX(view, changes[i].time));
