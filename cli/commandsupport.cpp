@@ -5,7 +5,6 @@
 
 #include "fileformat/circuitreader.h"
 #include "fileformat/textfile.h"
-#include "model/commandids.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 
@@ -47,11 +46,4 @@ bool ParseCount(const std::string& text, int& value) {
 void Tick(CSimulator& sim) {
     sim.Advance();
     sim.Deliver();
-}
-
-void Click(CComponent* target, CSimulator& sim) {
-    target->Activate();
-    if (target->GetCommandId() != ID_INSERT_CLOCK) {
-        target->Simulate(&sim);
-    }
 }

@@ -31,5 +31,3 @@ bool ParseCount(const std::string& text, int& value);
 
 // One simulation step as the view's timer takes it.
 void Tick(CSimulator& sim);
-// A click during the simulation: a switch toggles and is evaluated at once.
-void Click(CComponent* target, CSimulator& sim);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/circuitdump.h"
+#include "document/simulationclick.h"
 #include "cli/commandsupport.h"
 #include "cli/pictureexport.h"
 #include "cli/vcdportsampler.h"
@@ -190,7 +191,7 @@ int Run(const std::vector<std::string>& args) {
         }
         for (const auto& [target, tick] : clicks) {
             if (tick == k) {
-                Click(target, sim);
+                ClickWhileSimulating(target, &sim);
             }
         }
         if (vcd) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/circuitdump.h"
+#include "document/simulationclick.h"
 #include "cli/commandsupport.h"
 #include "editor/qt/picturerender.h"
 #include "document/wavediagram.h"
@@ -141,7 +142,7 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
     for (int k = 0; k <= options.ticks; ++k) {
         for (const auto& [target, tick] : clicks) {
             if (tick == k) {
-                Click(target, sim);
+                ClickWhileSimulating(target, &sim);
             }
         }
         timeline.Sample(sim.GetTime());

@@ -18,6 +18,7 @@ constexpr COLORREF kLostColor = RGB(215, 215, 215);
 constexpr COLORREF kBusColor = RGB(0, 110, 0);
 constexpr COLORREF kGridColor = RGB(235, 235, 235);
 constexpr COLORREF kCursorColor = RGB(200, 0, 200);
+constexpr COLORREF kRewindColor = RGB(90, 90, 90);
 constexpr COLORREF kTextColor = RGB(0, 0, 0);
 const CFont kFont{"Arial", 8, 0, false};
 
@@ -129,7 +130,7 @@ void DrawAxis(CDC* dc, const CWaveView& view, int height) {
          CWaveDiagram::kNameWidth + view.plotWidth, CWaveDiagram::kAxisHeight);
 }
 
-void DrawLegend(CDC* dc, const CWaveTimeline& timeline, int top) {
+void DrawLegend(CDC* dc, const CWaveTimeline& timeline, const CWaveView& view, int top) {
     int x = 4;
     const int mid = top + CWaveDiagram::kLegendHeight / 2;
     const auto label = [&](const std::string& text) {
@@ -155,6 +156,11 @@ void DrawLegend(CDC* dc, const CWaveTimeline& timeline, int top) {
               ? "nicht aufgezeichnet (Aufzeichnung ab Tick " +
                     std::to_string(recording.GetCompleteFrom()) + ")"
               : "nicht aufgezeichnet");
+    if (view.rewindFrom >= 0) {
+        DottedLine(dc, kRewindColor, x, x + 16, mid);
+        x += 20;
+        label("R\xFC" "ckblick ab Tick " + std::to_string(view.rewindFrom));
+    }
 }
 
 }  // namespace
@@ -230,7 +236,13 @@ void CWaveDiagram::Draw(CDC* dc, const CWaveTimeline& timeline, const CWaveView&
         dc->TextOut(4, 3, "Tick " + std::to_string(view.cursorTime));
         dc->SetTextColor(kTextColor);
     }
-    DrawLegend(dc, timeline, size.cy - kLegendHeight);
+    if (view.rewindFrom >= view.firstTime && view.rewindFrom <= LastTime(view)) {
+        const int x = TimeToX(view, view.rewindFrom);
+        for (int y = kAxisHeight; y < size.cy - kLegendHeight; y += 4) {
+            Line(dc, kRewindColor, x, y, x, y + 2);
+        }
+    }
+    DrawLegend(dc, timeline, view, size.cy - kLegendHeight);
 
     dc->SetTextColor(oldColor);
     dc->SetBkMode(oldMode);

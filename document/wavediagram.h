@@ -13,6 +13,8 @@ struct CWaveView {
     int plotWidth = 600;
     // The time cursor; none when negative.
     int cursorTime = -1;
+    // How far back the running simulation can be taken; none when negative.
+    int rewindFrom = -1;
 };
 
 // Draws the timing diagram: row names on the left (with the values at the cursor), one row

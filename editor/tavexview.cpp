@@ -7,6 +7,7 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
+#include "document/simulationclick.h"
 #include "editor/editaction.h"
 #include "editor/editcommands.h"
 #include "editor/edithistory.h"
@@ -145,6 +146,7 @@ void CTavexView::RecordAction(CEditAction* action) {
 void CTavexView::RebuildConnections() {
     ::RebuildConnections(GetLevel());
     m_levelIndex.Invalidate();
+    m_pTimeline->OnCircuitChanged();
 }
 
 void CTavexView::Repaint() {
@@ -154,6 +156,8 @@ void CTavexView::Repaint() {
 // ---- mouse ----
 
 void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
+    // A click into a past moment shown goes on in the present.
+    m_pTimeline->ReturnToPresent();
     Hit hit = HitAt(point);
     const CPoint p = hit.snapped;
     CComponent* component = hit.Component();
@@ -293,8 +297,8 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
         Repaint();
     }
 
-    // Moving the mouse makes the simulation run faster.
-    if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr) {
+    // Moving the mouse makes the simulation run faster; a past moment shown stands still.
+    if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr && !m_pTimeline->IsInPast()) {
         m_pSimulator->Advance();
         m_pSimulator->Deliver();
         m_pTimeline->OnSimulationStepped(*m_pSimulator);
@@ -449,13 +453,9 @@ void CTavexView::StepInto(CComponent* ic) {
 void CTavexView::ClickSimulating(CComponent* component) {
     if (component == nullptr)
         return;
-    component->Activate();
-    // A clock keeps its own wake-up chain; simulating it again would double it.
-    if (m_pSimulator != nullptr && component->GetCommandId() != ID_INSERT_CLOCK) {
-        component->Simulate(m_pSimulator);
-    }
+    ClickWhileSimulating(component, m_pSimulator);
     if (m_pSimulator != nullptr) {
-        m_pTimeline->OnSimulationStepped(*m_pSimulator);
+        m_pTimeline->OnSimulationClicked(component, *m_pSimulator);
     }
     Repaint();
 }
@@ -517,15 +517,15 @@ void CTavexView::StartSimulation() {
 }
 
 void CTavexView::StopSimulation() {
+    m_pTimeline->OnSimulationStopped();
     m_nMode = 0;
     delete m_pSimulator;
     m_pSimulator = nullptr;
     m_pWindow->KillTimer(SIM_TIMER_ID);
-    m_pTimeline->OnSimulationStopped();
 }
 
 void CTavexView::OnTimer(int id) {
-    if (id != SIM_TIMER_ID || m_pSimulator == nullptr)
+    if (id != SIM_TIMER_ID || m_pSimulator == nullptr || m_pTimeline->IsInPast())
         return;
     bool delivered = false;
     for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) {
@@ -562,6 +562,8 @@ void CTavexView::ToggleTool(unsigned id) {
 }
 
 bool CTavexView::OnCommand(unsigned id) {
+    if (!CTimelineRecorder::IsTimelineCommand(id))
+        m_pTimeline->ReturnToPresent();
     if (IsToolCommand(id)) {
         ToggleTool(id);
         return true;

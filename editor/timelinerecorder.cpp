@@ -76,9 +76,14 @@ void CTimelineRecorder::Forget(const std::vector<CComponent*>& doomed) {
 }
 
 void CTimelineRecorder::Reset() {
+    m_rewind.Clear();
     m_timeline.Clear();
     m_bRecording = false;
     m_nPresentTime = 0;
+    ++m_nRevision;
+}
+
+void CTimelineRecorder::Changed() {
     ++m_nRevision;
 }
 
@@ -86,21 +91,83 @@ void CTimelineRecorder::OnSimulationStarted(const CSimulator& sim) {
     m_bRecording = true;
     m_nPresentTime = sim.GetTime();
     m_timeline.Restart(m_nPresentTime);
-    ++m_nRevision;
+    m_rewind.Start(m_pView->GetLevel(), sim);
+    Changed();
 }
 
 void CTimelineRecorder::OnSimulationStepped(const CSimulator& sim) {
     m_nPresentTime = sim.GetTime();
+    m_rewind.AfterStep(sim);
     if (m_timeline.GetRowCount() == 0) {
         return;
     }
     m_timeline.Sample(m_nPresentTime);
-    ++m_nRevision;
+    Changed();
+}
+
+void CTimelineRecorder::OnSimulationClicked(CComponent* target, const CSimulator& sim) {
+    m_rewind.AfterClick(target, sim);
+    OnSimulationStepped(sim);
 }
 
 void CTimelineRecorder::OnSimulationStopped() {
+    ReturnToPresent();
+    m_rewind.Clear();
     m_bRecording = false;
-    ++m_nRevision;
+    Changed();
+}
+
+void CTimelineRecorder::OnCircuitChanged() {
+    if (m_bRecording && m_pView->m_pSimulator != nullptr) {
+        ReturnToPresent();
+        m_rewind.Start(m_pView->GetLevel(), *m_pView->m_pSimulator);
+        Changed();
+    }
+}
+
+void CTimelineRecorder::GoToTime(int time) {
+    if (!m_bRecording || m_pView->m_pSimulator == nullptr) {
+        return;
+    }
+    if (m_rewind.ShowTime(*m_pView->m_pSimulator, time)) {
+        m_pView->Repaint();
+        Changed();
+    }
+}
+
+void CTimelineRecorder::ReturnToPresent() {
+    if (m_rewind.IsInPast() && m_pView->m_pSimulator != nullptr) {
+        m_rewind.ReturnToPresent(*m_pView->m_pSimulator);
+        m_pView->Repaint();
+        Changed();
+    }
+}
+
+int CTimelineRecorder::GetEarliestTime() const {
+    return m_rewind.IsActive() ? m_rewind.GetEarliestTime() : -1;
+}
+
+int CTimelineRecorder::ShownOrPresent() const {
+    return IsInPast() ? GetShownTime() : m_nPresentTime;
+}
+
+int CTimelineRecorder::NeighbourChange(int time, bool later) const {
+    const CWaveRecording& recording = m_timeline.GetRecording();
+    int best = time;
+    for (std::size_t row = 0; row < m_timeline.GetRowCount(); ++row) {
+        for (const CWaveRecording::Change& change :
+             recording.ChangesBetween(row, recording.GetStartTime(), recording.GetEndTime())) {
+            if (later ? change.time > time && (best == time || change.time < best)
+                      : change.time < time && (best == time || change.time > best)) {
+                best = change.time;
+            }
+        }
+    }
+    return best;
+}
+
+bool CTimelineRecorder::IsTimelineCommand(unsigned id) {
+    return id >= ID_TIMELINE_SHOW && id <= ID_TIMELINE_RESUME;
 }
 
 bool CTimelineRecorder::Export(const std::filesystem::path& path) const {
@@ -124,6 +191,21 @@ bool CTimelineRecorder::OnCommand(unsigned id) {
             return true;
         case ID_TIMELINE_HIDE:
             HideSelection();
+            return true;
+        case ID_TIMELINE_BACK:
+            GoToTime(ShownOrPresent() - 1);
+            return true;
+        case ID_TIMELINE_FORWARD:
+            GoToTime(ShownOrPresent() + 1);
+            return true;
+        case ID_TIMELINE_PREVIOUS_CHANGE:
+            GoToTime(NeighbourChange(ShownOrPresent(), false));
+            return true;
+        case ID_TIMELINE_NEXT_CHANGE:
+            GoToTime(NeighbourChange(ShownOrPresent(), true));
+            return true;
+        case ID_TIMELINE_RESUME:
+            ReturnToPresent();
             return true;
         case ID_TIMELINE_EXPORT: {
             const auto path = m_pView->GetWindow()->AskFileName(
@@ -156,6 +238,15 @@ bool CTimelineRecorder::OnUpdateCommand(unsigned id, bool* enabled, bool* checke
             break;
         case ID_TIMELINE_EXPORT:
             *enabled = m_timeline.GetRowCount() > 0 && !m_timeline.GetRecording().IsEmpty();
+            break;
+        case ID_TIMELINE_BACK:
+        case ID_TIMELINE_PREVIOUS_CHANGE:
+            *enabled = m_bRecording && ShownOrPresent() > GetEarliestTime();
+            break;
+        case ID_TIMELINE_FORWARD:
+        case ID_TIMELINE_NEXT_CHANGE:
+        case ID_TIMELINE_RESUME:
+            *enabled = IsInPast();
             break;
         default:
             return false;

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "app/helpcommand.h"
@@ -80,6 +82,7 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetView(m_pView);
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
     m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, timeline);
+    m_pFrame->statusBar()->insertPermanentWidget(0, timeline->StatusPane());
     m_pFrame->SetCommandTargets({&m_pView->View(), m_pDocument.get(), timeline, this});
     m_pFrame->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_pFrame->SetCloseGuard([this] { return SaveModified(); });

@@ -1,13 +1,17 @@
 #include "editor/qt/timelinedock.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <tuple>
 
 #include "editor/qt/painterdc.h"
 #include "editor/qt/picturerender.h"
@@ -43,7 +47,8 @@ CWaveView CWaveWidget::View() const {
     CWaveView view;
     view.pixelsPerTick = m_dPixelsPerTick;
     view.plotWidth = PlotWidth();
-    view.cursorTime = m_nCursorTime;
+    view.cursorTime = m_pRecorder->IsInPast() ? m_pRecorder->GetShownTime() : m_nCursorTime;
+    view.rewindFrom = m_pRecorder->GetEarliestTime();
     view.firstTime = m_nFirstTime;
     if (m_bFollow) {
         // The present stays in sight, a tenth of the plot from its right edge.
@@ -109,19 +114,29 @@ void CWaveWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void CWaveWidget::PointAt(int x) {
+    if (x < CWaveDiagram::kNameWidth) {
+        return;
+    }
+    const int time = std::max(0, CWaveDiagram::XToTime(View(), x));
+    SetCursorTime(time);
+    // While the simulation runs, the work area follows the cursor into the past and back.
+    if (m_pRecorder->IsRecording()) {
+        m_pRecorder->GoToTime(time);
+    }
+}
+
 void CWaveWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         SetCursorTime(-1);
         return;
     }
-    if (event->position().x() >= CWaveDiagram::kNameWidth) {
-        SetCursorTime(std::max(0, CWaveDiagram::XToTime(View(), static_cast<int>(event->position().x()))));
-    }
+    PointAt(static_cast<int>(event->position().x()));
 }
 
 void CWaveWidget::mouseMoveEvent(QMouseEvent* event) {
-    if ((event->buttons() & Qt::LeftButton) && event->position().x() >= CWaveDiagram::kNameWidth) {
-        SetCursorTime(std::max(0, CWaveDiagram::XToTime(View(), static_cast<int>(event->position().x()))));
+    if (event->buttons() & Qt::LeftButton) {
+        PointAt(static_cast<int>(event->position().x()));
     }
 }
 
@@ -140,8 +155,33 @@ CTimelineDock::CTimelineDock(CTimelineRecorder* recorder, QWidget* parent)
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(2, 2, 2, 2);
+    for (const auto& [id, text, tip] :
+         {std::tuple{ID_TIMELINE_PREVIOUS_CHANGE, "|< Änderung", "Zur vorigen Änderung einer Zeile"},
+          std::tuple{ID_TIMELINE_BACK, "< Zurück", "Einen Tick zurück"},
+          std::tuple{ID_TIMELINE_FORWARD, "Vor >", "Einen Tick vor"},
+          std::tuple{ID_TIMELINE_NEXT_CHANGE, "Änderung >|", "Zur nächsten Änderung einer Zeile"},
+          std::tuple{ID_TIMELINE_RESUME, "Weiter", "Zurück in die Gegenwart; die Simulation läuft weiter"}}) {
+        auto* button = new QToolButton(body);
+        button->setText(QString::fromUtf8(text));
+        button->setToolTip(QString::fromUtf8(tip));
+        button->setProperty("commandId", id);
+        connect(button, &QToolButton::clicked, this, [this, id = id] {
+            m_pRecorder->OnCommand(id);
+            Refresh();
+        });
+        buttons->addWidget(button);
+        m_buttons.append(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
     m_pPlot = new CWaveWidget(recorder, body);
     m_pScroll = new QScrollBar(Qt::Horizontal, body);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setFrameShape(QFrame::Panel);
+    m_pStatus->setFrameShadow(QFrame::Sunken);
+    m_pStatus->hide();
     layout->addWidget(m_pPlot, 1);
     layout->addWidget(m_pScroll);
     setWidget(body);
@@ -166,11 +206,28 @@ CTimelineDock::CTimelineDock(CTimelineRecorder* recorder, QWidget* parent)
     hide();
 }
 
+QToolButton* CTimelineDock::Button(unsigned id) const {
+    for (QToolButton* button : m_buttons) {
+        if (button->property("commandId").toUInt() == id) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 void CTimelineDock::Refresh() {
+    for (QToolButton* button : m_buttons) {
+        bool enabled = false;
+        bool checked = false;
+        m_pRecorder->OnUpdateCommand(button->property("commandId").toUInt(), &enabled, &checked);
+        button->setEnabled(enabled);
+    }
     if (m_pRecorder->GetRevision() == m_nRevision) {
         return;
     }
     m_nRevision = m_pRecorder->GetRevision();
+    m_pStatus->setVisible(m_pRecorder->IsInPast());
+    m_pStatus->setText(QStringLiteral("Rückblick: Tick %1").arg(m_pRecorder->GetShownTime()));
     m_pPlot->updateGeometry();
     m_pPlot->update();
     UpdateScrollBar();

@@ -7,12 +7,15 @@
 #include "editor/commandtarget.h"
 
 class CTimelineRecorder;
+class QLabel;
 class QScrollBar;
 class QTimer;
+class QToolButton;
 
 // The plot of the timing diagram: follows the present while the simulation runs unless the
 // user scrolled back; the wheel scrolls in time, Ctrl+wheel zooms about the cursor, a click or
-// drag puts the time cursor there, Esc or a right click removes it.
+// drag puts the time cursor there (and, while the simulation runs, shows the whole circuit as
+// it was then), Esc or a right click removes it.
 class CWaveWidget : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void PointAt(int x);
     int PlotWidth() const;
     int VisibleTicks() const;
 
@@ -47,8 +51,9 @@ private:
     bool m_bFollow = true;
 };
 
-// The dockable window "Zeitdiagramm" under the work area: the plot with a time scroll bar. It
-// repaints when the recording grows and shows itself when rows are added.
+// The dockable window "Zeitdiagramm" under the work area: buttons to step through the past, the
+// plot and a time scroll bar. It repaints when the recording grows and shows itself when rows
+// are added; its status pane says which past moment the work area shows.
 class CTimelineDock : public QDockWidget, public CCommandTarget {
     Q_OBJECT
 public:
@@ -60,6 +65,9 @@ public:
 
     CWaveWidget* Plot() const { return m_pPlot; }
     QScrollBar* ScrollBar() const { return m_pScroll; }
+    // "Rückblick: Tick N" while a past moment is shown, for the frame's status bar.
+    QLabel* StatusPane() const { return m_pStatus; }
+    QToolButton* Button(unsigned id) const;
 
 private:
     void Refresh();
@@ -68,6 +76,8 @@ private:
     CTimelineRecorder* m_pRecorder;
     CWaveWidget* m_pPlot;
     QScrollBar* m_pScroll;
+    QLabel* m_pStatus;
+    QList<QToolButton*> m_buttons;
     QTimer* m_pPoll;
     std::uint64_t m_nRevision = ~std::uint64_t{0};
 };

@@ -83,4 +83,39 @@ TEST_F(TimelineRecorderTest, ARowGoesWithItsComponentAndWithTheDocument) {
     EXPECT_EQ(Rows(), 0u) << "a new or opened document starts without rows";
 }
 
+
+TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent) {
+    CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
+    CComponent* led = Place(ID_INSERT_LED, {200, 100});
+    view.OnCommand(ID_TOOL_WIRE);
+    Drag(sw->m_outputs[0]->GetConnectionPoint(), led->m_inputs[0]->GetConnectionPoint());
+    view.OnCommand(ID_TOOL_WIRE);
+    view.OnCommand(ID_SIMULATE);
+    view.OnTimer(SIM_TIMER_ID);
+    const int before = Recorder().GetPresentTime();
+    SelectByClick(sw);
+    view.OnTimer(SIM_TIMER_ID);
+    const int present = view.m_pSimulator->GetTime();
+    auto* lamp = static_cast<CIoDevice*>(led);
+    ASSERT_EQ(lamp->m_nState, 1);
+
+    // The click belongs to the end of its own time; just before it the switch was off.
+    ASSERT_GT(before, 0);
+    Recorder().GoToTime(before - 1);
+    EXPECT_TRUE(Recorder().IsInPast());
+    EXPECT_EQ(static_cast<CIoDevice*>(sw)->m_nState, 0) << "the switch as it was";
+    EXPECT_NE(lamp->m_nState, 1);
+    EXPECT_TRUE(Enabled(ID_TIMELINE_RESUME));
+    view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(view.m_pSimulator->GetTime(), before - 1) << "the simulation waits meanwhile";
+
+    view.OnCommand(ID_TIMELINE_FORWARD);
+    EXPECT_EQ(Recorder().GetShownTime(), before);
+    EXPECT_EQ(static_cast<CIoDevice*>(sw)->m_nState, 1);
+    Click({500, 400});  // into the circuit
+    EXPECT_FALSE(Recorder().IsInPast());
+    EXPECT_EQ(view.m_pSimulator->GetTime(), present);
+    EXPECT_EQ(lamp->m_nState, 1);
+}
+
 }  // namespace
