@@ -53,8 +53,14 @@ const char kHelp[] =
     "      Zeigt diese Hilfe.\n"
     "\n"
     "Rückgabewerte:\n"
-    "  0 ohne Fehler, 1 mit Lesefehlern, 2 keine Schaltungsdatei, 3 Datei nicht lesbar,\n"
-    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung, 64 falscher Aufruf.\n";
+    "  0   ohne Fehler\n"
+    "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen)\n"
+    "  2   keine Schaltungsdatei\n"
+    "  3   Datei nicht lesbar\n"
+    "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
+    "      bleibt unverändert) oder Bild zu groß\n"
+    "  5   unbekannte Bauteil-Kennung\n"
+    "  64  falscher Aufruf\n";
 
 int Usage(const std::string& message) {
     std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
@@ -113,8 +119,8 @@ int Save(const std::vector<std::string>& args) {
     }
     const std::string text = DocumentToXml(root.get());
     if (args[1] == "-") {
-        std::cout << text << std::flush;
-        return std::cout ? status : EXIT_UNWRITABLE;
+        std::cout << text;
+        return status;
     }
     if (!WriteTextFile(args[1], text)) {
         std::cerr << "tavsim: Die Datei " << args[1] << " kann nicht geschrieben werden.\n";
@@ -266,7 +272,6 @@ int Run(const std::vector<std::string>& args) {
             return EXIT_UNWRITABLE;
         }
     }
-    std::cout << std::flush;
     return status;
 }
 
@@ -293,17 +298,26 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    if (!ExportPicture(level, options.picture, options.grid)) {
-        std::cerr << "tavsim: Das Bild " << options.picture
-                  << " kann nicht geschrieben werden (nur .png und .svg).\n";
+    if (const std::string error = ExportPicture(level, options.picture, options.grid);
+        !error.empty()) {
+        std::cerr << "tavsim: " << error << "\n";
         return EXIT_UNWRITABLE;
     }
     return status;
 }
 
-}  // namespace
+// Output lost on the way to standard output (a full disk, a closed pipe) is a failure like an
+// unwritable file, so it is checked once everything is written.
+int CheckStandardOutput(int status) {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "tavsim: Die Standardausgabe kann nicht geschrieben werden.\n";
+        return EXIT_UNWRITABLE;
+    }
+    return status;
+}
 
-int main(int argc, char** argv) {
+int Command(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         return Usage("Kein Befehl angegeben.");
@@ -327,4 +341,10 @@ int main(int argc, char** argv) {
         return Export(args, argc, argv);
     }
     return Usage("Unbekannter Befehl " + command + ".");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CheckStandardOutput(Command(argc, argv));
 }

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "fileformat/replacefile.h"
+
 std::string ToCrLf(const std::string& text) {
     std::string result;
     result.reserve(text.size() + text.size() / 16);
@@ -41,12 +43,5 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return false;
-    }
-    const std::string bytes = ToCrLf(text);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    return ReplaceFileContents(path, ToCrLf(text));
 }

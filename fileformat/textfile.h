@@ -8,7 +8,8 @@
 // The file's bytes with each CR LF turned into LF (a lone LF is kept); false when it cannot
 // be read.
 bool ReadTextFile(const std::string& path, std::string& text);
-// Writes `text` with each LF turned into CR LF; false when the file cannot be written whole.
+// Writes `text` with each LF turned into CR LF through ReplaceFileContents: false when the
+// file cannot be written whole, and an old file then stays as it was.
 bool WriteTextFile(const std::string& path, const std::string& text);
 
 std::string ToCrLf(const std::string& text);

@@ -1,4 +1,4 @@
-#include "app/replacefile.h"
+#include "fileformat/replacefile.h"
 
 #include <atomic>
 #include <cstdio>
@@ -22,7 +22,7 @@ std::FILE* CreateExclusive(const fs::path& path) {
 #endif
 }
 
-bool WriteAll(std::FILE* file, const std::string& bytes) {
+bool WriteAll(std::FILE* file, std::string_view bytes) {
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
 #ifndef _WIN32
@@ -40,7 +40,7 @@ std::string UniqueSuffix() {
 
 }  // namespace
 
-bool ReplaceFileContents(const fs::path& target, const std::string& bytes) {
+bool ReplaceFileContents(const fs::path& target, std::string_view bytes) {
     std::error_code error;
     fs::path real = target;
     if (fs::is_symlink(target, error)) {
