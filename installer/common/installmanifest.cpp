@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "fileformat/replacefile.h"
+#include "editor/qt/qreplacefile.h"
 
 namespace {
 
@@ -91,10 +91,7 @@ bool CInstallManifest::Save(const QString& directory) const {
     for (const CFile& entry : m_files) {
         text += QStringLiteral("file ") + entry.sha256 + u' ' + Encode(entry.path) + u'\n';
     }
-    const QByteArray bytes = text.toLatin1();
-    return ReplaceFileContents(
-        QFile::encodeName(QDir(directory).filePath(FileName())).toStdString(),
-        std::string_view(bytes.constData(), bytes.size()));
+    return ReplaceFileContents(QDir(directory).filePath(FileName()), text.toLatin1());
 }
 
 void CInstallManifest::AddDirectory(const QString& relativePath) {
