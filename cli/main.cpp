@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "cli/vcdwriter.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
@@ -218,15 +219,18 @@ int Run(const std::vector<std::string>& args) {
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
-    std::ofstream vcdFile;
+    // The dump streams into its file, which replaces an old one only when it is whole.
+    std::optional<CReplacingFile> vcdFile;
+    std::optional<std::ostream> vcdOut;
     std::unique_ptr<CVcdWriter> vcd;
     if (!options.vcd.empty()) {
-        vcdFile.open(options.vcd, std::ios::binary | std::ios::trunc);
-        if (!vcdFile) {
+        vcdFile.emplace(options.vcd);
+        if (!vcdFile->IsOpen()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
         }
-        vcd = std::make_unique<CVcdWriter>(vcdFile, root);
+        vcdOut.emplace(&*vcdFile);
+        vcd = std::make_unique<CVcdWriter>(*vcdOut, root);
     }
 
     CSimulator sim;
@@ -266,8 +270,7 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << line;
     }
     if (vcd) {
-        vcdFile.close();
-        if (!vcdFile) {
+        if (!*vcdOut || !vcdFile->Commit()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
         }

@@ -10,7 +10,7 @@
 #include "components/wire.h"
 #include "editor/qt/picturerender.h"
 #include "editor/viewpainter.h"
-#include "fileformat/replacefile.h"
+#include "fileformat/replacingfile.h"
 #include "model/commandids.h"
 
 namespace {

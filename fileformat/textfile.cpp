@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fileformat/replacefile.h"
+#include "fileformat/replacingfile.h"
 
 std::string ToCrLf(const std::string& text) {
     std::string result;

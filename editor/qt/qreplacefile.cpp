@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "fileformat/replacefile.h"
+#include "fileformat/replacingfile.h"
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes) {
     return ReplaceFileContents(QFile::encodeName(path).toStdString(),
