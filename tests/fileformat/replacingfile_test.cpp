@@ -2,37 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <random>
 
-namespace fs = std::filesystem;
+#include "tests/tempfoldertest.h"
 
 namespace {
 
-class ReplacingFileTest : public ::testing::Test {
+class ReplacingFileTest : public TempFolderTest {
 protected:
-    ReplacingFileTest()
-        : dir(fs::temp_directory_path() /
-              ("quarn-replacing-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(dir);
-        std::ofstream(dir / "old.vcd", std::ios::binary) << "old";
-    }
-    ~ReplacingFileTest() override {
-        std::error_code error;
-        fs::remove_all(dir, error);
-    }
-    std::string Old() const {
-        std::ifstream file(dir / "old.vcd", std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-    std::ptrdiff_t Entries() const {
-        return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
-    }
-
-    fs::path dir;
+    ReplacingFileTest() { WriteBytes(dir / "old.vcd", "old"); }
+    std::string Old() const { return ReadBytes(dir / "old.vcd"); }
 };
 
 TEST_F(ReplacingFileTest, AStreamReplacesTheTargetOnlyAtCommit) {

@@ -2,42 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-
 #include "tests/filesizelimit.h"
+#include "tests/tempfoldertest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TextFileTest : public ::testing::Test {
-protected:
-    TextFileTest()
-        : dir(fs::temp_directory_path() /
-              ("quarn-textfile-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(dir);
-    }
-    ~TextFileTest() override {
-        std::error_code error;
-        fs::remove_all(dir, error);
-    }
-
-    static void WriteBytes(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadBytes(const fs::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-    std::ptrdiff_t Entries() const {
-        return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
-    }
-
-    fs::path dir;
-};
+using TextFileTest = TempFolderTest;
 
 TEST_F(TextFileTest, WritesCrLfOverTheOldContents) {
     WriteBytes(dir / "a.tvx", "a much longer old text that must not shine through");
