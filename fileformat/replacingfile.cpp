@@ -6,6 +6,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -21,6 +22,8 @@ std::FILE* CreateExclusive(const fs::path& path) {
     return std::fopen(path.c_str(), "wbx");
 #endif
 }
+
+constexpr std::size_t SYNC_STEP = std::size_t{4} << 20;
 
 std::string UniqueSuffix() {
     static const unsigned long long seed = std::random_device{}();
@@ -79,6 +82,15 @@ std::streamsize CReplacingFile::xsputn(const char* s, std::streamsize n) {
     }
     const std::size_t written = std::fwrite(s, 1, static_cast<std::size_t>(n), m_pFile);
     m_bFailed = written != static_cast<std::size_t>(n);
+#ifdef __linux__
+    // The disk starts on what is written while more comes, so the flush at the commit has
+    // only the rest to wait for.
+    m_nUnsynced += written;
+    if (m_nUnsynced >= SYNC_STEP && std::fflush(m_pFile) == 0) {
+        ::sync_file_range(::fileno(m_pFile), 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_nUnsynced = 0;
+    }
+#endif
     return static_cast<std::streamsize>(written);
 }
 

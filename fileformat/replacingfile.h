@@ -36,6 +36,7 @@ private:
     std::filesystem::file_status m_old;
     std::FILE* m_pFile = nullptr;
     bool m_bFailed = false;
+    std::size_t m_nUnsynced = 0;
 };
 
 // `bytes` as the whole new contents of `target` through a CReplacingFile; false on failure,
