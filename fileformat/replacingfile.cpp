@@ -86,7 +86,8 @@ std::streamsize CReplacingFile::xsputn(const char* s, std::streamsize n) {
     // The disk starts on what is written while more comes, so the flush at the commit has
     // only the rest to wait for.
     m_nUnsynced += written;
-    if (m_nUnsynced >= SYNC_STEP && std::fflush(m_pFile) == 0) {
+    if (!m_bFailed && m_nUnsynced >= SYNC_STEP) {
+        m_bFailed = std::fflush(m_pFile) != 0;
         ::sync_file_range(::fileno(m_pFile), 0, 0, SYNC_FILE_RANGE_WRITE);
         m_nUnsynced = 0;
     }
@@ -98,7 +99,7 @@ bool CReplacingFile::Commit() {
     if (m_pFile == nullptr) {
         return false;
     }
-    bool ok = !m_bFailed && std::fflush(m_pFile) == 0;
+    bool ok = !m_bFailed && std::fflush(m_pFile) == 0 && std::ferror(m_pFile) == 0;
 #ifndef _WIN32
     // The new contents reach the disk before they replace the old ones.
     ok = ok && ::fsync(::fileno(m_pFile)) == 0;

@@ -18,23 +18,31 @@ TEST_F(TextFileTest, WritesCrLfOverTheOldContents) {
     EXPECT_EQ(Entries(), 1) << "no temporary file stays beside it";
 }
 
-// A disk that fills up leaves the old file byte for byte and nothing beside it, also when only
-// the last byte does not fit (the error then shows only when the buffer is flushed).
+// A disk that fills up leaves the old file byte for byte and nothing beside it: early, when
+// only the last byte does not fit (the error then shows only when the buffer is flushed), and
+// in a file large enough to be written back to the disk while it is written.
 TEST_F(TextFileTest, AFullDiskLeavesTheOldFileByteForByte) {
     const std::string old = "old contents\r\n";
-    const std::string text = std::string(4095, 'x') + "\n";
+    const auto lines = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "0123456789abcde\n";
+        return text;  // 17 bytes a line on disk
+    };
     struct Case {
         const char* name;
         rlim_t room;
+        std::string text;
     };
-    for (const Case& c :
-         {Case{"room for the start", 64}, Case{"room for all but one byte", 4096}}) {
+    const Case cases[] = {{"room for the start", 64, lines(256)},
+                          {"room for all but one byte", 256 * 17 - 1, lines(256)},
+                          {"room for six of eight megabytes", 6 << 20, lines((8 << 20) / 17)}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir / "old.tvx", old);
         bool written = true;
         {
             CFileSizeLimit limit(c.room);
-            written = WriteTextFile((dir / "old.tvx").string(), text);
+            written = WriteTextFile((dir / "old.tvx").string(), c.text);
         }
         EXPECT_FALSE(written);
         EXPECT_EQ(ReadBytes(dir / "old.tvx"), old);
