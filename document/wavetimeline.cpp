@@ -1,9 +1,10 @@
 #include "document/wavetimeline.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "document/vcdwriter.h"
+#include "fileformat/replacingfile.h"
 #include "sim/level.h"
 
 CWaveTimeline::CWaveTimeline(std::size_t capacity) : m_recording(capacity) {}
@@ -82,10 +83,9 @@ std::string CWaveTimeline::ValueText(std::size_t row, int value) const {
 }
 
 bool CWaveTimeline::SaveVcd(const std::filesystem::path& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    WriteVcd(out);
-    out.close();
-    return static_cast<bool>(out);
+    std::ostringstream text;
+    WriteVcd(text);
+    return ReplaceFileContents(path, text.str());
 }
 
 void CWaveTimeline::WriteVcd(std::ostream& out) const {

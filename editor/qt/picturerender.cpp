@@ -1,12 +1,12 @@
 #include "editor/qt/picturerender.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <algorithm>
 
 #include "editor/qt/painterdc.h"
+#include "fileformat/replacingfile.h"
 
 namespace {
 
@@ -50,15 +50,33 @@ QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw) {
     return svg;
 }
 
+QByteArray RenderToFile(const CRect& area, const DrawFunction& draw, bool png) {
+    if (!png) {
+        return RenderToSvg(area, draw);
+    }
+    const QImage image = RenderToImage(area, draw);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return {};
+    }
+    return bytes;
+}
+
+bool IsPngName(const std::string& path) {
+    return EndsWith(path, ".png") || EndsWith(path, ".PNG");
+}
+
+bool IsSvgName(const std::string& path) {
+    return EndsWith(path, ".svg") || EndsWith(path, ".SVG");
+}
+
 bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path) {
-    const QString file = QString::fromLocal8Bit(path.c_str());
-    if (EndsWith(path, ".png") || EndsWith(path, ".PNG")) {
-        return RenderToImage(area, draw).save(file, "PNG");
+    if (!IsPngName(path) && !IsSvgName(path)) {
+        return false;
     }
-    if (EndsWith(path, ".svg") || EndsWith(path, ".SVG")) {
-        QFile out(file);
-        const QByteArray svg = RenderToSvg(area, draw);
-        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(svg) == svg.size();
-    }
-    return false;
+    const QByteArray bytes = RenderToFile(area, draw, IsPngName(path));
+    return !bytes.isEmpty() &&
+           ReplaceFileContents(path, std::string_view(bytes.constData(),
+                                                      static_cast<std::size_t>(bytes.size())));
 }
