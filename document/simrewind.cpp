@@ -12,17 +12,21 @@ void CSimRewind::Clear() {
     m_checkpoints.clear();
     m_present.reset();
     m_nBytes = 0;
-    m_pLevel = nullptr;
+    m_pLayout.reset();
 }
 
 void CSimRewind::Start(CComponent* level, const CSimulator& sim) {
     Clear();
-    m_pLevel = level;
+    m_pLayout = std::make_unique<CSimStateLayout>(level);
+    m_nCheckpointDistance =
+        m_nEventsPerCheckpoint > 0
+            ? m_nEventsPerCheckpoint
+            : std::max<std::uint64_t>(kEventsPerCheckpoint, 2 * m_pLayout->GetFields().size());
     AddCheckpoint(sim);
 }
 
 void CSimRewind::AddCheckpoint(const CSimulator& sim) {
-    m_checkpoints.push_back({CSimSnapshot::Take(m_pLevel, sim), sim.GetDeliveredCount(), {}});
+    m_checkpoints.push_back({CSimSnapshot::Take(*m_pLayout, sim), sim.GetDeliveredCount(), {}});
     m_nBytes += m_checkpoints.back().snapshot.GetBytes();
     // The newest checkpoint always stays: it is where going back starts from.
     while (m_nBytes > m_nMaxBytes && m_checkpoints.size() > 1) {
@@ -32,17 +36,17 @@ void CSimRewind::AddCheckpoint(const CSimulator& sim) {
 }
 
 void CSimRewind::AfterStep(const CSimulator& sim) {
-    if (m_pLevel == nullptr || IsInPast()) {
+    if (m_pLayout == nullptr || IsInPast()) {
         return;
     }
     const Checkpoint& last = m_checkpoints.back();
-    if (sim.GetDeliveredCount() - last.delivered >= m_nEventsPerCheckpoint) {
+    if (sim.GetDeliveredCount() - last.delivered >= m_nCheckpointDistance) {
         AddCheckpoint(sim);
     }
 }
 
 void CSimRewind::AfterClick(CComponent* target, const CSimulator& sim) {
-    if (m_pLevel != nullptr && !IsInPast()) {
+    if (m_pLayout != nullptr && !IsInPast()) {
         m_checkpoints.back().clicks.push_back({target, sim.GetTime()});
     }
 }
@@ -52,7 +56,7 @@ int CSimRewind::GetEarliestTime() const {
 }
 
 void CSimRewind::Replay(const Checkpoint& checkpoint, CSimulator& sim, int time) const {
-    checkpoint.snapshot.Restore(m_pLevel, sim);
+    checkpoint.snapshot.Restore(*m_pLayout, sim);
     // The same steps as the running simulation: time moves on only while events are pending.
     const auto runUpTo = [&sim](int until) {
         while (sim.GetTime() < until && sim.GetPendingCount() > 0) {
@@ -71,7 +75,7 @@ void CSimRewind::Replay(const Checkpoint& checkpoint, CSimulator& sim, int time)
 }
 
 bool CSimRewind::ShowTime(CSimulator& sim, int time) {
-    if (m_pLevel == nullptr || m_checkpoints.empty()) {
+    if (m_pLayout == nullptr || m_checkpoints.empty()) {
         return false;
     }
     const int present = m_present ? m_present->GetTime() : sim.GetTime();
@@ -80,7 +84,7 @@ bool CSimRewind::ShowTime(CSimulator& sim, int time) {
         return true;
     }
     if (!m_present) {
-        m_present = CSimSnapshot::Take(m_pLevel, sim);
+        m_present = CSimSnapshot::Take(*m_pLayout, sim);
     }
     time = std::max(time, GetEarliestTime());
     // The last checkpoint at or before the time.
@@ -95,7 +99,7 @@ bool CSimRewind::ShowTime(CSimulator& sim, int time) {
 
 void CSimRewind::ReturnToPresent(CSimulator& sim) {
     if (m_present) {
-        m_present->Restore(m_pLevel, sim);
+        m_present->Restore(*m_pLayout, sim);
         m_present.reset();
     }
 }

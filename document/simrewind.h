@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,17 +20,18 @@ class CSimulator;
 class CSimRewind {
 public:
     static constexpr std::size_t kDefaultBytes = std::size_t{256} << 20;
-    // A checkpoint after this many delivered events at the latest, so that going back never
-    // simulates more than that again.
-    static constexpr std::uint64_t kEventsPerCheckpoint = 20'000;
+    // A checkpoint after this many delivered events, or after twice as many as the circuit has
+    // state fields when that is more: going back simulates no more than that again, and saving
+    // the state costs a few percent of the simulation at most.
+    static constexpr std::uint64_t kEventsPerCheckpoint = 40'000;
 
-    explicit CSimRewind(std::size_t maxBytes = kDefaultBytes,
-                        std::uint64_t eventsPerCheckpoint = kEventsPerCheckpoint);
+    // `eventsPerCheckpoint` 0 chooses the distance above; tests give one of their own.
+    explicit CSimRewind(std::size_t maxBytes = kDefaultBytes, std::uint64_t eventsPerCheckpoint = 0);
 
     // A new simulation of `level` begins (or the circuit changed): the only checkpoint is now.
     void Start(CComponent* level, const CSimulator& sim);
     void Clear();
-    bool IsActive() const { return m_pLevel != nullptr; }
+    bool IsActive() const { return m_pLayout != nullptr; }
 
     // After every step of the running simulation, and after every click of it.
     void AfterStep(const CSimulator& sim);
@@ -68,7 +70,8 @@ private:
     std::size_t m_nMaxBytes;
     std::uint64_t m_nEventsPerCheckpoint;
     std::size_t m_nBytes = 0;
-    CComponent* m_pLevel = nullptr;
+    std::unique_ptr<CSimStateLayout> m_pLayout;
+    std::uint64_t m_nCheckpointDistance = 0;
     std::deque<Checkpoint> m_checkpoints;
     std::optional<CSimSnapshot> m_present;
     int m_nShownTime = 0;

@@ -65,21 +65,31 @@ bool CWaveProbe::CanProbe(const CComponent* component) {
 }
 
 CWaveProbe::CWaveProbe(CComponent* component)
-    : m_pComponent(component), m_nWidth(BusWidth(component)) {}
+    : m_pComponent(component), m_nWidth(BusWidth(component)), m_source(Source::None) {
+    const CIoDevice* device = AsDevice(component);
+    if (IsBus() || (device != nullptr && component->m_outputs.empty())) {
+        m_source = Source::DeviceState;
+    } else if (!component->m_outputs.empty()) {
+        m_source = Source::FirstOutput;
+    } else if (dynamic_cast<const CWire*>(component) != nullptr) {
+        // A wire that drives nothing yet still carries the level it last passed on.
+        m_source = Source::WireLast;
+    }
+}
 
 int CWaveProbe::Value() const {
-    const CIoDevice* device = AsDevice(m_pComponent);
-    if (IsBus() || (device != nullptr && m_pComponent->m_outputs.empty())) {
-        return device->m_nState;
+    switch (m_source) {
+        case Source::FirstOutput:
+            return m_pComponent->m_outputs[0]->GetLevel();
+        case Source::DeviceState:
+            return static_cast<const CIoDevice*>(m_pComponent)->m_nState;
+        case Source::WireLast: {
+            const int level = static_cast<const CWire*>(m_pComponent)->m_nLastLevel;
+            return level >= 0 ? level : LEVEL_OPEN;
+        }
+        default:
+            return LEVEL_OPEN;
     }
-    if (!m_pComponent->m_outputs.empty()) {
-        return m_pComponent->m_outputs[0]->GetLevel();
-    }
-    // A wire that drives nothing yet still carries the level it last passed on.
-    if (const auto* wire = dynamic_cast<const CWire*>(m_pComponent)) {
-        return wire->m_nLastLevel >= 0 ? wire->m_nLastLevel : LEVEL_OPEN;
-    }
-    return LEVEL_OPEN;
 }
 
 std::string CWaveProbe::KindName() const {

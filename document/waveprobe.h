@@ -30,6 +30,10 @@ public:
     std::string BusText(int value) const;
 
 private:
+    // Where Value reads, decided once: sampling runs after every simulation step.
+    enum class Source { FirstOutput, DeviceState, WireLast, None };
+
     CComponent* m_pComponent;
     int m_nWidth;
+    Source m_source;
 };
