@@ -11,6 +11,8 @@
 
 #include "cli/circuitdump.h"
 #include "cli/pictureexport.h"
+#include "cli/tablecommand.h"
+#include "cli/testcommand.h"
 #include "cli/vcdwriter.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
@@ -49,12 +51,23 @@ const char kHelp[] =
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
+    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N]\n"
+    "      Prüft jede DATEI gegen die Testtabelle (.tvt): meldet jede abweichende Zeile\n"
+    "      mit Eingängen, erwarteten und gesehenen Werten und je Datei, wie viele Zeilen\n"
+    "      bestanden.\n"
+    "      --junit AUS.xml  schreibt die Ergebnisse als JUnit-XML (ein Testfall je Zeile)\n"
+    "      --jobs N         verteilt die Dateien auf N Prozesse\n"
+    "  table DATEI [--inputs A,B,...] [--outputs S,C,...]\n"
+    "      Gibt die vollständige Wahrheitstabelle im Tabellenformat aus (höchstens 16\n"
+    "      Eingänge; ohne Angabe alle benannten Schalter und alle benannten LEDs,\n"
+    "      Anzeigen und Ausgangspins der obersten Ebene).\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
     "Rückgabewerte:\n"
     "  0 ohne Fehler, 1 mit Lesefehlern, 2 keine Schaltungsdatei, 3 Datei nicht lesbar,\n"
-    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung, 64 falscher Aufruf.\n";
+    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung oder unbekannter Name,\n"
+    "  7 eine Zeile der Testtabelle nicht bestanden, 64 falscher Aufruf.\n";
 
 int Usage(const std::string& message) {
     std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
@@ -325,6 +338,12 @@ int main(int argc, char** argv) {
     }
     if (command == "export") {
         return Export(args, argc, argv);
+    }
+    if (command == "test") {
+        return TestCommand(args, Load, Usage);
+    }
+    if (command == "table") {
+        return TableCommand(args, Load, Usage);
     }
     return Usage("Unbekannter Befehl " + command + ".");
 }

@@ -7,11 +7,17 @@
 #   ERR_CONTAINS optional: a text standard error must contain
 #   OUT_FILE, OUT_EQUALS optional: a file the run writes and the file it must equal byte for byte
 #   OUT_CONTAINS optional: a text OUT_FILE must contain
+#   CWD          optional: the directory to run in, so that relative paths in the output match
 string(REPLACE "|" ";" args "${ARGS}")
 if(OUT_FILE)
   file(REMOVE "${OUT_FILE}")
 endif()
-execute_process(COMMAND ${TAVSIM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(where)
+if(CWD)
+  set(where WORKING_DIRECTORY "${CWD}")
+endif()
+execute_process(COMMAND ${TAVSIM} ${args} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
 if(NOT rc STREQUAL RC)
   message(FATAL_ERROR "exit status ${rc}, expected ${RC}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
