@@ -15,14 +15,16 @@ CTestResultWnd::CTestResultWnd(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pSummary);
     layout->addWidget(m_pRows);
-    layout->addWidget(new QLabel(
+    auto* hint = new QLabel(
         QStringLiteral("Doppelklick auf eine Zeile stellt die Schalter der Schaltung auf diese "
                        "Zeile und zeigt das Ergebnis."),
-        this));
+        this);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
     QFont font = m_pRows->font();
     font.setFamily(QStringLiteral("Courier New"));
     m_pRows->setFont(font);
-    resize(560, 360);
+    resize(520, 320);
     connect(m_pRows, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (m_rowHandler)
             m_rowHandler(item->data(Qt::UserRole).toULongLong());

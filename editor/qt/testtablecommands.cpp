@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/ansipath.h"
@@ -103,9 +104,17 @@ bool CTestTableCommands::TestWith(const QString& path) {
     if (!m_pResults) {
         m_pResults = new CTestResultWnd(m_pView->window());
         m_pResults->SetRowHandler([this](std::size_t row) { ShowRow(row); });
+        m_pResults->ShowResults(QFileInfo(path).fileName(), runner, runner.RunAll());
+        m_pResults->show();
+        // At the frame's right edge, so that the circuit on the left stays in view.
+        const QRect frame = m_pView->window()->geometry();
+        m_pResults->move(
+            std::max(frame.left(), frame.right() - m_pResults->frameGeometry().width() - 20),
+            frame.top() + 120);
+    } else {
+        m_pResults->ShowResults(QFileInfo(path).fileName(), runner, runner.RunAll());
+        m_pResults->show();
     }
-    m_pResults->ShowResults(QFileInfo(path).fileName(), runner, runner.RunAll());
-    m_pResults->show();
     m_pResults->raise();
     return true;
 }

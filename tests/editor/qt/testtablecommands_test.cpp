@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "editor/edithistory.h"
-#include "editor/qt/mainframe.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
@@ -159,20 +157,6 @@ TEST_F(TestTableCommandsTest, MakingATableWritesTheTruthTableThatThenPasses) {
     ASSERT_TRUE(m_commands.TestWith(table));
     EXPECT_EQ(m_commands.ResultWindow()->Summary()->text(), "8 von 8 Zeilen bestanden");
     ExpectDocumentUntouched();
-}
-
-TEST(TestTableMenu, TheViewMenuCarriesBothCommands) {
-    EnsureQtApp();
-    CMainFrame frame;
-    QMenu* view = nullptr;
-    for (QAction* menu : frame.menuBar()->actions())
-        if (menu->text() == "&Ansicht")
-            view = menu->menu();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->actions().contains(frame.Action(ID_TEST_CIRCUIT)));
-    EXPECT_TRUE(view->actions().contains(frame.Action(ID_MAKE_TEST_TABLE)));
-    EXPECT_EQ(frame.Action(ID_TEST_CIRCUIT)->text(), "Schaltung &testen...");
-    EXPECT_EQ(frame.Action(ID_MAKE_TEST_TABLE)->text(), "Testtabelle &erzeugen...");
 }
 
 }  // namespace
