@@ -89,11 +89,10 @@ bool CTestRunner::ParseExpected(const CIoDevice* device, const std::string& text
                 return true;
             }
             for (const char c : text) {
-                const int bit = 1 << (c - 'a');
-                if (c < 'a' || c >= 'a' + SEGMENT_COUNT || (value & bit) != 0) {
+                if (c < 'a' || c >= 'a' + SEGMENT_COUNT || (value & (1 << (c - 'a'))) != 0) {
                     return false;
                 }
-                value |= bit;
+                value |= 1 << (c - 'a');
             }
             return true;
         default:
@@ -167,6 +166,9 @@ void CTestRunner::SetSwitch(CSimulator& sim, CIoDevice* device, int state) {
 }
 
 CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
+    if (!m_errors.empty() || row >= m_table.m_rows.size()) {
+        return {row, false, {}};
+    }
     const CTestRow& spec = m_table.m_rows[row];
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         if (spec.inputs[i] != 'C') {

@@ -81,6 +81,21 @@ TEST(TestTableReader, ABrokenRowIsLeftOutAndEveryFaultIsListed) {
     EXPECT_EQ(reader.GetTable().m_rows.size(), 1u);
 }
 
+TEST(TestTableReader, ATableCutAnywhereReadsWithoutHarmAndKeepsOnlyWholeRows) {
+    const std::string text =
+        "# settle 20\r\nA \"B c\" | S N\r\n0 C | 1 12 | wait 3\r\n1 0 | x -\r\n";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const CTestTableReader reader(text.substr(0, cut));
+        for (const CTestRow& row : reader.GetTable().m_rows) {
+            EXPECT_EQ(row.inputs.size(), 2u) << cut;
+            EXPECT_EQ(row.outputs.size(), 2u) << cut;
+        }
+        if (reader.GetErrors().empty()) {
+            EXPECT_FALSE(reader.GetTable().m_rows.empty()) << cut;
+        }
+    }
+}
+
 TEST(TestTableReader, ATablesTextReadsBackAsTheSameTable) {
     CTestTable table;
     table.m_inputs = {"A", "Takt ein", "#1"};
