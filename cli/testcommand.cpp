@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include "components/complexcomponent.h"
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 
 namespace {
@@ -284,14 +285,14 @@ int TestCommand(const std::vector<std::string>& args, const CircuitLoader& load,
         suites += outcome.junit;
     }
     if (!junit.empty()) {
-        std::ofstream xml(junit, std::ios::binary | std::ios::trunc);
+        CReplacingFile file{std::filesystem::path(junit)};
+        std::ostream xml(&file);
         // Names are kept as the circuit files hold them.
         xml << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<testsuites name=\""
             << XmlEscape(positional[0]) << "\" tests=\"" << tests << "\" failures=\"" << failures
             << "\" errors=\"" << errors << "\">\n"
             << suites << "</testsuites>\n";
-        xml.close();
-        if (!xml) {
+        if (!file.IsOpen() || !xml || !file.Commit()) {
             std::cerr << "tavsim: Die Datei " << junit << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
         }
