@@ -121,6 +121,23 @@ TEST_F(TestTableCommandsTest, ShowingARowReplaysTheRowsBeforeItSoTheStateIsTheTe
     ExpectDocumentUntouched();
 }
 
+TEST_F(TestTableCommandsTest, ARowIsShownOnlyAtTheTopLevel) {
+    Open("examples/Addierer4Bit.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("examples/Addierer4Bit.tvt")));
+    CComplexComponent* ic = nullptr;
+    for (CComponent* child : m_doc.GetRoot()->m_children)
+        if (ic == nullptr)
+            ic = dynamic_cast<CComplexComponent*>(child);
+    ASSERT_NE(ic, nullptr);
+    m_doc.StepInto(ic);
+    bool shown = true;
+    const CaughtMessages caught = CatchMessageBoxes([&] { shown = m_commands.ShowRow(0); });
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(caught.texts.size(), 1);
+    EXPECT_EQ(caught.texts[0], "Eine Zeile lässt sich nur auf der obersten Ebene zeigen.");
+    EXPECT_NE(m_widget.View().m_nMode, ID_SIMULATE);
+}
+
 TEST_F(TestTableCommandsTest, BrokenOrUnfittingTablesAreToldAndShowNothing) {
     Open("examples/Halbaddierer.tvx");
     const struct {
