@@ -62,6 +62,10 @@ constexpr unsigned ID_PREV_PANE = 57681;
 constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
+// Test tables (menu "Ansicht").
+constexpr unsigned ID_TEST_CIRCUIT = 33100;
+constexpr unsigned ID_MAKE_TEST_TABLE = 33101;
+
 // The timing diagram.
 constexpr unsigned ID_TIMELINE_SHOW = 33150;
 constexpr unsigned ID_TIMELINE_HIDE = 33151;

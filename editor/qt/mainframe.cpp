@@ -100,8 +100,11 @@ void CMainFrame::CreateMenus() {
     addItems(bars, {{ID_VIEW_TOOLBAR, "Standard"},
                     {ID_VIEW_COMPONENT_BAR, "&Bauteile"},
                     {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
-    addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"},
-                    {0, nullptr},
+    addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
+    addItems(view, {{0, nullptr},
+                    {ID_TEST_CIRCUIT, "Schaltung &testen..."},
+                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."}});
+    addItems(view, {{0, nullptr},
                     {ID_VIEW_TIMELINE, "&Zeitdiagramm"},
                     {ID_TIMELINE_SHOW, "Im Zeitdiagramm &zeigen"},
                     {ID_TIMELINE_HIDE, "Aus dem Zeitdiagramm &entfernen"},
