@@ -81,7 +81,7 @@ void CRecoveryStore::Discard() {
 std::vector<CRecoveryCopy> CRecoveryStore::TakeOrphans() {
     std::vector<CRecoveryCopy> copies;
     const QFileInfoList files =
-        QDir(m_folder).entryInfoList({QStringLiteral("*.tvx")}, QDir::Files, QDir::Time);
+        QDir(m_folder).entryInfoList({QStringLiteral("*.tvx")}, QDir::Files);
     for (const QFileInfo& file : files) {
         const QString id = file.completeBaseName();
         if (id == m_id || m_orphanLocks.count(id) != 0)
@@ -96,7 +96,9 @@ std::vector<CRecoveryCopy> CRecoveryStore::TakeOrphans() {
         copies.push_back({id, file.absoluteFilePath(), original, file.lastModified()});
         m_orphanLocks[id] = std::move(lock);
     }
-    std::reverse(copies.begin(), copies.end());
+    std::sort(copies.begin(), copies.end(), [](const CRecoveryCopy& a, const CRecoveryCopy& b) {
+        return a.time != b.time ? a.time < b.time : a.id < b.id;
+    });
     return copies;
 }
 

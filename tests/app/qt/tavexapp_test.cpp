@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,11 +17,17 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
+#include <QThread>
 #include <functional>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
 
 #include "app/qt/helpwindow.h"
 #include "app/qt/qsettingsstore.h"
 #include "app/qt/readerrordlg.h"
+#include "app/qt/recoverystore.h"
 #include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "editor/qt/mainframe.h"
@@ -148,6 +155,11 @@ protected:
     void TearDown() override {
         QDir::setCurrent(m_previous);
         qunsetenv("QUARN_CONFIG_DIR");
+    }
+
+    QString RecoveryFolder() const { return m_config.path() + "/Wiederherstellung"; }
+    QStringList RecoveryCopies() const {
+        return QDir(RecoveryFolder()).entryList({"*.tvx"}, QDir::Files);
     }
 
     QTemporaryDir m_start, m_config, m_install;
@@ -371,3 +383,118 @@ TEST_F(TavexAppTest, OpenedFilesGoToTheRecentFileListOfTheProfile) {
     EXPECT_EQ(profile.value("File4").toString(), dir + "/b.tvx");
     EXPECT_FALSE(profile.contains("File5"));
 }
+
+TEST_F(TavexAppTest, ARecoveryCopyIsKeptExactlyWhileTheDocumentHasUnsavedChanges) {
+    {
+        CTavexApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_FALSE(app.WriteRecoveryCopy());  // nothing unsaved
+        EXPECT_TRUE(RecoveryCopies().isEmpty());
+        app.Document()->SetModifiedFlag();
+        ASSERT_TRUE(app.WriteRecoveryCopy());
+        ASSERT_EQ(RecoveryCopies().size(), 1);
+        EXPECT_EQ(ReadFile(RecoveryFolder() + "/" + RecoveryCopies()[0]).toStdString(),
+                  app.Document()->SavedText());
+
+        const QString path = m_start.path() + "/neu.tvx";
+        Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(path));
+        EXPECT_TRUE(RecoveryCopies().isEmpty()) << "saved";
+
+        app.Document()->SetModifiedFlag();
+        ASSERT_TRUE(app.WriteRecoveryCopy());
+        Answering([&] { app.Frame()->Route(ID_FILE_NEW); }, Reply(QMessageBox::No));
+        EXPECT_TRUE(RecoveryCopies().isEmpty()) << "given up for a new document";
+
+        WriteFile(path, "von Hand");
+        app.Document()->SetModifiedFlag();
+        ASSERT_TRUE(app.WriteRecoveryCopy());
+        EXPECT_EQ(ReadFile(path), "von Hand") << "the user's file is never written";
+        Answering([&] { app.Frame()->close(); }, Reply(QMessageBox::No));
+    }
+    EXPECT_TRUE(RecoveryCopies().isEmpty()) << "closed without saving";
+}
+
+TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThem) {
+    QDir().mkpath(RecoveryFolder());
+    const QString original = m_start.path() + "/eins.tvx";
+    // Three sessions that crashed, the oldest first; the oldest never saved its document.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const char* id : {"3-3", "2-2", "1-1"}) {
+        const QString copy = RecoveryFolder() + "/" + id + ".tvx";
+        WriteFile(copy, kEmptyCircuit);
+        WriteFile(RecoveryFolder() + "/" + id + ".name",
+                  id == QString("1-1") ? QByteArray() : original.toUtf8());
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(now.addSecs(-60 * (id[0] == '1' ? 3 : id[0] == '2' ? 2 : 1)),
+                         QFileDevice::FileModificationTime);
+    }
+    const auto answer = [](QWidget* modal) {
+        static int asked = 0;
+        return Reply(++asked == 1 ? QMessageBox::No : QMessageBox::Yes)(modal);
+    };
+    CTavexApp app;
+    bool started = false;
+    const Dialogs dialogs = Answering([&] { started = app.InitInstance({}); }, answer);
+    ASSERT_TRUE(started);
+    // The first is given up, the second becomes the document, the third waits for later.
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Ungespeicherte Änderungen an Unbenannt vom "));
+    EXPECT_TRUE(dialogs.messages[1].contains(QDir::toNativeSeparators(original)));
+    EXPECT_TRUE(dialogs.messages[1].endsWith(" wiederherstellen?"));
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/1-1.tvx"));
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/2-2.tvx"));
+    EXPECT_TRUE(QFile::exists(RecoveryFolder() + "/3-3.tvx"));
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/3-3.lock"));
+    EXPECT_EQ(app.Document()->GetRoot()->m_children.size(), 1u);
+    EXPECT_TRUE(app.Document()->IsModified());
+    EXPECT_EQ(ShownTitle(app), "eins.tvx* - Quarn ");
+    // This session keeps the recovered work safe in a copy of its own.
+    EXPECT_EQ(RecoveryCopies().size(), 2);
+}
+
+#ifndef _WIN32
+TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnderTheirName) {
+    CQSettingsStore().SetDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, AUTOSAVE_VALUE, 1);
+    const QString original = QDir(m_start.path()).absoluteFilePath("eins.tvx");
+    WriteFile(original, kEmptyCircuit);
+
+    QProcess tavex;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUARN_CONFIG_DIR", m_config.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    tavex.setProcessEnvironment(environment);
+    tavex.start(QUARN_CRASH_DRIVER, {original});
+    ASSERT_TRUE(tavex.waitForStarted());
+    // The driver deletes the switch; the autosave writes the copy within a second.
+    for (int i = 0; i < 300 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running; ++i)
+        QThread::msleep(50);
+    ASSERT_EQ(RecoveryCopies().size(), 1);
+    const QString crashed = RecoveryCopies()[0];
+    ASSERT_EQ(::kill(static_cast<pid_t>(tavex.processId()), SIGKILL), 0);
+    ASSERT_TRUE(tavex.waitForFinished());
+    EXPECT_EQ(tavex.exitStatus(), QProcess::CrashExit);
+
+    CTavexApp app;
+    bool started = false;
+    const Dialogs dialogs =
+        Answering([&] { started = app.InitInstance({}); }, Reply(QMessageBox::Yes));
+    ASSERT_TRUE(started);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Ungespeicherte Änderungen an " +
+                                               QDir::toNativeSeparators(original) + " vom "));
+    EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
+    EXPECT_TRUE(app.Document()->IsModified());
+    EXPECT_EQ(app.PathName(), original);
+    EXPECT_EQ(ShownTitle(app), "eins.tvx* - Quarn ");
+    EXPECT_EQ(ReadFile(original), kEmptyCircuit);
+    ASSERT_EQ(RecoveryCopies().size(), 1);
+    EXPECT_NE(RecoveryCopies()[0], crashed);
+
+    // Speichern proposes the original name and writes only what the user chooses.
+    QString proposed;
+    Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(QString(), &proposed));
+    EXPECT_EQ(proposed, original);
+    EXPECT_EQ(ReadFile(original), kEmptyCircuit);
+}
+#endif
