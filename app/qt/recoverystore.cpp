@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/qt/qsettingsstore.h"
-#include "app/replacefile.h"
+#include "fileformat/replacingfile.h"
 
 namespace {
 
