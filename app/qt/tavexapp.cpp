@@ -165,9 +165,11 @@ void CTavexApp::OfferRecovery() {
         const QString question =
             QStringLiteral("Ungespeicherte Änderungen an %1 vom %2 wiederherstellen?")
                 .arg(name, QLocale().toString(copy.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-        if (QMessageBox::question(m_pFrame.get(), APP_TITLE, question,
-                                  QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::Yes) != QMessageBox::Yes) {
+        QMessageBox box(QMessageBox::Question, APP_TITLE, question,
+                        QMessageBox::Yes | QMessageBox::No, m_pFrame.get());
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setInformativeText(QStringLiteral("Mit „Nein“ wird die Sicherungskopie gelöscht."));
+        if (box.exec() != QMessageBox::Yes) {
             m_pRecovery->Remove(copy);
             continue;
         }

@@ -395,6 +395,15 @@ TEST_F(TavexAppTest, ARecoveryCopyIsKeptExactlyWhileTheDocumentHasUnsavedChanges
         ASSERT_EQ(RecoveryCopies().size(), 1);
         EXPECT_EQ(ReadFile(RecoveryFolder() + "/" + RecoveryCopies()[0]).toStdString(),
                   app.Document()->SavedText());
+        {
+            // A second editor started meanwhile leaves the copy of the running one alone.
+            CTavexApp second;
+            bool started = false;
+            const Dialogs dialogs = Answering([&] { started = second.InitInstance({}); });
+            ASSERT_TRUE(started);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+        }
+        ASSERT_EQ(RecoveryCopies().size(), 1);
 
         const QString path = m_start.path() + "/neu.tvx";
         Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(path));
