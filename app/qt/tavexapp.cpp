@@ -133,8 +133,9 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
 void CTavexApp::StartAutosave() {
     std::uint32_t seconds = DEFAULT_AUTOSAVE_SECONDS;
     if (m_store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY))
-        seconds = m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, AUTOSAVE_VALUE)
-                      .value_or(DEFAULT_AUTOSAVE_SECONDS);
+        seconds =
+            m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, AUTOSAVE_VALUE)
+                .value_or(DEFAULT_AUTOSAVE_SECONDS);
     if (seconds == 0)
         return;
     m_pAutosave = new QTimer(m_pFrame.get());
@@ -159,9 +160,8 @@ void CTavexApp::OfferRecovery() {
             m_pRecovery->Release(copy);  // one document per window: offered at the next start
             continue;
         }
-        const QString name = copy.originalPath.isEmpty()
-                                 ? UNTITLED
-                                 : QDir::toNativeSeparators(copy.originalPath);
+        const QString name =
+            copy.originalPath.isEmpty() ? UNTITLED : QDir::toNativeSeparators(copy.originalPath);
         const QString question =
             QStringLiteral("Ungespeicherte Änderungen an %1 vom %2 wiederherstellen?")
                 .arg(name, QLocale().toString(copy.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")));
@@ -300,8 +300,8 @@ void CTavexApp::OpenHelp() {
         std::function<bool(const QUrl&)> browser;
         if (BrowserAvailable())
             browser = [this](const QUrl& url) { return OpenInBrowser(url); };
-        m_pHelp = new CHelpWindow(QUrl::fromLocalFile(page.canonicalFilePath()),
-                                  std::move(browser), m_pFrame.get());
+        m_pHelp = new CHelpWindow(QUrl::fromLocalFile(page.canonicalFilePath()), std::move(browser),
+                                  m_pFrame.get());
         m_pHelp->ShowStartPage();
         return;
     }

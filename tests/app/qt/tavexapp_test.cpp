@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <QThread>
 #include <functional>
 
 #ifndef _WIN32
@@ -314,7 +314,8 @@ TEST_F(TavexAppTest, HelpOpensInTheProgramsOwnWindowFromTheBuildWhenNothingIsIns
     EXPECT_TRUE(help->isVisible());
     QTextBrowser* browser = help->Browser();
     const QUrl start = browser->source();
-    EXPECT_TRUE(start.toLocalFile().endsWith("medium/help/index.html")) << start.toString().toStdString();
+    EXPECT_TRUE(start.toLocalFile().endsWith("medium/help/index.html"))
+        << start.toString().toStdString();
     EXPECT_TRUE(browser->toPlainText().contains("Quarn"));
 
     // A click on the link to the tools' page, then back and forward again.
@@ -335,8 +336,10 @@ TEST_F(TavexAppTest, HelpOpensInTheProgramsOwnWindowFromTheBuildWhenNothingIsIns
     EXPECT_EQ(browser->source(), followed);
 
     // The examples' page shows the pictures the build drew.
-    browser->setSource(QUrl::fromLocalFile(QFileInfo(start.toLocalFile()).dir().filePath("beispiele.html")));
-    const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl("bilder/Halbaddierer.png"));
+    browser->setSource(
+        QUrl::fromLocalFile(QFileInfo(start.toLocalFile()).dir().filePath("beispiele.html")));
+    const QVariant picture =
+        browser->loadResource(QTextDocument::ImageResource, QUrl("bilder/Halbaddierer.png"));
     EXPECT_FALSE(picture.isNull());
 
     // Searching the page selects each place in turn and comes round again.
@@ -355,7 +358,8 @@ TEST_F(TavexAppTest, HelpOpensInTheProgramsOwnWindowFromTheBuildWhenNothingIsIns
 
 TEST_F(TavexAppTest, HelpOfTheInstallationComesBeforeTheBuilds) {
     QDir(m_install.path()).mkdir("help");
-    WriteFile(m_install.path() + "/help/index.html", "<html><body>Installierte Hilfe</body></html>");
+    WriteFile(m_install.path() + "/help/index.html",
+              "<html><body>Installierte Hilfe</body></html>");
     CQSettingsStore().SetValue(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex\\HELP",
                                (m_install.path() + "/help").toStdString());
     CTavexApp app;
@@ -435,7 +439,9 @@ TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThe
                   id == QString("1-1") ? QByteArray() : original.toUtf8());
         QFile file(copy);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(now.addSecs(-60 * (id[0] == '1' ? 3 : id[0] == '2' ? 2 : 1)),
+        file.setFileTime(now.addSecs(-60 * (id[0] == '1'   ? 3
+                                            : id[0] == '2' ? 2
+                                                           : 1)),
                          QFileDevice::FileModificationTime);
     }
     const auto answer = [](QWidget* modal) {
@@ -476,7 +482,8 @@ TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnde
     tavex.start(QUARN_CRASH_DRIVER, {original});
     ASSERT_TRUE(tavex.waitForStarted());
     // The driver deletes the switch; the autosave writes the copy within a second.
-    for (int i = 0; i < 300 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running; ++i)
+    for (int i = 0; i < 300 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running;
+         ++i)
         QThread::msleep(50);
     ASSERT_EQ(RecoveryCopies().size(), 1);
     const QString crashed = RecoveryCopies()[0];
