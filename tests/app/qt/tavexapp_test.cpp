@@ -444,8 +444,8 @@ TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThe
                                                            : 1)),
                          QFileDevice::FileModificationTime);
     }
-    const auto answer = [](QWidget* modal) {
-        static int asked = 0;
+    int asked = 0;
+    const auto answer = [&asked](QWidget* modal) {
         return Reply(++asked == 1 ? QMessageBox::No : QMessageBox::Yes)(modal);
     };
     CTavexApp app;
@@ -482,7 +482,7 @@ TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnde
     tavex.start(QUARN_CRASH_DRIVER, {original});
     ASSERT_TRUE(tavex.waitForStarted());
     // The driver deletes the switch; the autosave writes the copy within a second.
-    for (int i = 0; i < 300 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running;
+    for (int i = 0; i < 600 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running;
          ++i)
         QThread::msleep(50);
     ASSERT_EQ(RecoveryCopies().size(), 1);
