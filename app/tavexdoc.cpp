@@ -4,7 +4,7 @@
 
 #include "app/ansipath.h"
 #include "app/documentui.h"
-#include "app/replacefile.h"
+#include "fileformat/replacingfile.h"
 #include "app/settingsstore.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
@@ -94,9 +94,20 @@ void CTavexDoc::ReplaceTree(std::unique_ptr<CComplexComponent> root) {
     }
 }
 
+void CTavexDoc::SetModifiedFlag(bool modified) {
+    if (m_bModified == modified) {
+        return;
+    }
+    m_bModified = modified;
+    if (m_pUi != nullptr) {
+        m_pUi->ModifiedChanged(modified);
+    }
+}
+
 bool CTavexDoc::OnNewDocument() {
     ReplaceTree(NewRoot());
-    m_bModified = false;
+    m_bReadErrors = false;
+    SetModifiedFlag(false);
     UpdateAllViews();
     return true;
 }
@@ -114,6 +125,11 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     }
     CCircuitReader reader(std::move(text));
     if (!reader.ReadPrologue()) {
+        // Without a word the user would not know why nothing happened.
+        if (m_pUi != nullptr) {
+            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
+                               "\" enth\xE4lt keine Quarn-Schaltung.");
+        }
         return false;
     }
     std::unique_ptr<CComponent> root = reader.ReadRoot();
@@ -123,22 +139,27 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         m_pUi->ShowReadErrors(reader.GetErrors());
     }
     reader.ResolveLinks();
-    m_bModified = false;
+    m_bReadErrors = !reader.GetErrors().empty();
+    SetModifiedFlag(false);
     UpdateAllViews();
     return true;
 }
 
 bool CTavexDoc::OnSaveDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
-    if (!ReplaceFileContents(path, ToCrLf(DocumentToXml(m_pRoot.get())))) {
+    if (!ReplaceFileContents(path, SavedText())) {
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
                                "\" konnte nicht gespeichert werden.");
         }
         return false;
     }
-    m_bModified = false;
+    SetModifiedFlag(false);
     return true;
+}
+
+std::string CTavexDoc::SavedText() const {
+    return ToCrLf(DocumentToXml(m_pRoot.get()));
 }
 
 void CTavexDoc::StepInto(CComplexComponent* ic) {
