@@ -27,6 +27,7 @@
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testtablecommands.h"
 #include "editor/qt/timelinedock.h"
+#include "editor/timelinerecorder.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 #include "resources/resourceloader.h"
@@ -248,9 +249,11 @@ bool CTavexApp::NewDocument() {
 bool CTavexApp::OpenDocumentFile(const QString& path) {
     if (!SaveModified())
         return false;
-    if (!m_pDocument->OnOpenDocument(std::filesystem::path(path.toStdU16String())))
+    const std::filesystem::path file(path.toStdU16String());
+    if (!m_pDocument->OnOpenDocument(file))
         return false;
     m_pView->View().OnInitialUpdate();
+    m_pView->View().GetTimeline()->LoadProbes(file);
     // What could not be read would be lost if the damaged original were written over.
     m_bSaveAsFirst = m_pDocument->HadReadErrors();
     SetPathName(path);
@@ -288,8 +291,13 @@ bool CTavexApp::DoSave(const QString& path) {
             return false;
         target = dialog.selectedFiles().first();
     }
-    if (!m_pDocument->OnSaveDocument(std::filesystem::path(target.toStdU16String())))
+    const std::filesystem::path file(target.toStdU16String());
+    if (!m_pDocument->OnSaveDocument(file))
         return false;
+    if (!m_pView->View().GetTimeline()->SaveProbes(file))
+        QMessageBox::warning(m_pFrame.get(), APP_TITLE,
+                             QStringLiteral("Die Zeilen des Zeitdiagramms konnten nicht neben "
+                                            "der Schaltung gespeichert werden."));
     m_bSaveAsFirst = false;
     SetPathName(target);
     return true;
