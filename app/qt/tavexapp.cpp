@@ -46,6 +46,8 @@ constexpr std::uint32_t DEFAULT_AUTOSAVE_SECONDS = 60;
 
 const char AUTOSAVE_KEY[] = "SOFTWARE\\Tavex\\user";
 const char AUTOSAVE_VALUE[] = "Sicherungsintervall";
+// How many changes the timing diagram keeps.
+const char TIMELINE_VALUE[] = "Zeitdiagrammaenderungen";
 
 CTavexApp::CTavexApp() = default;
 
@@ -138,7 +140,16 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     m_pFrame->update();
     OfferRecovery();
     StartAutosave();
+    LimitTimeline();
     return true;
+}
+
+void CTavexApp::LimitTimeline() {
+    if (!m_store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY))
+        return;
+    if (auto changes = m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY,
+                                               TIMELINE_VALUE))
+        m_pView->View().GetTimeline()->GetTimeline().GetRecording().SetCapacity(*changes);
 }
 
 void CTavexApp::StartAutosave() {
