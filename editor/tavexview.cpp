@@ -19,6 +19,7 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/rebuildconnections.h"
+#include "sim/level.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -27,6 +28,24 @@ namespace {
 CRect LineBounds(CPoint a, CPoint b) {
     return CRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
                  std::max(a.y, b.y) + 1};
+}
+
+// Rounds towards minus infinity, so that a point left of the origin stays left of it.
+int FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return static_cast<int>(q);
+}
+
+// The zoom step nearest to `percent` and its place in the list.
+int StepIndex(int percent) {
+    int best = 0;
+    for (int i = 0; i < static_cast<int>(std::size(ZOOM_STEPS)); ++i) {
+        if (std::abs(ZOOM_STEPS[i] - percent) < std::abs(ZOOM_STEPS[best] - percent))
+            best = i;
+    }
+    return best;
 }
 
 }  // namespace
@@ -77,11 +96,141 @@ CEditHistory* CTavexView::GetHistory() const {
 }
 
 CPoint CTavexView::ToLogical(CPoint device) const {
-    return {device.x + m_ptOrigin.x, device.y + m_ptOrigin.y};
+    return {m_ptOrigin.x + FloorDiv(device.x * 100LL, m_nZoom),
+            m_ptOrigin.y + FloorDiv(device.y * 100LL, m_nZoom)};
 }
 
 CPoint CTavexView::ToDevice(CPoint logical) const {
-    return {logical.x - m_ptOrigin.x, logical.y - m_ptOrigin.y};
+    return {Scaled(logical.x - m_ptOrigin.x), Scaled(logical.y - m_ptOrigin.y)};
+}
+
+int CTavexView::Scaled(int logical) const {
+    return FloorDiv(static_cast<long long>(logical) * m_nZoom, 100);
+}
+
+// ---- scrolling and zoom ----
+
+CSize CTavexView::GetVisibleSize() const {
+    const CRect client = m_pWindow->GetClientRect();
+    return {FloorDiv(client.Width() * 100LL, m_nZoom), FloorDiv(client.Height() * 100LL, m_nZoom)};
+}
+
+CRect CTavexView::GetScrollArea() {
+    const CSize visible = GetVisibleSize();
+    const CRect shown{m_ptOrigin.x, m_ptOrigin.y, m_ptOrigin.x + visible.cx,
+                      m_ptOrigin.y + visible.cy};
+    const CRect extent = m_levelIndex.Bounds(GetLevel());
+    if (extent.IsEmpty())
+        return shown;
+    const CRect margin{extent.left - visible.cx, extent.top - visible.cy,
+                       extent.right + visible.cx, extent.bottom + visible.cy};
+    return margin.Union(shown);
+}
+
+void CTavexView::ScrollTo(CPoint origin) {
+    if (origin == m_ptOrigin)
+        return;
+    m_ptOrigin = origin;
+    Repaint();
+}
+
+void CTavexView::ScrollBy(int dx, int dy) {
+    ScrollTo({m_ptOrigin.x + FloorDiv(dx * 100LL, m_nZoom),
+              m_ptOrigin.y + FloorDiv(dy * 100LL, m_nZoom)});
+}
+
+void CTavexView::SetZoom(int percent, CPoint anchor) {
+    percent = std::clamp(percent, ZOOM_STEPS[0], ZOOM_STEPS[std::size(ZOOM_STEPS) - 1]);
+    if (percent == m_nZoom)
+        return;
+    const CPoint fixed = ToLogical(anchor);
+    m_nZoom = percent;
+    const CPoint moved = ToLogical(anchor);
+    m_ptOrigin.x += fixed.x - moved.x;
+    m_ptOrigin.y += fixed.y - moved.y;
+    Repaint();
+}
+
+void CTavexView::ZoomBy(int steps, CPoint anchor) {
+    const int last = static_cast<int>(std::size(ZOOM_STEPS)) - 1;
+    SetZoom(ZOOM_STEPS[std::clamp(StepIndex(m_nZoom) + steps, 0, last)], anchor);
+}
+
+void CTavexView::ZoomToFit() {
+    const CRect extent = m_levelIndex.Bounds(GetLevel());
+    const CRect client = m_pWindow->GetClientRect();
+    int percent = ZOOM_STEPS[0];
+    if (extent.IsEmpty()) {
+        percent = ZOOM_ORIGINAL;
+    } else {
+        for (int step : ZOOM_STEPS) {
+            if (static_cast<long long>(extent.Width()) * step <= client.Width() * 100LL &&
+                static_cast<long long>(extent.Height()) * step <= client.Height() * 100LL)
+                percent = step;
+        }
+    }
+    m_nZoom = percent;
+    if (!extent.IsEmpty()) {
+        const CSize visible = GetVisibleSize();
+        m_ptOrigin = {extent.left - (visible.cx - extent.Width()) / 2,
+                      extent.top - (visible.cy - extent.Height()) / 2};
+    }
+    Repaint();
+}
+
+void CTavexView::OnMouseWheel(unsigned flags, int delta, CPoint point) {
+    if ((flags & MK_CONTROL) != 0) {
+        // Turning away from the user enlarges; each notch is one step.
+        ZoomBy(delta / WHEEL_DELTA, point);
+        return;
+    }
+    const int distance = -delta * WHEEL_SCROLL / WHEEL_DELTA;
+    if ((flags & MK_SHIFT) != 0) {
+        ScrollBy(distance, 0);
+    } else {
+        ScrollBy(0, distance);
+    }
+}
+
+bool CTavexView::OnKeyDown(unsigned key, unsigned flags) {
+    const CRect client = m_pWindow->GetClientRect();
+    switch (key) {
+        case VK_ESCAPE:
+            // Whatever a right click ends, Escape ends too, and nothing more.
+            OnRButtonDown(flags, {});
+            return true;
+        case VK_PRIOR:
+            ScrollBy(0, -client.Height());
+            return true;
+        case VK_NEXT:
+            ScrollBy(0, client.Height());
+            return true;
+        case VK_LEFT:
+            ArrowKey(-1, 0);
+            return true;
+        case VK_RIGHT:
+            ArrowKey(1, 0);
+            return true;
+        case VK_UP:
+            ArrowKey(0, -1);
+            return true;
+        case VK_DOWN:
+            ArrowKey(0, 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CTavexView::ArrowKey(int dx, int dy) {
+    if (m_pSelection == nullptr || m_pSelection->m_children.empty() || m_nMode != 0) {
+        ScrollBy(dx * ARROW_SCROLL, dy * ARROW_SCROLL);
+        return;
+    }
+    // One grid step, recorded as a move the way a drag is.
+    m_pSelection->Offset(dx * GRID_PITCH, dy * GRID_PITCH);
+    RecordAction(CEditAction::MoveGroup(m_pSelection, -dx * GRID_PITCH, -dy * GRID_PITCH));
+    m_pWindow->CommandStateChanged();
 }
 
 CTavexView::Hit CTavexView::HitAt(CPoint device) const {
@@ -94,6 +243,7 @@ CTavexView::Hit CTavexView::HitAt(CPoint device) const {
 
 void CTavexView::OnInitialUpdate() {
     m_ptOrigin = {};
+    m_levelOrigins.clear();
     m_levelIndex.Invalidate();
     DropSelection();
     Repaint();
@@ -183,7 +333,8 @@ void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
                 ClickSimulating(component);
                 break;
             case ID_TOOL_PAN:
-                m_ptPress = ToDevice(p);
+                // The logical point under the mouse while the work area follows it.
+                m_ptPress = p;
                 m_pWindow->SetCursor(IDC_CURSOR_PANNING);
                 m_nMode = STATE_PANNING;
                 m_pWindow->CaptureMouse();
@@ -242,12 +393,10 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     CPoint p = hit.snapped;
 
     if (m_nMode == STATE_PANNING) {
-        CPoint device = ToDevice(p);
-        if (device == m_ptPress)
+        if (p == m_ptPress)
             return;
-        m_ptOrigin.x += m_ptPress.x - device.x;
-        m_ptOrigin.y += m_ptPress.y - device.y;
-        m_ptPress = device;
+        m_ptOrigin.x += m_ptPress.x - p.x;
+        m_ptOrigin.y += m_ptPress.y - p.y;
         Repaint();
         return;
     }
@@ -420,7 +569,15 @@ void CTavexView::DoubleClickIdle(CComponent* component) {
             StepInto(component);
             break;
         case ID_INSERT_CLOCK:
-            m_pWindow->RunClockDialog(static_cast<CIoDevice*>(component));
+            if (m_pWindow->RunClockDialog(static_cast<CIoDevice*>(component), text))
+                Rename(component, text);
+            break;
+        case ID_INSERT_SWITCH:
+        case ID_INSERT_LED:
+        case ID_INSERT_SEVEN_SEGMENT:
+        case ID_INSERT_NUMBER_DISPLAY:
+            if (m_pWindow->RunNameDialog(text))
+                Rename(component, text);
             break;
         case ID_INSERT_SHIFT_REGISTER:
             m_pWindow->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
@@ -434,9 +591,52 @@ void CTavexView::DoubleClickIdle(CComponent* component) {
     Repaint();
 }
 
+// Names of devices go through the history, so that a rename can be undone.
+void CTavexView::Rename(CComponent* component, const std::string& name) {
+    if (name != component->GetName())
+        RecordAction(CEditAction::Rename(component, name));
+}
+
 void CTavexView::StepInto(CComponent* ic) {
+    LeaveLevelOrigin();
     GetDocument()->StepInto(static_cast<CComplexComponent*>(ic));
+    EnterLevelOrigin();
     DropSelection();
+}
+
+void CTavexView::LeaveIc() {
+    if (!GetDocument()->CanLeaveIc())
+        return;
+    DropSelection();
+    LeaveLevelOrigin();
+    GetDocument()->LeaveIc();
+    EnterLevelOrigin();
+    RebuildConnections();
+    ShowWireLevels();
+    Repaint();
+}
+
+// The rebuild forgets what every wire carried; the drivers still hold their levels, so
+// the wires show them again instead of waiting for the next change of their driver.
+void CTavexView::ShowWireLevels() {
+    for (CComponent* child : GetLevel()->m_children) {
+        auto* wire = dynamic_cast<CWire*>(child);
+        if (wire == nullptr || wire->m_inputs.empty())
+            continue;
+        const int level = wire->m_inputs.front()->GetLevel();
+        // As the wire's own evaluation does: an undefined level is never shown.
+        if (level != LEVEL_UNDEFINED)
+            wire->m_nLastLevel = level;
+    }
+}
+
+void CTavexView::LeaveLevelOrigin() {
+    m_levelOrigins[GetLevel()] = m_ptOrigin;
+}
+
+void CTavexView::EnterLevelOrigin() {
+    const auto found = m_levelOrigins.find(GetLevel());
+    m_ptOrigin = found != m_levelOrigins.end() ? found->second : CPoint{};
 }
 
 void CTavexView::ClickSimulating(CComponent* component) {
@@ -491,6 +691,9 @@ void CTavexView::InvalidateFeedback() {
     } else {
         return;
     }
+    // Zoomed, a line of one logical unit covers more than one pixel and rounds either way.
+    if (m_nZoom != ZOOM_ORIGINAL)
+        area = area.Inflated(m_nZoom / ZOOM_ORIGINAL + 1);
     m_pWindow->Invalidate(&area, false);
 }
 
@@ -506,7 +709,8 @@ void CTavexView::StartSimulation() {
 }
 
 void CTavexView::StopSimulation() {
-    m_nMode = 0;
+    if (m_nMode == ID_SIMULATE)
+        m_nMode = 0;
     delete m_pSimulator;
     m_pSimulator = nullptr;
     m_pWindow->KillTimer(SIM_TIMER_ID);
@@ -531,8 +735,8 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     CViewPainter::Feedback feedback;
     if (m_nMode == STATE_RUBBER_BAND) {
         CPoint topLeft = ToLogical({m_rcRubber.left, m_rcRubber.top});
-        feedback.frame = CRect{topLeft.x, topLeft.y, topLeft.x + m_rcRubber.Width(),
-                               topLeft.y + m_rcRubber.Height()};
+        CPoint bottomRight = ToLogical({m_rcRubber.right, m_rcRubber.bottom});
+        feedback.frame = CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     } else if (m_nMode == STATE_DRAWING_WIRE) {
         feedback.lineFrom = m_ptWireStart;
         feedback.lineTo = m_ptWireEnd;
@@ -555,23 +759,33 @@ bool CTavexView::OnCommand(unsigned id) {
     }
     switch (id) {
         case ID_SIMULATE:
-            if (m_nMode == ID_SIMULATE) {
+            // A simulator left running under another tool is stopped, never doubled.
+            if (m_pSimulator != nullptr) {
                 StopSimulation();
             } else {
                 StartSimulation();
             }
+            return true;
+        case ID_VIEW_ZOOM_IN:
+        case ID_VIEW_ZOOM_OUT: {
+            const CRect client = m_pWindow->GetClientRect();
+            ZoomBy(id == ID_VIEW_ZOOM_IN ? 1 : -1, {client.Width() / 2, client.Height() / 2});
+            return true;
+        }
+        case ID_VIEW_ZOOM_ORIGINAL: {
+            const CRect client = m_pWindow->GetClientRect();
+            SetZoom(ZOOM_ORIGINAL, {client.Width() / 2, client.Height() / 2});
+            return true;
+        }
+        case ID_VIEW_ZOOM_FIT:
+            ZoomToFit();
             return true;
         case ID_VIEW_GRID:
             GetDocument()->SetGrid(!GetDocument()->GetGrid());
             Repaint();
             return true;
         case ID_IC_LEAVE:
-            if (!GetDocument()->CanLeaveIc())
-                return true;
-            DropSelection();
-            GetDocument()->LeaveIc();
-            RebuildConnections();
-            Repaint();
+            LeaveIc();
             return true;
         case ID_IC_PACK:
             if (!GetDocument()->CanPackIc())
@@ -604,6 +818,23 @@ bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
         case ID_VIEW_GRID:
             *enabled = true;
             *checked = GetDocument()->GetGrid();
+            return true;
+        case ID_VIEW_ZOOM_IN:
+        case ID_VIEW_ZOOM_OUT:
+        case ID_VIEW_ZOOM_ORIGINAL:
+            *enabled = m_nZoom != (id == ID_VIEW_ZOOM_IN    ? ZOOM_STEPS[std::size(ZOOM_STEPS) - 1]
+                                   : id == ID_VIEW_ZOOM_OUT ? ZOOM_STEPS[0]
+                                                            : ZOOM_ORIGINAL);
+            *checked = false;
+            return true;
+        case ID_VIEW_ZOOM_FIT:
+            *enabled = true;
+            *checked = false;
+            return true;
+        case ID_INDICATOR_SIMULATION:
+            // The status pane shows while a simulator runs, whatever tool is chosen.
+            *enabled = m_pSimulator != nullptr;
+            *checked = false;
             return true;
         default:
             break;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/commandtarget.h"
@@ -31,6 +33,15 @@ constexpr int SIM_TICKS_PER_TIMER = 37;
 
 constexpr int GRID_PITCH = 10;
 
+// Zoom steps in percent of one logical unit per pixel.
+constexpr int ZOOM_STEPS[] = {25, 50, 75, 100, 150, 200, 300, 400};
+constexpr int ZOOM_ORIGINAL = 100;
+// One notch of the wheel, and how far it scrolls (device pixels).
+constexpr int WHEEL_DELTA = 120;
+constexpr int WHEEL_SCROLL = 60;
+// How far an arrow key scrolls when nothing is selected (device pixels).
+constexpr int ARROW_SCROLL = 20;
+
 // 10 * round(v / 10), halves away from zero: 5 -> 10, -5 -> -10, 4 -> 0.
 int SnapToGrid(int v);
 
@@ -53,6 +64,11 @@ public:
     void OnLButtonUp(unsigned flags, CPoint point);
     void OnLButtonDblClk(unsigned flags, CPoint point);
     void OnRButtonDown(unsigned flags, CPoint point);
+    // `delta` in eighths of a degree (WHEEL_DELTA a notch, positive away from the user):
+    // scrolls vertically, with MK_SHIFT horizontally, with MK_CONTROL zooms about `point`.
+    void OnMouseWheel(unsigned flags, int delta, CPoint point);
+    // Escape, the page and arrow keys (VK_*); false for any other key.
+    bool OnKeyDown(unsigned key, unsigned flags);
     // True when the view chose the cursor; otherwise the window's arrow applies.
     bool OnSetCursor();
     void OnTimer(int id);
@@ -86,6 +102,23 @@ public:
     CPoint ToLogical(CPoint device) const;
     CPoint ToDevice(CPoint logical) const;
 
+    // The zoom belongs to the view, never to the document. Changing it keeps the logical
+    // point under `anchor` (device units) where it is.
+    int GetZoom() const { return m_nZoom; }
+    void SetZoom(int percent, CPoint anchor);
+    // `steps` up (positive) or down the zoom steps, stopping at the ends.
+    void ZoomBy(int steps, CPoint anchor);
+    // The largest step at which the whole level fits the window, the level centred.
+    void ZoomToFit();
+    // Moves the origin by a distance in device units.
+    void ScrollBy(int dx, int dy);
+    void ScrollTo(CPoint origin);
+    // What the scroll bars cover, in logical units: the level's extent with one window of
+    // margin around it, and the area shown now.
+    CRect GetScrollArea();
+    // The window's size in logical units at the current zoom.
+    CSize GetVisibleSize() const;
+
     unsigned m_nMode = 0;
     CComplexComponent* m_pSelection = nullptr;
     CPoint m_ptOrigin;
@@ -98,6 +131,16 @@ public:
     CSimulator* m_pSimulator = nullptr;
 
 private:
+    int m_nZoom = ZOOM_ORIGINAL;
+    // Each level's origin while another level is shown; keys are only compared.
+    std::map<const CComplexComponent*, CPoint> m_levelOrigins;
+    // Around a change of the shown level: remember the old level's origin, take the new one's.
+    void LeaveLevelOrigin();
+    void EnterLevelOrigin();
+    void ArrowKey(int dx, int dy);
+    void LeaveIc();
+    void ShowWireLevels();
+
     struct Hit;
     Hit HitAt(CPoint device) const;
 
@@ -107,6 +150,7 @@ private:
     void ClickSimulating(CComponent* component);
     void RotateComponent(CComponent* component);
     void DoubleClickIdle(CComponent* component);
+    void Rename(CComponent* component, const std::string& name);
     void StepInto(CComponent* ic);
     void AbandonDrag();
 
@@ -118,6 +162,8 @@ private:
     // Forgets selected components that are no longer on the level.
     void PruneSelection();
     void InvalidateFeedback();
+    // Device units of a logical length at the current zoom, rounded down.
+    int Scaled(int logical) const;
     void ToggleTool(unsigned id);
 
     CViewWindow* m_pWindow;

@@ -60,6 +60,10 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_TOOL_NEGATION, {"Negationspunkt setzen.", "Negatorpunkt"}},
         {ID_IC_LABEL, {"IC beschriften.", "IC beschriften"}},
         {ID_INSERT_MUX, {"Multiplexer einfügen.", "Multiplexer"}},
+        {ID_VIEW_ZOOM_IN, {"Vergrößert die Ansicht um eine Stufe.", "Vergrößern"}},
+        {ID_VIEW_ZOOM_OUT, {"Verkleinert die Ansicht um eine Stufe.", "Verkleinern"}},
+        {ID_VIEW_ZOOM_ORIGINAL, {"Zeigt die Schaltung in Originalgröße.", "Originalgröße"}},
+        {ID_VIEW_ZOOM_FIT, {"Zeigt die ganze Schaltung im Fenster.", "Ganze Schaltung"}},
     };
     return table;
 }

@@ -101,6 +101,11 @@ void CMainFrame::CreateMenus() {
                     {ID_VIEW_COMPONENT_BAR, "&Bauteile"},
                     {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
     addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
+    addItems(view, {{0, nullptr},
+                    {ID_VIEW_ZOOM_IN, "Vergrößern\tStrg++"},
+                    {ID_VIEW_ZOOM_OUT, "Verkleinern\tStrg+-"},
+                    {ID_VIEW_ZOOM_ORIGINAL, "Originalgröße\tStrg+0"},
+                    {ID_VIEW_ZOOM_FIT, "Ganze Schaltung"}});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});
@@ -172,6 +177,17 @@ void CMainFrame::CreateStatusBar() {
         pane->setEnabled(false);
         statusBar()->addPermanentWidget(pane);
     }
+    // Shown while a simulator runs, whichever tool is chosen: the view enables its command.
+    auto* simulation = new QLabel(QStringLiteral("Simulation läuft"), this);
+    simulation->setObjectName(QStringLiteral("SIM"));
+    simulation->setFrameShape(QFrame::Panel);
+    simulation->setFrameShadow(QFrame::Sunken);
+    statusBar()->insertPermanentWidget(0, simulation);
+    simulation->hide();
+    QAction* indicator = MakeAction(ID_INDICATOR_SIMULATION, QString());
+    indicator->setEnabled(false);
+    connect(indicator, &QAction::changed, simulation,
+            [simulation, indicator] { simulation->setVisible(indicator->isEnabled()); });
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         m_pMessagePane->setText(message.isEmpty() ? QStringLiteral("Bereit") : message);
     });
@@ -202,6 +218,14 @@ void CMainFrame::CreateAccelerators() {
     bind(ID_HTML_HELP, {QKeySequence(Qt::Key_F1)});
     // The menu promises Ctrl+Z for undo, so the keys undo (Alt+Backspace as well).
     bind(ID_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    bind(ID_REDO,
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Strg++ arrives as Strg+= or Strg+Umschalt+= on most keyboards, and from the keypad.
+    bind(ID_VIEW_ZOOM_IN, {QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                           QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+    bind(ID_VIEW_ZOOM_OUT, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    bind(ID_VIEW_ZOOM_ORIGINAL, {QKeySequence(Qt::CTRL | Qt::Key_0)});
 }
 
 void CMainFrame::SetView(QWidget* view) {

@@ -14,11 +14,12 @@ QImage& SpareImage() {
 
 }  // namespace
 
-COffscreenImage::COffscreenImage(QPainter& target) : m_target(target) {}
+COffscreenImage::COffscreenImage(QPainter& target, qreal scale)
+    : m_target(target), m_scale(scale) {}
 
 CDC* COffscreenImage::Begin(const CRect& area) {
     m_rcArea = area;
-    const qreal ratio = m_target.device()->devicePixelRatioF();
+    const qreal ratio = m_target.device()->devicePixelRatioF() * m_scale;
     const QSize size(std::max(1, static_cast<int>(std::ceil(area.Width() * ratio))),
                      std::max(1, static_cast<int>(std::ceil(area.Height() * ratio))));
     // Let go of the previous picture first, so that the spare is not shared with it.

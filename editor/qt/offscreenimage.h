@@ -9,10 +9,10 @@
 
 // The off-screen bitmap of a paint: a QImage over the repainted area, copied onto the
 // target painter at the end. Sharp on high-density screens: the image has the target's
-// pixel ratio.
+// pixel ratio, times the view's zoom `scale` when the target painter is scaled by it.
 class COffscreenImage : public COffscreenSurface {
 public:
-    explicit COffscreenImage(QPainter& target);
+    explicit COffscreenImage(QPainter& target, qreal scale = 1);
 
     CDC* Begin(const CRect& area) override;
     void End() override;
@@ -21,6 +21,7 @@ public:
 
 private:
     QPainter& m_target;
+    qreal m_scale;
     CRect m_rcArea;
     QImage m_image;
     QPainter m_painter;

@@ -1,12 +1,14 @@
 #include "editor/qt/tavexviewwidget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/qt/readerrordlg.h"
 #include "editor/qt/circuitclipboard.h"
@@ -14,6 +16,7 @@
 #include "editor/qt/codepage.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/labeldlg.h"
+#include "editor/qt/namedlg.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/qt/pinnamedlg.h"
@@ -180,8 +183,20 @@ bool CTavexViewWidget::RunLabelDialog(std::string& text) {
     return true;
 }
 
-bool CTavexViewWidget::RunClockDialog(CIoDevice* clock) {
-    return CClockDlg(clock, this).exec() == QDialog::Accepted;
+bool CTavexViewWidget::RunNameDialog(std::string& name) {
+    CNameDlg dialog(name, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.GetText();
+    return true;
+}
+
+bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {
+    CClockDlg dialog(clock, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.GetName();
+    return true;
 }
 
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {
@@ -236,10 +251,17 @@ void CTavexViewWidget::ApplyViewCursor() {
 void CTavexViewWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRect(event->rect());
-    CPainterDC target(painter);
-    target.SetWindowOrg(m_pView->m_ptOrigin);
-    COffscreenImage surface(painter);
-    m_pView->OnDraw(&target, &surface);
+    // Zoomed, the whole picture is drawn at the scale: fonts and lines at their new size.
+    const qreal scale = m_pView->GetZoom() / static_cast<qreal>(ZOOM_ORIGINAL);
+    if (m_pView->GetZoom() != ZOOM_ORIGINAL)
+        painter.scale(scale, scale);
+    {
+        CPainterDC target(painter);
+        target.SetWindowOrg(m_pView->m_ptOrigin);
+        COffscreenImage surface(painter, scale);
+        m_pView->OnDraw(&target, &surface);
+    }
+    emit viewPainted();
 }
 
 void CTavexViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -273,4 +295,44 @@ void CTavexViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CTavexViewWidget::enterEvent(QEnterEvent* /*event*/) {
     ApplyViewCursor();
+}
+
+void CTavexViewWidget::wheelEvent(QWheelEvent* event) {
+    // Some platforms turn Umschalt+wheel into a horizontal turn; either way it is one delta.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    const QPoint p = event->position().toPoint();
+    m_pView->OnMouseWheel(KeyFlags(event->modifiers(), event->buttons()), delta, {p.x(), p.y()});
+    event->accept();
+}
+
+void CTavexViewWidget::keyPressEvent(QKeyEvent* event) {
+    unsigned key = 0;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            key = VK_ESCAPE;
+            break;
+        case Qt::Key_PageUp:
+            key = VK_PRIOR;
+            break;
+        case Qt::Key_PageDown:
+            key = VK_NEXT;
+            break;
+        case Qt::Key_Left:
+            key = VK_LEFT;
+            break;
+        case Qt::Key_Right:
+            key = VK_RIGHT;
+            break;
+        case Qt::Key_Up:
+            key = VK_UP;
+            break;
+        case Qt::Key_Down:
+            key = VK_DOWN;
+            break;
+        default:
+            break;
+    }
+    if (key == 0 || !m_pView->OnKeyDown(key, KeyFlags(event->modifiers(), {})))
+        QWidget::keyPressEvent(event);
 }

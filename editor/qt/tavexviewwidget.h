@@ -33,7 +33,8 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     bool RunPinNameDialog(std::string& name) override;
     bool RunLabelDialog(std::string& text) override;
-    bool RunClockDialog(CIoDevice* clock) override;
+    bool RunNameDialog(std::string& name) override;
+    bool RunClockDialog(CIoDevice* clock, std::string& name) override;
     void RunShiftRegisterEditor(CSequentialDevice* device) override;
     void RunRamEditor(CSequentialDevice* device) override;
     void ShowReadErrors(const std::string& errors) override;
@@ -50,6 +51,8 @@ public:
 signals:
     // The tool or the selection changed without a command: refresh checked states.
     void commandStateChanged();
+    // A picture was painted: origin, zoom or the level's extent may have changed.
+    void viewPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +61,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyViewCursor();

@@ -450,7 +450,12 @@ TEST_F(ViewTest, SimulatorKeepsRunningWhileAnotherToolIsChosen) {
     bool enabled = false, checked = true;
     view.OnUpdateCommand(ID_SIMULATE, &enabled, &checked);
     EXPECT_FALSE(checked);
-    // Choosing simulate again starts afresh.
+    // Choosing simulate while one runs stops it, whatever tool is active, instead of
+    // starting a second one; the next choice starts afresh.
+    view.OnCommand(ID_SIMULATE);
+    EXPECT_EQ(view.m_pSimulator, nullptr);
+    EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 0u);
+    EXPECT_EQ(view.m_nMode, 0u);
     view.OnCommand(ID_SIMULATE);
     EXPECT_EQ(view.m_nMode, ID_SIMULATE);
     EXPECT_EQ(view.m_pSimulator->GetTime(), 0);

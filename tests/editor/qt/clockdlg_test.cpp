@@ -30,7 +30,7 @@ TEST(ClockDlg, ShowsTheClocksTimesWithItsTexts) {
     EXPECT_EQ(dialog.windowTitle(), "Taktgeber ");
     EXPECT_EQ(dialog.GetLowSpin()->value(), 200);
     EXPECT_EQ(dialog.GetHighSpin()->value(), 200);
-    EXPECT_EQ(LabelTexts(dialog), (QStringList{"High-Time", "Low-Time"}));
+    EXPECT_EQ(LabelTexts(dialog), (QStringList{"High-Time", "Low-Time", "Name"}));
     EXPECT_EQ(dialog.GetOkButton()->text(), "OK");
     EXPECT_EQ(dialog.GetCancelButton()->text(), "Abbrechen");
     EXPECT_TRUE(dialog.GetOkButton()->isDefault());
