@@ -168,6 +168,17 @@ void CMainFrame::CreateToolBars() {
 void CMainFrame::CreateStatusBar() {
     m_pMessagePane = new QLabel(QStringLiteral("Bereit"), this);
     statusBar()->addWidget(m_pMessagePane, 1);
+    // Shown while a simulator runs, whichever tool is chosen: the view enables its command.
+    auto* simulation = new QLabel(QStringLiteral("Simulation läuft"), this);
+    simulation->setObjectName(QStringLiteral("SIM"));
+    simulation->setFrameShape(QFrame::Panel);
+    simulation->setFrameShadow(QFrame::Sunken);
+    statusBar()->addPermanentWidget(simulation);
+    simulation->hide();
+    QAction* running = MakeAction(ID_INDICATOR_SIMULATION, QString());
+    running->setEnabled(false);
+    connect(running, &QAction::changed, simulation,
+            [simulation, running] { simulation->setVisible(running->isEnabled()); });
     for (const char* indicator : {"UF", "NUM", "RF"}) {
         auto* pane = new QLabel(QString::fromLatin1(indicator), this);
         pane->setObjectName(QString::fromLatin1(indicator));
@@ -177,17 +188,6 @@ void CMainFrame::CreateStatusBar() {
         pane->setEnabled(false);
         statusBar()->addPermanentWidget(pane);
     }
-    // Shown while a simulator runs, whichever tool is chosen: the view enables its command.
-    auto* simulation = new QLabel(QStringLiteral("Simulation läuft"), this);
-    simulation->setObjectName(QStringLiteral("SIM"));
-    simulation->setFrameShape(QFrame::Panel);
-    simulation->setFrameShadow(QFrame::Sunken);
-    statusBar()->insertPermanentWidget(0, simulation);
-    simulation->hide();
-    QAction* indicator = MakeAction(ID_INDICATOR_SIMULATION, QString());
-    indicator->setEnabled(false);
-    connect(indicator, &QAction::changed, simulation,
-            [simulation, indicator] { simulation->setVisible(indicator->isEnabled()); });
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         m_pMessagePane->setText(message.isEmpty() ? QStringLiteral("Bereit") : message);
     });

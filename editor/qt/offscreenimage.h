@@ -9,7 +9,8 @@
 
 // The off-screen bitmap of a paint: a QImage over the repainted area, copied onto the
 // target painter at the end. Sharp on high-density screens: the image has the target's
-// pixel ratio, times the view's zoom `scale` when the target painter is scaled by it.
+// pixel ratio. With a zoom `scale` (the target painter scaled by it) the image holds the
+// area at that scale, drawn by a painter scaled the same way.
 class COffscreenImage : public COffscreenSurface {
 public:
     explicit COffscreenImage(QPainter& target, qreal scale = 1);

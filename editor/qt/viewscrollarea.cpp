@@ -13,8 +13,9 @@ int ToPixels(int logical, int zoom) {
     return static_cast<int>(std::floor(static_cast<double>(logical) * zoom / ZOOM_ORIGINAL));
 }
 
+// Rounded up, so that the logical coordinate shows at exactly these pixels where one does.
 int ToLogicalUnits(int pixels, int zoom) {
-    return static_cast<int>(std::floor(static_cast<double>(pixels) * ZOOM_ORIGINAL / zoom));
+    return static_cast<int>(std::ceil(static_cast<double>(pixels) * ZOOM_ORIGINAL / zoom));
 }
 
 void SetBar(QScrollBar* bar, int first, int last, int page, int value) {
