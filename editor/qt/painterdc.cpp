@@ -277,7 +277,17 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
     const DirectTarget* direct = rop && m_nRop == ROP_NOT ? nullptr : Direct();
     if (direct == nullptr) {
         PreparePainter(rop);
-        m_painter.fillRect(QRect(left, top, right - left, bottom - top), QColor(color));
+        const QRect rect(left, top, right - left, bottom - top);
+        const QTransform t = m_painter.worldTransform();
+        if (t.m11() < 1 || t.m22() < 1) {
+            // Reduced, a line one unit wide would fall between the pixel centres and vanish:
+            // every span covers the pixels it touches.
+            m_painter.setWorldTransform(QTransform());
+            m_painter.fillRect(t.mapRect(QRectF(rect)).toAlignedRect(), QColor(color));
+            m_painter.setWorldTransform(t);
+            return;
+        }
+        m_painter.fillRect(rect, QColor(color));
         return;
     }
     const int r = direct->ratio;
