@@ -188,8 +188,29 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands) {
         {ID_HTML_HELP, {QKeySequence("F1")}},
         // The menu's Ctrl+Z undoes.
         {ID_UNDO, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
+        {ID_REDO, {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
+        {ID_VIEW_ZOOM_IN,
+         {QKeySequence("Ctrl++"), QKeySequence("Ctrl+="), QKeySequence("Ctrl+Shift+=")}},
+        {ID_VIEW_ZOOM_OUT, {QKeySequence("Ctrl+-")}},
+        {ID_VIEW_ZOOM_ORIGINAL, {QKeySequence("Ctrl+0")}},
     };
     for (const auto& c : cases) EXPECT_EQ(frame.Action(c.id)->shortcuts(), c.keys) << c.id;
+
+    // Pressed on the shown window, every key reaches its command and no other.
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const auto& c : cases) {
+        for (const QKeySequence& keys : c.keys) {
+            FakeTarget target;
+            target.id = c.id;
+            frame.SetCommandTargets({&target});
+            const QKeyCombination combination = keys[0];
+            QTest::keyClick(&frame, combination.key(), combination.keyboardModifiers());
+            EXPECT_EQ(target.received, QList<unsigned>{c.id}) << keys.toString().toStdString();
+        }
+    }
+    frame.SetCommandTargets({});
 }
 
 TEST_F(MainFrameTest, CommandsGoToTheFirstTargetThatHandlesThem) {

@@ -1,3 +1,5 @@
+#include "editor/qt/viewscrollarea.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,7 +9,6 @@
 #include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "editor/qt/tavexviewwidget.h"
-#include "editor/qt/viewscrollarea.h"
 #include "model/commandids.h"
 #include "tests/qtapp.h"
 
@@ -16,9 +17,9 @@ namespace {
 constexpr QColor SWITCH_GREY(192, 192, 192);
 
 // The work area with its scroll bars on a fresh document, 400 x 300 pixels of drawing.
-class ViewZoomTest : public ::testing::Test {
+class ViewScrollAreaTest : public ::testing::Test {
 protected:
-    ViewZoomTest()
+    ViewScrollAreaTest()
         : doc((EnsureQtApp(), nullptr)), widget(new CTavexViewWidget(&doc)), area(widget) {
         area.resize(400 + area.VerticalBar()->sizeHint().width(),
                     300 + area.HorizontalBar()->sizeHint().height());
@@ -61,7 +62,7 @@ protected:
     CViewScrollArea area;
 };
 
-TEST_F(ViewZoomTest, AtEveryZoomAClickLandsOnTheComponentDrawnUnderIt) {
+TEST_F(ViewScrollAreaTest, AtEveryZoomAClickLandsOnTheComponentDrawnUnderIt) {
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
     for (int zoom : {25, 100, 400}) {
         SCOPED_TRACE(zoom);
@@ -83,7 +84,7 @@ TEST_F(ViewZoomTest, AtEveryZoomAClickLandsOnTheComponentDrawnUnderIt) {
     }
 }
 
-TEST_F(ViewZoomTest, PlacingAndWiringSnapToTheSameGridAtEveryZoom) {
+TEST_F(ViewScrollAreaTest, PlacingAndWiringSnapToTheSameGridAtEveryZoom) {
     for (int zoom : {25, 100, 400}) {
         SCOPED_TRACE(zoom);
         View().SetZoom(zoom, {0, 0});
@@ -94,7 +95,7 @@ TEST_F(ViewZoomTest, PlacingAndWiringSnapToTheSameGridAtEveryZoom) {
     }
 }
 
-TEST_F(ViewZoomTest, ZoomCommandsStepAndKeepTheCentreWhereItIs) {
+TEST_F(ViewScrollAreaTest, ZoomCommandsStepAndKeepTheCentreWhereItIs) {
     const CPoint centre{200, 150};
     const CPoint before = View().ToLogical(centre);
     const struct {
@@ -122,7 +123,7 @@ TEST_F(ViewZoomTest, ZoomCommandsStepAndKeepTheCentreWhereItIs) {
     EXPECT_FALSE(enabled);
 }
 
-TEST_F(ViewZoomTest, WholeCircuitFitsTheLevelIntoTheWindow) {
+TEST_F(ViewScrollAreaTest, WholeCircuitFitsTheLevelIntoTheWindow) {
     CComponent* first = Place(ID_INSERT_SWITCH, {100, 100});
     CComponent* last = Place(ID_INSERT_LED, {480, 400});
     View().ScrollTo({1500, 900});
@@ -136,7 +137,7 @@ TEST_F(ViewZoomTest, WholeCircuitFitsTheLevelIntoTheWindow) {
     EXPECT_GT(GreyPixels(picture, DeviceRect(first->GetRect())), 0);
 }
 
-TEST_F(ViewZoomTest, WheelScrollsZoomsAboutTheCursorAndTheBarsFollow) {
+TEST_F(ViewScrollAreaTest, WheelScrollsZoomsAboutTheCursorAndTheBarsFollow) {
     Place(ID_INSERT_SWITCH, {100, 100});
     Place(ID_INSERT_SWITCH, {2000, 1500});
     Picture();
