@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands) {
         {ID_UNDO, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
         {ID_REDO, {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
         {ID_VIEW_ZOOM_IN,
-         {QKeySequence("Ctrl++"), QKeySequence("Ctrl+="), QKeySequence("Ctrl+Shift+=")}},
+         {QKeySequence("Ctrl++"), QKeySequence("Ctrl+Shift++"), QKeySequence("Ctrl+=")}},
         {ID_VIEW_ZOOM_OUT, {QKeySequence("Ctrl+-")}},
         {ID_VIEW_ZOOM_ORIGINAL, {QKeySequence("Ctrl+0")}},
     };
