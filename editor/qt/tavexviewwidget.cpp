@@ -249,19 +249,23 @@ void CTavexViewWidget::ApplyViewCursor() {
 }
 
 void CTavexViewWidget::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setClipRect(event->rect());
-    // Zoomed, the whole picture is drawn at the scale: fonts and lines at their new size.
-    const qreal scale = m_pView->GetZoom() / static_cast<qreal>(ZOOM_ORIGINAL);
-    if (m_pView->GetZoom() != ZOOM_ORIGINAL)
-        painter.scale(scale, scale);
     {
-        CPainterDC target(painter);
-        target.SetWindowOrg(m_pView->m_ptOrigin);
-        COffscreenImage surface(painter, scale);
-        m_pView->OnDraw(&target, &surface);
+        QPainter painter(this);
+        painter.setClipRect(event->rect());
+        Paint(painter, *m_pView);
     }
     emit viewPainted();
+}
+
+void CTavexViewWidget::Paint(QPainter& painter, CTavexView& view) {
+    // Zoomed, the whole picture is drawn at the scale: fonts and lines at their new size.
+    const qreal scale = view.GetZoom() / static_cast<qreal>(ZOOM_ORIGINAL);
+    if (view.GetZoom() != ZOOM_ORIGINAL)
+        painter.scale(scale, scale);
+    CPainterDC target(painter);
+    target.SetWindowOrg(view.m_ptOrigin);
+    COffscreenImage surface(painter, scale);
+    view.OnDraw(&target, &surface);
 }
 
 void CTavexViewWidget::mousePressEvent(QMouseEvent* event) {

@@ -45,6 +45,9 @@ public:
                                                      const std::string& proposedName,
                                                      const std::string& filter) override;
 
+    // Paints the view's picture of the painter's clip area, at the view's origin and zoom.
+    static void Paint(QPainter& painter, CTavexView& view);
+
     // The Qt cursor that stands for a cursor id.
     QCursor CursorFor(int cursorId) const;
 
