@@ -67,7 +67,7 @@ struct CTavexView::Hit {
 };
 
 CTavexView::CTavexView(CViewWindow* window)
-    : m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
+    : m_pacer(window), m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
     // Components the document or its history destroy take their pending events along.
     GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
         m_levelIndex.Invalidate();
@@ -80,7 +80,6 @@ CTavexView::CTavexView(CViewWindow* window)
 CTavexView::~CTavexView() {
     GetDocument()->SetBeforeDestroy(nullptr);
     delete m_pSelection;
-    delete m_pSimulator;
 }
 
 CTavexDoc* CTavexView::GetDocument() const {
@@ -437,10 +436,8 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     }
 
     // Moving the mouse makes the simulation run faster.
-    if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr) {
-        m_pSimulator->Advance();
-        m_pSimulator->Deliver();
-    }
+    if (m_nMode == ID_SIMULATE)
+        m_pacer.Tick();
 }
 
 void CTavexView::OnLButtonUp(unsigned flags, CPoint point) {
@@ -701,30 +698,18 @@ void CTavexView::InvalidateFeedback() {
 
 void CTavexView::StartSimulation() {
     AbandonDrag();
-    delete m_pSimulator;
-    m_pSimulator = new CSimulator();
     m_nMode = ID_SIMULATE;
-    m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
-    GetLevel()->Simulate(m_pSimulator);
+    m_pacer.Start(GetLevel());
 }
 
 void CTavexView::StopSimulation() {
     if (m_nMode == ID_SIMULATE)
         m_nMode = 0;
-    delete m_pSimulator;
-    m_pSimulator = nullptr;
-    m_pWindow->KillTimer(SIM_TIMER_ID);
+    m_pacer.Stop();
 }
 
 void CTavexView::OnTimer(int id) {
-    if (id != SIM_TIMER_ID || m_pSimulator == nullptr)
-        return;
-    bool delivered = false;
-    for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) {
-        m_pSimulator->Advance();
-        delivered = m_pSimulator->Deliver() || delivered;
-    }
-    if (delivered)
+    if (m_pacer.OnTimer(id))
         Repaint();
 }
 

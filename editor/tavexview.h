@@ -7,6 +7,7 @@
 
 #include "editor/commandtarget.h"
 #include "editor/levelindex.h"
+#include "editor/simulationpacer.h"
 #include "model/geometry.h"
 
 class CComplexComponent;
@@ -26,10 +27,6 @@ constexpr unsigned STATE_RUBBER_BAND = 3;
 constexpr unsigned STATE_DRAWING_WIRE = 4;
 constexpr unsigned STATE_PANNING = 5;
 
-// The simulation's pacing: about one tick per millisecond of wall time.
-constexpr int SIM_TIMER_ID = 11;
-constexpr int SIM_TIMER_PERIOD = 37;
-constexpr int SIM_TICKS_PER_TIMER = 37;
 
 constexpr int GRID_PITCH = 10;
 
@@ -128,7 +125,9 @@ public:
     CPoint m_ptPress;
     CRect m_rcRubber;
     CPoint m_ptRubberAnchor;
-    CSimulator* m_pSimulator = nullptr;
+    // The running simulator, or null; the pacer owns it.
+    CSimulationPacer m_pacer;
+    CSimulator* const& m_pSimulator = m_pacer.GetSimulator();
 
 private:
     int m_nZoom = ZOOM_ORIGINAL;
