@@ -595,22 +595,15 @@ void CTavexView::Rename(CComponent* component, const std::string& name) {
 }
 
 void CTavexView::StepInto(CComponent* ic) {
-    LeaveLevelOrigin();
-    GetDocument()->StepInto(static_cast<CComplexComponent*>(ic));
-    EnterLevelOrigin();
+    ChangeLevel([this, ic] { GetDocument()->StepInto(static_cast<CComplexComponent*>(ic)); });
     DropSelection();
 }
 
-void CTavexView::LeaveIc() {
-    if (!GetDocument()->CanLeaveIc())
-        return;
-    DropSelection();
-    LeaveLevelOrigin();
-    GetDocument()->LeaveIc();
-    EnterLevelOrigin();
-    RebuildConnections();
-    ShowWireLevels();
-    Repaint();
+void CTavexView::ChangeLevel(const std::function<void()>& change) {
+    m_levelOrigins[GetLevel()] = m_ptOrigin;
+    change();
+    const auto found = m_levelOrigins.find(GetLevel());
+    m_ptOrigin = found != m_levelOrigins.end() ? found->second : CPoint{};
 }
 
 // The rebuild forgets what every wire carried; the drivers still hold their levels, so
@@ -625,15 +618,6 @@ void CTavexView::ShowWireLevels() {
         if (level != LEVEL_UNDEFINED)
             wire->m_nLastLevel = level;
     }
-}
-
-void CTavexView::LeaveLevelOrigin() {
-    m_levelOrigins[GetLevel()] = m_ptOrigin;
-}
-
-void CTavexView::EnterLevelOrigin() {
-    const auto found = m_levelOrigins.find(GetLevel());
-    m_ptOrigin = found != m_levelOrigins.end() ? found->second : CPoint{};
 }
 
 void CTavexView::ClickSimulating(CComponent* component) {
@@ -767,16 +751,6 @@ bool CTavexView::OnCommand(unsigned id) {
             return true;
         case ID_VIEW_GRID:
             GetDocument()->SetGrid(!GetDocument()->GetGrid());
-            Repaint();
-            return true;
-        case ID_IC_LEAVE:
-            LeaveIc();
-            return true;
-        case ID_IC_PACK:
-            if (!GetDocument()->CanPackIc())
-                return true;
-            DropSelection();
-            GetDocument()->PackIc();
             Repaint();
             return true;
         default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,11 @@ public:
     void RecordAction(CEditAction* action);
     void RebuildConnections();
     void Repaint();
+    // Runs a change of the shown level: the old level keeps its origin for a return, the
+    // new one gets its own back (the top-left corner on a first visit).
+    void ChangeLevel(const std::function<void()>& change);
+    // After a rebuild: the wires show what their drivers hold instead of nothing.
+    void ShowWireLevels();
     // Device and logical units differ by the window origin.
     CPoint ToLogical(CPoint device) const;
     CPoint ToDevice(CPoint logical) const;
@@ -133,12 +139,7 @@ private:
     int m_nZoom = ZOOM_ORIGINAL;
     // Each level's origin while another level is shown; keys are only compared.
     std::map<const CComplexComponent*, CPoint> m_levelOrigins;
-    // Around a change of the shown level: remember the old level's origin, take the new one's.
-    void LeaveLevelOrigin();
-    void EnterLevelOrigin();
     void ArrowKey(int dx, int dy);
-    void LeaveIc();
-    void ShowWireLevels();
 
     struct Hit;
     Hit HitAt(CPoint device) const;
