@@ -4,20 +4,24 @@
 
 #include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "components/iodevice.h"
-#include "components/sequentialdevice.h"
 #include "components/wire.h"
+#include "editor/clicktool.h"
 #include "editor/editaction.h"
 #include "editor/editcommands.h"
 #include "editor/edithistory.h"
 #include "editor/iccommands.h"
+#include "editor/idletool.h"
+#include "editor/movetool.h"
 #include "editor/offscreendc.h"
+#include "editor/pantool.h"
+#include "editor/placetool.h"
+#include "editor/rubberbandtool.h"
+#include "editor/simulatetool.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
-#include "model/hittest.h"
+#include "editor/wiretool.h"
 #include "model/inputport.h"
-#include "model/outputport.h"
 #include "model/rebuildconnections.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
@@ -55,16 +59,6 @@ int SnapToGrid(int v) {
     scaled += scaled >= 0 ? 0.5 : -0.5;
     return GRID_PITCH * static_cast<int>(scaled);
 }
-
-struct CTavexView::Hit {
-    CPoint logical;
-    CPoint snapped;
-    CHitTest test;
-
-    CComponent* Component() const {
-        return test.result == HIT_COMPONENT ? test.component : nullptr;
-    }
-};
 
 CTavexView::CTavexView(CViewWindow* window)
     : m_pacer(window), m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
@@ -191,12 +185,14 @@ void CTavexView::OnMouseWheel(unsigned flags, int delta, CPoint point) {
     }
 }
 
-bool CTavexView::OnKeyDown(unsigned key, unsigned flags) {
+bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
     const CRect client = m_pWindow->GetClientRect();
     switch (key) {
         case VK_ESCAPE:
             // Whatever a right click ends, Escape ends too, and nothing more.
-            OnRButtonDown(flags, {});
+            Tool().OnEscape(*this);
+            m_nMode = 0;
+            m_pWindow->CommandStateChanged();
             return true;
         case VK_PRIOR:
             ScrollBy(0, -client.Height());
@@ -296,302 +292,58 @@ void CTavexView::Repaint() {
 
 // ---- mouse ----
 
-void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
-    Hit hit = HitAt(point);
-    const CPoint p = hit.snapped;
-    CComponent* component = hit.Component();
-    CEditAction* action = nullptr;
-
-    if (m_nMode == 0) {
-        PressIdle(flags, hit);
-    } else if (const CInsertTool* tool = FindInsertTool(m_nMode)) {
-        action = tool->make(tool->kind, p);
-    } else {
-        switch (m_nMode) {
-            case ID_TOOL_DELETE:
-                if (component != nullptr) {
-                    action = CEditAction::Delete(component);
-                    if (m_pSelection != nullptr)
-                        m_pSelection->RemoveChild(component);
-                }
-                break;
-            case ID_TOOL_NEGATION: {
-                CHitTest portTest(p.x, p.y);
-                portTest.mode = HITMODE_PORT;
-                GetLevel()->HitTest(&portTest);
-                if (portTest.result == HIT_PORT) {
-                    portTest.port->m_bNegated = !portTest.port->m_bNegated;
-                    Repaint();
-                }
-                break;
-            }
-            case ID_TOOL_ROTATE:
-                RotateComponent(component);
-                break;
-            case ID_SIMULATE:
-                ClickSimulating(component);
-                break;
-            case ID_TOOL_PAN:
-                // The logical point under the mouse while the work area follows it.
-                m_ptPress = p;
-                m_pWindow->SetCursor(IDC_CURSOR_PANNING);
-                m_nMode = STATE_PANNING;
-                m_pWindow->CaptureMouse();
-                break;
-            case ID_TOOL_WIRE:
-                m_ptWireStart = m_ptWireEnd = p;
-                m_nMode = STATE_DRAWING_WIRE;
-                break;
-            default:
-                break;
-        }
+CViewTool& CTavexView::Tool() const {
+    static CIdleTool idle;
+    static CMoveTool move;
+    static CRubberBandTool rubberBand;
+    static CWireTool wire;
+    static CPanTool pan;
+    static CClickTool click;
+    static CSimulateTool simulate;
+    static CPlaceTool place;
+    switch (m_nMode) {
+        case 0:
+            return idle;
+        case STATE_PRESSED_ON_SELECTION:
+        case STATE_MOVING_SELECTION:
+            return move;
+        case STATE_RUBBER_BAND:
+            return rubberBand;
+        case ID_TOOL_WIRE:
+        case STATE_DRAWING_WIRE:
+            return wire;
+        case ID_TOOL_PAN:
+        case STATE_PANNING:
+            return pan;
+        case ID_TOOL_DELETE:
+        case ID_TOOL_NEGATION:
+        case ID_TOOL_ROTATE:
+            return click;
+        case ID_SIMULATE:
+            return simulate;
+        default:
+            break;
     }
-    if (action != nullptr)
-        RecordAction(action);
-    m_pWindow->CommandStateChanged();
+    return place;
 }
 
-void CTavexView::PressIdle(unsigned flags, const Hit& hit) {
-    const bool shift = (flags & MK_SHIFT) != 0;
-    if (CComponent* component = hit.Component()) {
-        if (shift) {
-            CComplexComponent* group = EnsureSelection();
-            if (group->RemoveChild(component) == nullptr)
-                group->AddChild(component);
-        } else {
-            if (m_pSelection != nullptr && !m_pSelection->HasChild(component))
-                DropSelection();
-            if (m_pSelection == nullptr)
-                EnsureSelection()->AddChild(component);
-        }
-        Repaint();
-    } else if (!shift) {
-        DropSelection();
-        Repaint();
-    }
-
-    if (m_pSelection != nullptr) {
-        m_ptLastMove = hit.snapped;
-        m_nMode = STATE_PRESSED_ON_SELECTION;
-    } else {
-        m_rcRubber = {};
-        m_ptRubberAnchor = ToDevice(hit.snapped);
-        m_nMode = STATE_RUBBER_BAND;
-        m_pWindow->CaptureMouse();
-    }
+void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
+    Tool().OnPress(*this, flags, HitAt(point));
+    m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
-    if (m_nMode == STATE_RUBBER_BAND) {
-        InvalidateFeedback();
-        m_rcRubber = CRect{m_ptRubberAnchor.x, m_ptRubberAnchor.y, point.x, point.y}.Normalized();
-        InvalidateFeedback();
-    }
-
-    Hit hit = HitAt(point);
-    CPoint p = hit.snapped;
-
-    if (m_nMode == STATE_PANNING) {
-        if (p == m_ptPress)
-            return;
-        m_ptOrigin.x += m_ptPress.x - p.x;
-        m_ptOrigin.y += m_ptPress.y - p.y;
-        Repaint();
-        return;
-    }
-
-    if (m_nMode == STATE_DRAWING_WIRE && p != m_ptWireEnd) {
-        // Wires run along the dominant axis; a tie gives a vertical segment.
-        if (std::abs(p.x - m_ptWireStart.x) > std::abs(p.y - m_ptWireStart.y)) {
-            p.y = m_ptWireStart.y;
-        } else {
-            p.x = m_ptWireStart.x;
-        }
-        InvalidateFeedback();
-        m_ptWireEnd = p;
-        InvalidateFeedback();
-    }
-
-    if (m_nMode == STATE_DRAWING_WIRE || m_nMode == ID_TOOL_WIRE) {
-        // A point test never reports ports, so the port cursor has its own port test.
-        CHitTest portTest(hit.logical.x, hit.logical.y);
-        portTest.mode = HITMODE_PORT;
-        GetLevel()->HitTest(&portTest);
-        if (portTest.result == HIT_PORT) {
-            m_pWindow->SetCursor(IDC_CURSOR_PORT);
-        } else if (hit.test.piece != nullptr) {
-            m_pWindow->SetCursor(IDC_CURSOR_WIRE);
-        }
-    }
-
-    if (m_nMode == STATE_PRESSED_ON_SELECTION && p != m_ptLastMove) {
-        m_ptPress = m_ptLastMove;
-        m_nMode = STATE_MOVING_SELECTION;
-    }
-    if (m_nMode == STATE_MOVING_SELECTION && p != m_ptLastMove) {
-        m_pSelection->Offset(p.x - m_ptLastMove.x, p.y - m_ptLastMove.y);
-        m_ptLastMove = p;
-        RebuildConnections();
-        Repaint();
-    }
-
-    // Moving the mouse makes the simulation run faster.
-    if (m_nMode == ID_SIMULATE)
-        m_pacer.Tick();
+    Tool().OnMove(*this, point, HitAt(point));
 }
 
 void CTavexView::OnLButtonUp(unsigned flags, CPoint point) {
-    if (m_nMode == STATE_RUBBER_BAND)
-        ReleaseRubberBand(flags);
-
-    Hit hit = HitAt(point);
-    const CPoint p = hit.snapped;
-
-    if (m_nMode == ID_TOOL_PAN) {
-        // Released without a pan in progress: the second release of a double click.
-        m_nMode = 0;
-        m_pWindow->SetCursor(IDC_ARROW);
-    } else if (m_nMode == STATE_PANNING) {
-        m_nMode = ID_TOOL_PAN;
-        m_pWindow->ReleaseMouse();
-    }
-
-    if (m_nMode == STATE_DRAWING_WIRE)
-        ReleaseWire();
-
-    if (m_nMode == STATE_PRESSED_ON_SELECTION) {
-        m_nMode = 0;
-    } else if (m_nMode == STATE_MOVING_SELECTION) {
-        m_nMode = 0;
-        m_pSelection->Offset(p.x - m_ptLastMove.x, p.y - m_ptLastMove.y);
-        m_ptLastMove = p;
-        RecordAction(CEditAction::MoveGroup(m_pSelection, m_ptPress.x - p.x, m_ptPress.y - p.y));
-    }
+    Tool().OnRelease(*this, flags, HitAt(point));
     m_pWindow->CommandStateChanged();
-}
-
-void CTavexView::ReleaseRubberBand(unsigned flags) {
-    m_nMode = 0;
-    m_pWindow->ReleaseMouse();
-    InvalidateFeedback();
-    CPoint topLeft = ToLogical({m_rcRubber.left, m_rcRubber.top});
-    CPoint bottomRight = ToLogical({m_rcRubber.right, m_rcRubber.bottom});
-    CHitTest test(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
-    GetLevel()->HitTest(&test);
-    if ((flags & MK_SHIFT) == 0)
-        DropSelection();
-    CComplexComponent* group = EnsureSelection();
-    group->AddChildren(test.selected);
-    if (group->m_children.empty())
-        DropSelection();
-    m_rcRubber = {};
-    Repaint();
-}
-
-void CTavexView::ReleaseWire() {
-    m_nMode = ID_TOOL_WIRE;
-    InvalidateFeedback();
-    const CPoint s = m_ptWireStart;
-    const CPoint e = m_ptWireEnd;
-    if (s == e)
-        return;
-
-    CHitTest atStart(s.x, s.y);
-    CHitTest atEnd(e.x, e.y);
-    GetLevel()->HitTest(&atStart);
-    GetLevel()->HitTest(&atEnd);
-    // A piece is only ever reported together with the wire that holds it.
-    CWire* startWire = atStart.piece ? static_cast<CWire*>(atStart.component) : nullptr;
-    CWire* endWire = atEnd.piece ? static_cast<CWire*>(atEnd.component) : nullptr;
-
-    CEditAction* action = nullptr;
-    if (atStart.result == HIT_NOTHING && atEnd.result == HIT_NOTHING) {
-        action = CEditAction::NewWire(s, e);
-    } else if (endWire != nullptr && startWire == nullptr) {
-        action = CEditAction::ExtendWire(endWire, s, e);
-    } else if (startWire != nullptr && endWire == nullptr) {
-        action = CEditAction::ExtendWire(startWire, s, e);
-    } else if (startWire != nullptr && endWire != nullptr && startWire != endWire) {
-        action = CEditAction::JoinWires(startWire, endWire, s, e);
-    }
-    if (action == nullptr)
-        return;
-    RecordAction(action);
-    // Joined wires leave the level; the selection must not keep them.
-    PruneSelection();
-}
-
-// Not recorded in the history: turning is a property change, like a negation point.
-void CTavexView::RotateComponent(CComponent* component) {
-    if (component == nullptr)
-        return;
-    component->Rotate();
-    RebuildConnections();
-    Repaint();
 }
 
 void CTavexView::OnLButtonDblClk(unsigned /*flags*/, CPoint point) {
-    Hit hit = HitAt(point);
-    CComponent* component = hit.Component();
-    switch (m_nMode) {
-        case ID_TOOL_ROTATE:
-            RotateComponent(component);
-            break;
-        case ID_SIMULATE:
-            ClickSimulating(component);
-            break;
-        case 0:
-            if (component != nullptr)
-                DoubleClickIdle(component);
-            break;
-        default:
-            break;
-    }
+    Tool().OnDoubleClick(*this, HitAt(point));
     m_pWindow->CommandStateChanged();
-}
-
-void CTavexView::DoubleClickIdle(CComponent* component) {
-    std::string text = component->GetName();
-    switch (component->GetCommandId()) {
-        case ID_INSERT_INPUT_PIN:
-        case ID_INSERT_OUTPUT_PIN:
-            if (m_pWindow->RunPinNameDialog(text))
-                component->SetName(text);
-            break;
-        case ID_INSERT_LABEL:
-            if (m_pWindow->RunLabelDialog(text))
-                component->SetName(text);
-            break;
-        case ID_IC_LEAVE:
-            StepInto(component);
-            break;
-        case ID_INSERT_CLOCK:
-            if (m_pWindow->RunClockDialog(static_cast<CIoDevice*>(component), text))
-                Rename(component, text);
-            break;
-        case ID_INSERT_SWITCH:
-        case ID_INSERT_LED:
-        case ID_INSERT_SEVEN_SEGMENT:
-        case ID_INSERT_NUMBER_DISPLAY:
-            if (m_pWindow->RunNameDialog(text))
-                Rename(component, text);
-            break;
-        case ID_INSERT_SHIFT_REGISTER:
-            m_pWindow->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
-            break;
-        case ID_INSERT_RAM:
-            m_pWindow->RunRamEditor(static_cast<CSequentialDevice*>(component));
-            break;
-        default:
-            return;
-    }
-    Repaint();
-}
-
-// Names of devices go through the history, so that a rename can be undone.
-void CTavexView::Rename(CComponent* component, const std::string& name) {
-    if (name != component->GetName())
-        RecordAction(CEditAction::Rename(component, name));
 }
 
 void CTavexView::StepInto(CComponent* ic) {
@@ -620,38 +372,14 @@ void CTavexView::ShowWireLevels() {
     }
 }
 
-void CTavexView::ClickSimulating(CComponent* component) {
-    if (component == nullptr)
-        return;
-    component->Activate();
-    // A clock keeps its own wake-up chain; simulating it again would double it.
-    if (m_pSimulator != nullptr && component->GetCommandId() != ID_INSERT_CLOCK) {
-        component->Simulate(m_pSimulator);
-    }
-    Repaint();
-}
-
 void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint /*point*/) {
-    AbandonDrag();
-    if (m_nMode == ID_SIMULATE)
-        StopSimulation();
+    Tool().OnRightClick(*this);
     m_nMode = 0;
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::AbandonDrag() {
-    switch (m_nMode) {
-        case STATE_RUBBER_BAND:
-        case STATE_PANNING:
-            m_pWindow->ReleaseMouse();
-            m_pWindow->SetCursor(IDC_ARROW);
-            break;
-        case STATE_DRAWING_WIRE:
-            break;
-        default:
-            return;
-    }
-    InvalidateFeedback();
+    Tool().Abandon(*this);
 }
 
 bool CTavexView::OnSetCursor() {

@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "editor/commandtarget.h"
 #include "editor/levelindex.h"
 #include "editor/simulationpacer.h"
 #include "model/geometry.h"
+#include "model/hittest.h"
 
 class CComplexComponent;
 class CComponent;
@@ -19,6 +19,7 @@ class CEditHistory;
 class COffscreenSurface;
 class CSimulator;
 class CTavexDoc;
+class CViewTool;
 class CViewWindow;
 
 // Transient states of m_nMode while a drag runs; distinct from every command id.
@@ -135,33 +136,40 @@ public:
     CSimulationPacer m_pacer;
     CSimulator* const& m_pSimulator = m_pacer.GetSimulator();
 
+    // What lies under a mouse point: its logical point, the grid point nearest to it, and
+    // the level's point test there.
+    struct Hit {
+        CPoint logical;
+        CPoint snapped;
+        CHitTest test;
+
+        CComponent* Component() const {
+            return test.result == HIT_COMPONENT ? test.component : nullptr;
+        }
+    };
+
+    // For the tools. The selection group starts empty when absent.
+    CComplexComponent* EnsureSelection();
+    // Forgets selected components that are no longer on the level.
+    void PruneSelection();
+    // Invalidates the rubber band or the wire line of the current mode.
+    void InvalidateFeedback();
+    void StepInto(CComponent* ic);
+    // Back to idle when the simulation was the mode; the simulator ends either way.
+    void StopSimulation();
+
 private:
     int m_nZoom = ZOOM_ORIGINAL;
     // Each level's origin while another level is shown; keys are only compared.
     std::map<const CComplexComponent*, CPoint> m_levelOrigins;
     void ArrowKey(int dx, int dy);
 
-    struct Hit;
     Hit HitAt(CPoint device) const;
-
-    void PressIdle(unsigned flags, const Hit& hit);
-    void ReleaseRubberBand(unsigned flags);
-    void ReleaseWire();
-    void ClickSimulating(CComponent* component);
-    void RotateComponent(CComponent* component);
-    void DoubleClickIdle(CComponent* component);
-    void Rename(CComponent* component, const std::string& name);
-    void StepInto(CComponent* ic);
+    // The tool that handles the mouse and keys in the current mode.
+    CViewTool& Tool() const;
     void AbandonDrag();
-
     void StartSimulation();
-    void StopSimulation();
 
-    // The selection group starts empty when absent.
-    CComplexComponent* EnsureSelection();
-    // Forgets selected components that are no longer on the level.
-    void PruneSelection();
-    void InvalidateFeedback();
     // Device units of a logical length at the current zoom, rounded down.
     int Scaled(int logical) const;
     void ToggleTool(unsigned id);
