@@ -56,6 +56,16 @@ protected:
         view.OnCommand(tool);
         return Children().back();
     }
+    // A wire drawn from the first output of `from` to the first input of `to`, x first.
+    void Connect(CComponent* from, CComponent* to) {
+        CPoint out = from->m_outputs.at(0)->GetConnectionPoint();
+        CPoint in = to->m_inputs.at(0)->GetConnectionPoint();
+        view.OnCommand(ID_TOOL_WIRE);
+        Drag({out.x, out.y}, {in.x, out.y});
+        if (in.y != out.y)
+            Drag({in.x, out.y}, {in.x, in.y});
+        view.OnCommand(ID_TOOL_WIRE);
+    }
     CWire* WireAt(std::size_t index) { return dynamic_cast<CWire*>(Children().at(index)); }
     // The end points of a wire's segments, in piece order.
     static std::vector<std::pair<CPoint, CPoint>> Segments(CWire* wire) {
@@ -466,13 +476,7 @@ TEST_F(ViewTest, SimulatorKeepsRunningWhileAnotherToolIsChosen) {
 TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
     // Switch -> wire -> LED: the start evaluation schedules the switch's output.
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
-    CComponent* led = Place(ID_INSERT_LED, {200, 100});
-    CPoint out = sw->m_outputs.at(0)->GetConnectionPoint();
-    CPoint in = led->m_inputs.at(0)->GetConnectionPoint();
-    view.OnCommand(ID_TOOL_WIRE);
-    Drag({out.x, out.y}, {in.x, out.y});
-    if (in.y != out.y)
-        Drag({in.x, out.y}, {in.x, in.y});
+    Connect(sw, Place(ID_INSERT_LED, {200, 100}));
     view.OnCommand(ID_SIMULATE);
     window.fullRepaints = 0;
     view.OnTimer(SIM_TIMER_ID);
@@ -494,13 +498,7 @@ TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
     CComponent* from = chainSwitch;
     for (int i = 0; i <= 5; ++i) {
         CComponent* next = Place(i < 5 ? ID_INSERT_NOT : ID_INSERT_LED, {200 + 100 * i, 300});
-        CPoint a = from->m_outputs.at(0)->GetConnectionPoint();
-        CPoint b = next->m_inputs.at(0)->GetConnectionPoint();
-        view.OnCommand(ID_TOOL_WIRE);
-        Drag({a.x, a.y}, {b.x, a.y});
-        if (b.y != a.y)
-            Drag({b.x, a.y}, {b.x, b.y});
-        view.OnCommand(ID_TOOL_WIRE);
+        Connect(from, next);
         from = next;
     }
     CComponent* end = from;
@@ -711,14 +709,7 @@ TEST_F(ViewTest, WiresShowTheirLevelsAfterLeavingAnIc) {
     view.OnCommand(ID_IC_PACK);
     auto* ic = static_cast<CComplexComponent*>(Children()[0]);
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 300});
-    CComponent* led = Place(ID_INSERT_LED, {200, 300});
-    CPoint out = sw->m_outputs.at(0)->GetConnectionPoint();
-    CPoint in = led->m_inputs.at(0)->GetConnectionPoint();
-    view.OnCommand(ID_TOOL_WIRE);
-    Drag({out.x, out.y}, {in.x, out.y});
-    if (in.y != out.y)
-        Drag({in.x, out.y}, {in.x, in.y});
-    view.OnCommand(ID_TOOL_WIRE);
+    Connect(sw, Place(ID_INSERT_LED, {200, 300}));
     CWire* wire = WireAt(3);
     ASSERT_NE(wire, nullptr);
     view.OnCommand(ID_SIMULATE);

@@ -44,6 +44,13 @@ sleep 1
 # Without a window manager nobody hands out the keyboard: the window takes it itself.
 xdotool windowfocus --sync "$window"
 
+# Presses a key N times, as a person would, one after the other.
+press() {
+  for _ in $(seq "$1"); do
+    xdotool key "$2"
+    sleep 0.3
+  done
+}
 shot() {
   import -window root "$work/$1.png"
 }
@@ -72,10 +79,7 @@ same=$(differing scrolled start "${band_width}x${band_height}+0+250" "${band_wid
 
 # Three steps down, 100 % to 25 %: the whole circuit, which overflowed the window, now fits
 # well inside it.
-for _ in 1 2 3; do
-  xdotool key ctrl+minus
-  sleep 0.3
-done
+press 3 ctrl+minus
 sleep 0.5
 shot reduced
 changed=$(differing reduced scrolled "${band_width}x400+0+150" "${band_width}x400+0+150")
@@ -91,10 +95,7 @@ read -r small_w small_h <<<"$(extent reduced)"
 [ "$small_w" -lt 600 ] && [ "$small_h" -lt 450 ] ||
   fail "at 25 % the circuit should fit well inside the window (${small_w}x${small_h})"
 
-for _ in 1 2 3; do
-  xdotool key ctrl+plus
-  sleep 0.3
-done
+press 3 ctrl+plus
 sleep 0.5
 shot restored
 back=$(differing restored scrolled "${band_width}x400+0+150" "${band_width}x400+0+150")
