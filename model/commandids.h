@@ -68,3 +68,7 @@ constexpr unsigned ID_VIEW_ZOOM_OUT = 33001;
 constexpr unsigned ID_VIEW_ZOOM_ORIGINAL = 33002;
 constexpr unsigned ID_VIEW_ZOOM_FIT = 33003;
 constexpr unsigned ID_INDICATOR_SIMULATION = 33004;
+
+// Test tables (menu "Ansicht").
+constexpr unsigned ID_TEST_CIRCUIT = 33100;
+constexpr unsigned ID_MAKE_TEST_TABLE = 33101;

@@ -18,6 +18,7 @@
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/viewscrollarea.h"
+#include "editor/qt/testtablecommands.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 #include "resources/resourceloader.h"
@@ -78,6 +79,8 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     m_pDocument = std::make_unique<CTavexDoc>(&m_store, m_pUi.get());
     m_pView = new CTavexViewWidget(m_pDocument.get(), m_pFrame.get());
     m_pFrame->SetView(new CViewScrollArea(m_pView, m_pFrame.get()));
+    m_pView->View().AddCommandTarget(
+        std::make_unique<CTestTableCommands>(m_pView, [this] { return m_strPathName; }));
     m_pFrame->SetCommandTargets({&m_pView->View(), m_pDocument.get(), this});
     m_pFrame->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_pFrame->SetCloseGuard([this] { return SaveModified(); });

@@ -102,6 +102,9 @@ void CMainFrame::CreateMenus() {
                     {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
     addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
     addItems(view, {{0, nullptr},
+                    {ID_TEST_CIRCUIT, "Schaltung &testen..."},
+                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."},
+                    {0, nullptr},
                     {ID_VIEW_ZOOM_IN, "Vergrößern\tStrg++"},
                     {ID_VIEW_ZOOM_OUT, "Verkleinern\tStrg+-"},
                     {ID_VIEW_ZOOM_ORIGINAL, "Originalgröße\tStrg+0"},
