@@ -29,7 +29,6 @@ constexpr unsigned STATE_RUBBER_BAND = 3;
 constexpr unsigned STATE_DRAWING_WIRE = 4;
 constexpr unsigned STATE_PANNING = 5;
 
-
 constexpr int GRID_PITCH = 10;
 
 // Zoom steps in percent of one logical unit per pixel.
@@ -44,9 +43,10 @@ constexpr int ARROW_SCROLL = 20;
 // 10 * round(v / 10), halves away from zero: 5 -> 10, -5 -> -10, 4 -> 0.
 int SnapToGrid(int v);
 
-// The editor's view logic: tools, selection, snapping, drags, painting and the live
-// simulation of the document's current level. It knows its window only through
-// CViewWindow, so it runs without a window system. Mouse points are device units.
+// The editor's view logic: tools, selection, snapping, drags, scrolling and zoom, painting
+// and the live simulation of the document's current level. Mouse and keys go to the tool
+// of the current mode (a CViewTool). It knows its window only through CViewWindow, so it
+// runs without a window system. Mouse points are device units.
 class CTavexView : public CCommandTarget {
 public:
     explicit CTavexView(CViewWindow* window);
