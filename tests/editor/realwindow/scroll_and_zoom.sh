@@ -2,7 +2,7 @@
 # The editor in a real X window (Xvfb), driven by xdotool as a person would: a circuit
 # larger than the window is scrolled with the wheel, zoomed out with Strg+- and back in,
 # and the screenshots must show exactly that.
-# Usage: scroll_and_zoom.sh TAVEX CIRCUIT
+# Usage: scroll_and_zoom.sh TAVEX CIRCUIT   (KEEP_SHOTS=DIR keeps the screenshots there)
 set -euo pipefail
 
 tavex=$1
@@ -51,8 +51,18 @@ press() {
     sleep 0.3
   done
 }
+# A screenshot once the picture has settled: two in a row alike (a loaded machine may
+# repaint late).
 shot() {
   import -window root "$work/$1.png"
+  for _ in $(seq 25); do
+    sleep 0.2
+    import -window root "$work/next.png"
+    if [ "$(compare -metric AE "$work/$1.png" "$work/next.png" null: 2>&1 || true)" = "0" ]; then
+      return
+    fi
+    mv "$work/next.png" "$work/$1.png"
+  done
 }
 # Pixels that differ between two equally sized crops of two screenshots.
 differing() {
