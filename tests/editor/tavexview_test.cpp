@@ -728,11 +728,11 @@ TEST_F(ViewTest, WiresShowTheirLevelsAfterLeavingAnIc) {
 TEST_F(ViewTest, DoubleClickNamesDevicesThroughTheHistory) {
     const unsigned named[] = {ID_INSERT_SWITCH, ID_INSERT_LED, ID_INSERT_SEVEN_SEGMENT,
                               ID_INSERT_NUMBER_DISPLAY};
+    int x = 100;
     for (unsigned tool : named) {
         SCOPED_TRACE(tool);
-        Children().clear();
-        doc.GetHistory()->Reset(Level());
-        CComponent* device = Place(tool, {100, 100});
+        CComponent* device = Place(tool, {x, 100});
+        x += 100;
         const std::string old = device->GetName();
         const CPoint inside{device->GetRect().left + 2, device->GetRect().top + 2};
         window.dialogs.clear();
