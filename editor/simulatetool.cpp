@@ -1,7 +1,7 @@
 #include "editor/simulatetool.h"
 
-#include "model/commandids.h"
-#include "model/component.h"
+#include "document/simulationclick.h"
+#include "editor/timelinerecorder.h"
 
 void CSimulateTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
     Click(view, hit.Component());
@@ -23,10 +23,8 @@ void CSimulateTool::OnRightClick(CTavexView& view) {
 void CSimulateTool::Click(CTavexView& view, CComponent* component) {
     if (component == nullptr)
         return;
-    component->Activate();
-    // A clock keeps its own wake-up chain; simulating it again would double it.
-    if (view.m_pSimulator != nullptr && component->GetCommandId() != ID_INSERT_CLOCK) {
-        component->Simulate(view.m_pSimulator);
-    }
+    ClickWhileSimulating(component, view.m_pSimulator);
+    if (view.m_pSimulator != nullptr)
+        view.GetTimeline()->OnSimulationClicked(component, *view.m_pSimulator);
     view.Repaint();
 }

@@ -17,6 +17,7 @@
 #include "editor/placetool.h"
 #include "editor/rubberbandtool.h"
 #include "editor/simulatetool.h"
+#include "editor/timelinerecorder.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
@@ -66,9 +67,14 @@ CTavexView::CTavexView(CViewWindow* window)
     GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
         m_levelIndex.Invalidate();
         DiscardEventsOf(m_pSimulator, doomed);
+        m_pTimeline->Forget(doomed);
     });
     AddCommandTarget(std::make_unique<CEditCommands>(this));
     AddCommandTarget(std::make_unique<CIcCommands>(this));
+    auto timeline = std::make_unique<CTimelineRecorder>(this);
+    m_pTimeline = timeline.get();
+    m_pacer.SetTimeline(m_pTimeline);
+    AddCommandTarget(std::move(timeline));
 }
 
 CTavexView::~CTavexView() {
@@ -241,6 +247,7 @@ void CTavexView::OnInitialUpdate() {
     m_levelOrigins.clear();
     m_levelIndex.Invalidate();
     DropSelection();
+    m_pTimeline->Reset();
     Repaint();
 }
 
@@ -284,6 +291,7 @@ void CTavexView::RecordAction(CEditAction* action) {
 void CTavexView::RebuildConnections() {
     ::RebuildConnections(GetLevel());
     m_levelIndex.Invalidate();
+    m_pTimeline->OnCircuitChanged();
 }
 
 void CTavexView::Repaint() {
@@ -328,6 +336,8 @@ CViewTool& CTavexView::Tool() const {
 }
 
 void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
+    // A click into a past moment shown goes on in the present.
+    m_pTimeline->ReturnToPresent();
     Tool().OnPress(*this, flags, HitAt(point));
     m_pWindow->CommandStateChanged();
 }
@@ -450,6 +460,8 @@ void CTavexView::ToggleTool(unsigned id) {
 }
 
 bool CTavexView::OnCommand(unsigned id) {
+    if (!CTimelineRecorder::IsTimelineCommand(id))
+        m_pTimeline->ReturnToPresent();
     if (IsToolCommand(id)) {
         ToggleTool(id);
         return true;

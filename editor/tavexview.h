@@ -19,6 +19,7 @@ class CEditHistory;
 class COffscreenSurface;
 class CSimulator;
 class CTavexDoc;
+class CTimelineRecorder;
 class CViewTool;
 class CViewWindow;
 
@@ -88,6 +89,8 @@ public:
     CTavexDoc* GetDocument() const;
     CComplexComponent* GetLevel() const;
     CEditHistory* GetHistory() const;
+    // The timing diagram's probes and recording, fed by this view's simulation.
+    CTimelineRecorder* GetTimeline() const { return m_pTimeline; }
     // Deletes the group (never its members) and forgets it.
     void DropSelection();
     // Takes ownership of a group that lists, without owning, components of the level.
@@ -176,6 +179,7 @@ private:
 
     CViewWindow* m_pWindow;
     std::vector<std::unique_ptr<CCommandTarget>> m_targets;
+    CTimelineRecorder* m_pTimeline = nullptr;  // one of m_targets
     // Where painting finds the level's children; forgotten at every rebuild of the
     // connections (which follows every change of the drawing) and whenever components die.
     CLevelIndex m_levelIndex;

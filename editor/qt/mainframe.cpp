@@ -103,7 +103,12 @@ void CMainFrame::CreateMenus() {
     addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
     addItems(view, {{0, nullptr},
                     {ID_TEST_CIRCUIT, "Schaltung &testen..."},
-                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."},
+                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."}});
+    addItems(view, {{0, nullptr},
+                    {ID_VIEW_TIMELINE, "&Zeitdiagramm"},
+                    {ID_TIMELINE_SHOW, "Im Zeitdiagramm &zeigen"},
+                    {ID_TIMELINE_HIDE, "Aus dem Zeitdiagramm &entfernen"},
+                    {ID_TIMELINE_EXPORT, "Zeitdiagramm e&xportieren ..."},
                     {0, nullptr},
                     {ID_VIEW_ZOOM_IN, "Vergrößern\tStrg++"},
                     {ID_VIEW_ZOOM_OUT, "Verkleinern\tStrg+-"},

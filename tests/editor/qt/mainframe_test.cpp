@@ -94,6 +94,9 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
     EXPECT_EQ(MenuTexts(view),
               (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G",
                            "-", "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen...", "-",
+                           "33153 &Zeitdiagramm", "33150 Im Zeitdiagramm &zeigen",
+                           "33151 Aus dem Zeitdiagramm &entfernen",
+                           "33152 Zeitdiagramm e&xportieren ...", "-",
                            "33000 Vergrößern\tStrg++", "33001 Verkleinern\tStrg+-",
                            "33002 Originalgröße\tStrg+0", "33003 Ganze Schaltung"}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
