@@ -18,13 +18,20 @@
 
 namespace {
 
-TEST(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
-    EnsureQtApp();
-    CTavexDoc doc(nullptr);
-    CTavexViewWidget widget(&doc);
-    widget.resize(400, 300);
-    widget.show();
-    CTavexView& view = widget.View();
+// A shown 400 x 300 view widget on a fresh document.
+class TavexViewWidget : public ::testing::Test {
+protected:
+    TavexViewWidget() : doc((EnsureQtApp(), nullptr)), widget(&doc), view(widget.View()) {
+        widget.resize(400, 300);
+        widget.show();
+    }
+
+    CTavexDoc doc;
+    CTavexViewWidget widget;
+    CTavexView& view;
+};
+
+TEST_F(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
 
     view.OnCommand(ID_INSERT_SWITCH);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(104, 96));
@@ -58,13 +65,7 @@ TEST(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
     EXPECT_GT(grey, body.Width() * body.Height() / 4);
 }
 
-TEST(TavexViewWidget, KeysOnTheWidgetMoveTheSelectionScrollAndEndTools) {
-    EnsureQtApp();
-    CTavexDoc doc(nullptr);
-    CTavexViewWidget widget(&doc);
-    widget.resize(400, 300);
-    widget.show();
-    CTavexView& view = widget.View();
+TEST_F(TavexViewWidget, KeysOnTheWidgetMoveTheSelectionScrollAndEndTools) {
     view.OnCommand(ID_INSERT_AND);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(100, 100));
     view.OnCommand(ID_INSERT_AND);
@@ -90,7 +91,7 @@ TEST(TavexViewWidget, KeysOnTheWidgetMoveTheSelectionScrollAndEndTools) {
     EXPECT_EQ(view.m_nMode, 0u);
 }
 
-TEST(TavexViewWidget, TheStatusBarShowsARunningSimulatorWhateverToolIsChosen) {
+TEST(MainFrameWithView, TheStatusBarShowsARunningSimulatorWhateverToolIsChosen) {
     EnsureQtApp();
     CTavexDoc doc(nullptr);
     CMainFrame frame;
