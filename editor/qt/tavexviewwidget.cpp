@@ -302,11 +302,18 @@ void CTavexViewWidget::enterEvent(QEnterEvent* /*event*/) {
 }
 
 void CTavexViewWidget::wheelEvent(QWheelEvent* event) {
-    // Some platforms turn Umschalt+wheel into a horizontal turn; either way it is one delta.
+    // A sideways turn (a tilted wheel, a touchpad, or Umschalt+wheel on some platforms)
+    // scrolls sideways as Umschalt+wheel does.
     const QPoint angle = event->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    unsigned flags = KeyFlags(event->modifiers(), event->buttons());
+    int delta = angle.y();
+    if (delta == 0) {
+        delta = angle.x();
+        if ((flags & MK_CONTROL) == 0)
+            flags |= MK_SHIFT;
+    }
     const QPoint p = event->position().toPoint();
-    m_pView->OnMouseWheel(KeyFlags(event->modifiers(), event->buttons()), delta, {p.x(), p.y()});
+    m_pView->OnMouseWheel(flags, delta, {p.x(), p.y()});
     event->accept();
 }
 

@@ -160,6 +160,12 @@ TEST_F(ViewScrollAreaTest, WheelScrollsZoomsAboutTheCursorAndTheBarsFollow) {
                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &right);
     EXPECT_EQ(View().m_ptOrigin, (CPoint{WHEEL_SCROLL, WHEEL_SCROLL}));
+    // A sideways turn without Umschalt scrolls sideways too.
+    QWheelEvent tilted(at, widget->mapToGlobal(at), {}, {WHEEL_DELTA, 0}, Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &tilted);
+    EXPECT_EQ(View().m_ptOrigin, (CPoint{0, WHEEL_SCROLL}));
+    QApplication::sendEvent(widget, &right);
 
     const CPoint under = View().ToLogical({at.x(), at.y()});
     QWheelEvent zoom(at, widget->mapToGlobal(at), {}, {0, WHEEL_DELTA}, Qt::NoButton,
