@@ -25,6 +25,7 @@
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
+#include "editor/qt/viewscrollarea.h"
 #include "editor/qt/testtablecommands.h"
 #include "editor/qt/timelinedock.h"
 #include "editor/timelinerecorder.h"
@@ -109,7 +110,7 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
         });
     m_pDocument = std::make_unique<CTavexDoc>(&m_store, m_pUi.get());
     m_pView = new CTavexViewWidget(m_pDocument.get(), m_pFrame.get());
-    m_pFrame->SetView(m_pView);
+    m_pFrame->SetView(new CViewScrollArea(m_pView, m_pFrame.get()));
     m_pView->View().AddCommandTarget(
         std::make_unique<CTestTableCommands>(m_pView, [this] { return m_strPathName; }));
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
