@@ -446,6 +446,31 @@ void CCircuitReader::ReadContent(CComponent* component, const std::function<void
     }
 }
 
+void CCircuitReader::SkipElementContent() {
+    // Counting instead of recursing: the element skipped is one nested too deep already.
+    for (long depth = 0;;) {
+        switch (ReadTag()) {
+            case ETag::ComponentStart:
+                ++depth;
+                SkipPastTagEnd();
+                break;
+            case ETag::ComponentEnd:
+                SkipPastTagEnd();
+                if (depth-- == 0) {
+                    return;
+                }
+                break;
+            case ETag::EndOfText:
+                return;
+            case ETag::MissingOpen:
+                break;
+            default:
+                SkipPastTagEnd();
+                break;
+        }
+    }
+}
+
 void CCircuitReader::ReadPortList(CComponent* owner) {
     SkipWhitespace();
     for (ETag tag = ReadTag(); tag != ETag::PortsEnd; tag = ReadTag()) {

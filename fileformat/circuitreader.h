@@ -115,6 +115,9 @@ public:
     // component start to onComponentStart when given; everything else is ignored.
     void ReadContent(CComponent* component, const std::function<void()>& onDataStart = {},
                      const std::function<void()>& onComponentStart = {});
+    // Everything up to and past the end tag of the component element whose start tag was just
+    // passed, nested elements included, without reading any of it.
+    void SkipElementContent();
     // The port list of `owner`, with the position just after "<ports>", up to and past
     // "</ports>": creates, registers and appends the ports and records their pending links.
     // CComponent::ReadPorts calls it.

@@ -34,6 +34,9 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
             m_bNestingReported = true;
             AddError("IC zu tief verschachtelt, wird ausgelassen");
         }
+        SkipPastTagEnd();
+        SkipElementContent();
+        return nullptr;
     }
     SkipPastTagEnd();
     return nullptr;
