@@ -7,7 +7,7 @@
 #include "app/replacefile.h"
 #include "app/settingsstore.h"
 #include "components/complexcomponent.h"
-#include "fileformat/circuitreader.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 
@@ -100,17 +100,14 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    CCircuitReader reader(std::move(text));
-    if (!reader.ReadPrologue()) {
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root) {
         return false;
     }
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    ReplaceTree(
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
-    if (!reader.GetErrors().empty() && m_pUi != nullptr) {
-        m_pUi->ShowReadErrors(reader.GetErrors());
+    ReplaceTree(std::move(read.root));
+    if (!read.errors.empty() && m_pUi != nullptr) {
+        m_pUi->ShowReadErrors(read.errors);
     }
-    reader.ResolveLinks();
     m_bModified = false;
     UpdateAllViews();
     return true;

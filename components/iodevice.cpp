@@ -153,6 +153,10 @@ CIoDevice::CIoDevice(CComponent* parent, int kind, CCircuitReader* reader)
 
 CIoDevice::~CIoDevice() = default;
 
+void CIoDevice::ReadPorts(CCircuitReader* reader) {
+    reader->ReadPortList(this, m_nKind != DEVICE_LABEL);
+}
+
 std::string CIoDevice::ToXml(CIdMap* map, int depth) {
     CXmlElement element;
     element.type = TypeName(m_nKind);

@@ -99,17 +99,21 @@ void CCircuitReader::SkipToBlankOrTagEnd() {
 }
 
 void CCircuitReader::AddError(const std::string& message) {
+    AddErrorAt(message, {m_nLine, m_nPosition});
+}
+
+void CCircuitReader::AddErrorAt(const std::string& message, SPlace place) {
     // A control character (a line feed, the end of the text) would break the one-line form.
-    const unsigned char current = static_cast<unsigned char>(Current());
+    const unsigned char current = static_cast<unsigned char>(At(place.position));
     const char shown = current < 0x20 ? ' ' : static_cast<char>(current);
     char number[16];
-    std::snprintf(number, sizeof number, "%.3d", m_nLine);
+    std::snprintf(number, sizeof number, "%.3d", place.line);
     m_strErrors += "Line:";
     m_strErrors += number;
     m_strErrors += " " + message + " (";
     m_strErrors += shown;
     m_strErrors += ")";
-    std::snprintf(number, sizeof number, "%.3d", m_nPosition);
+    std::snprintf(number, sizeof number, "%.3d", place.position);
     m_strErrors += " Now:";
     m_strErrors += number;
     m_strErrors += " \r\n";
@@ -471,7 +475,7 @@ void CCircuitReader::SkipElementContent() {
     }
 }
 
-void CCircuitReader::ReadPortList(CComponent* owner) {
+void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
     SkipWhitespace();
     for (ETag tag = ReadTag(); tag != ETag::PortsEnd; tag = ReadTag()) {
         if (tag == ETag::EndOfText) {
@@ -519,7 +523,11 @@ void CCircuitReader::ReadPortList(CComponent* owner) {
                 }
             }
             SkipPastTagEnd();
-            if (type == "input") {
+            if (!keep) {
+                if (type == "input" || type == "output") {
+                    AddError("Port ohne Platz im Bauteil, wird ausgelassen");
+                }
+            } else if (type == "input") {
                 auto* port = new CInputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;
@@ -616,7 +624,7 @@ void CCircuitReader::AddPendingInputPortLink(const std::string& id, CInputPort* 
 }
 
 void CCircuitReader::AddPendingOutputPortLink(const std::string& id, COutputPort* port) {
-    m_outputPortLinks.emplace_back(id, port);
+    m_outputPortLinks.push_back({id, port, {m_nLine, m_nPosition}});
 }
 
 void CCircuitReader::AddPendingInputPinLink(const std::string& id, CComponent* pin,
@@ -635,9 +643,21 @@ void CCircuitReader::ResolveLinks() {
             port->SetLink(static_cast<COutputPort*>(driver));
         }
     }
-    for (const auto& [id, port] : m_outputPortLinks) {
-        if (void* receiver = FindObject(id, EObject::Component)) {
-            port->SetReceiver(static_cast<CComponent*>(receiver));
+    for (const OutputLink& link : m_outputPortLinks) {
+        auto* receiver = static_cast<CComponent*>(FindObject(link.id, EObject::Component));
+        if (receiver == nullptr) {
+            continue;
+        }
+        // An output feeding an IC it sits in would feed itself without end.
+        bool enclosing = false;
+        for (const CComponent* c = link.port->m_pOwner->m_pParent; c != nullptr && !enclosing;
+             c = c->m_pParent) {
+            enclosing = c == receiver;
+        }
+        if (enclosing) {
+            AddErrorAt("Ausgang mit umgebendem IC verbunden, wird ausgelassen", link.place);
+        } else {
+            link.port->SetReceiver(receiver);
         }
     }
     for (const PinLink<CInputPort>& link : m_inputPinLinks) {

@@ -121,7 +121,9 @@ public:
     // The port list of `owner`, with the position just after "<ports>", up to and past
     // "</ports>": creates, registers and appends the ports and records their pending links.
     // CComponent::ReadPorts calls it.
-    void ReadPortList(CComponent* owner);
+    // Without `keep` (the root, a label: the model has no place for their ports) each port is
+    // reported and dropped.
+    void ReadPortList(CComponent* owner, bool keep);
     // The segment list of a wire, with the position just after "<data>", up to and past
     // "</data>". For each segment element with both p and q, addSegment(p, q) is called; the
     // wire then looks up or creates its node at q, then at p, and appends a segment whose first
@@ -146,7 +148,8 @@ public:
     void AddPendingInputPinLink(const std::string& id, CComponent* pin, CInputPort** icInput);
     void AddPendingOutputPinLink(const std::string& id, CComponent* pin, COutputPort** icOutput);
     // Connects the pending links, in this order: input ports, output ports, input pins,
-    // output pins; ids that are not found are dropped silently. Empties the lists.
+    // output pins; ids that are not found are dropped silently, an output whose receiver is an
+    // IC around it (the root included) with an error line at its port. Empties the lists.
     void ResolveLinks();
 
     // One line per problem: "Line:%.3d <message> (<char>) Now:%.3d " and CR LF.
@@ -160,6 +163,15 @@ public:
 
 private:
     enum class EObject { Component, InputPort, OutputPort };
+    struct SPlace {
+        int line;
+        int position;
+    };
+    struct OutputLink {
+        std::string id;
+        COutputPort* port;
+        SPlace place;
+    };
     template <class Port>
     struct PinLink {
         std::string id;
@@ -174,6 +186,7 @@ private:
     void JumpTo(int position);
     void SkipToBlankOrTagEnd();
     void ReportEndOfText();
+    void AddErrorAt(const std::string& message, SPlace place);
     // The value after `="` up to the closing quote when the position is on `="`; else null.
     bool EnterValue();
     std::string ReadValueUpTo(char stop, bool* stoppedOnStop);
@@ -190,7 +203,7 @@ private:
     CIdMap m_idMap;
     std::vector<EObject> m_kinds;  // the kind of each id map entry, by its index
     std::vector<std::pair<std::string, CInputPort*>> m_inputPortLinks;
-    std::vector<std::pair<std::string, COutputPort*>> m_outputPortLinks;
+    std::vector<OutputLink> m_outputPortLinks;
     std::vector<PinLink<CInputPort>> m_inputPinLinks;
     std::vector<PinLink<COutputPort>> m_outputPinLinks;
 };

@@ -68,5 +68,6 @@ std::string CComponent::PortsToXml(CIdMap* map, int depth) {
 }
 
 void CComponent::ReadPorts(CCircuitReader* reader) {
-    reader->ReadPortList(this);
+    // The root has no place for ports: its level is the document itself.
+    reader->ReadPortList(this, m_pParent != nullptr);
 }
