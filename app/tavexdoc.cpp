@@ -9,7 +9,7 @@
 #include "components/complexcomponent.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
 const char GRID_VALUE[] = "Gitter";

@@ -15,7 +15,7 @@
 #include "components/complexcomponent.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 #include "sim/simulator.h"
 

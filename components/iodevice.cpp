@@ -6,8 +6,8 @@
 
 #include "editor/dc.h"
 #include "editor/textstate.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -152,10 +152,6 @@ CIoDevice::CIoDevice(CComponent* parent, int kind, CCircuitReader* reader)
 }
 
 CIoDevice::~CIoDevice() = default;
-
-void CIoDevice::ReadPorts(CCircuitReader* reader) {
-    reader->ReadPortList(this, m_nKind != DEVICE_LABEL);
-}
 
 std::string CIoDevice::ToXml(CIdMap* map, int depth) {
     CXmlElement element;

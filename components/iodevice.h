@@ -5,6 +5,7 @@
 
 #include "model/component.h"
 
+class CCircuitReader;
 class CInputPort;
 class COutputPort;
 
@@ -31,8 +32,6 @@ public:
     // A switch toggles between 0 and 1; every other kind does nothing.
     void Activate() override;
     std::string ToXml(CIdMap* map, int depth) override;
-    // A label has no place for ports: any in its element are reported and dropped.
-    void ReadPorts(CCircuitReader* reader) override;
     // The seven-segment display keeps its minimum size so that its upright digit keeps room.
     void Rotate() override;
     ~CIoDevice() override;

@@ -2,7 +2,7 @@
 
 #include "components/wirenode.h"
 #include "editor/dc.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/hittest.h"
 
 bool CWireSegment::HitTest(CHitTest* hit) {

@@ -1,7 +1,7 @@
 #include "document/readcircuit.h"
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
-#include "fileformat/circuitreader.h"
 
 CReadCircuitResult::CReadCircuitResult() = default;
 CReadCircuitResult::CReadCircuitResult(CReadCircuitResult&&) noexcept = default;

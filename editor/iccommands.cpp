@@ -10,7 +10,7 @@
 #include "editor/viewwindow.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 
 namespace {

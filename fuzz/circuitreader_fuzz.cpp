@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
+#include "model/xmlwriter.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 

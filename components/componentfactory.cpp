@@ -4,7 +4,7 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "fileformat/circuitreader.h"
+#include "components/circuitreader.h"
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     std::string type;
