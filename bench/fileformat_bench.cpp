@@ -4,20 +4,22 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
-#include "components/circuitreader.h"
-#include "model/xmlwriter.h"
+#include "document/readcircuit.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/rebuildconnections.h"
+#include "model/xmlwriter.h"
 
 // Live and peak heap bytes of the process, for the memory figure of the read.
 namespace {
@@ -211,19 +213,24 @@ std::string LongWireText(int segments) {
     return DocumentToXml(root.get());
 }
 
-void BM_ReadLongWire(benchmark::State& state) {
-    const std::string text = LongWireText(static_cast<int>(state.range(0)));
+// Reading as a program does: the text handed over, not copied; the copy is made untimed.
+void ReadHandedOver(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        CCircuitReader reader(text);
-        reader.ReadPrologue();
-        std::unique_ptr<CComponent> root = reader.ReadRoot();
-        reader.ResolveLinks();
-        benchmark::DoNotOptimize(root.get());
         state.PauseTiming();
-        root.reset();
+        std::string copy = text;
+        state.ResumeTiming();
+        CReadCircuitResult read = ReadCircuit(std::move(copy));
+        benchmark::DoNotOptimize(read.root.get());
+        state.PauseTiming();
+        read.root.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void BM_ReadLongWire(benchmark::State& state) {
+    ReadHandedOver(state, LongWireText(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_ReadLongWire)->Arg(16000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -256,20 +263,14 @@ const std::string& GateNetlistText() {
     return text;
 }
 
+// With QUARN_NETLIST_FILE set, the text is also written there (LF line ends, as read), so that
+// `tavsim check` can be measured on the same file.
 void BM_ReadGateNetlist100k(benchmark::State& state) {
     const std::string& text = GateNetlistText();
-    for (auto _ : state) {
-        CCircuitReader reader(text);
-        reader.ReadPrologue();
-        std::unique_ptr<CComponent> root = reader.ReadRoot();
-        reader.ResolveLinks();
-        benchmark::DoNotOptimize(root.get());
-        state.PauseTiming();
-        root.reset();
-        state.ResumeTiming();
+    if (const char* path = std::getenv("QUARN_NETLIST_FILE")) {
+        std::ofstream(path, std::ios::binary) << text;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+    ReadHandedOver(state, text);
 }
 BENCHMARK(BM_ReadGateNetlist100k)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 #include "model/componentframe.h"
 
@@ -13,7 +14,7 @@ bool IsWhitespace(char c) {
 
 // The decimal number at the start of `text`: white space, an optional sign, the digits;
 // whatever follows is ignored, no digits give 0. Values beyond int are clamped.
-int LeadingInt(const std::string& text) {
+int LeadingInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() &&
            (IsWhitespace(text[i]) || text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
@@ -40,7 +41,7 @@ int LeadingInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
-int SideFromName(const std::string& name) {
+int SideFromName(std::string_view name) {
     if (name == "right") {
         return SIDE_RIGHT;
     }
@@ -54,6 +55,7 @@ int SideFromName(const std::string& name) {
 }
 
 }  // namespace
+
 CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
 
 char CCircuitScanner::At(int position) const {
@@ -269,20 +271,24 @@ bool CCircuitScanner::EnterValue() {
     return true;
 }
 
-std::string CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) {
-    std::string value;
-    while (!AtEnd() && Current() != '"' && Current() != stop) {
-        value += Current();
-        Advance();
+std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) {
+    // A view into the text: values are read without building a string character by character.
+    const char* const begin = m_strText.data() + m_nPosition;
+    const char* const end = m_strText.data() + m_strText.size();
+    const char* p = begin;
+    while (p < end && *p != '"' && *p != stop) {
+        m_nLine += *p == '\n';
+        ++p;
     }
-    *stoppedOnStop = !AtEnd() && Current() == stop;
-    return value;
+    m_nPosition = static_cast<int>(p - m_strText.data());
+    *stoppedOnStop = p < end && *p == stop;
+    return {begin, static_cast<std::size_t>(p - begin)};
 }
 
 std::string CCircuitScanner::ReadString() {
     EnterValue();
     bool unused = false;
-    std::string value = ReadValueUpTo('"', &unused);
+    std::string value(ReadValueUpTo('"', &unused));
     Advance();
     return value;
 }
@@ -305,7 +311,7 @@ CPoint CCircuitScanner::ReadPosition() {
         return {};
     }
     bool onComma = false;
-    const std::string first = ReadValueUpTo(',', &onComma);
+    const std::string_view first = ReadValueUpTo(',', &onComma);
     if (!onComma) {
         if (!AtEnd()) {
             AddError(kMessage);
@@ -313,7 +319,7 @@ CPoint CCircuitScanner::ReadPosition() {
         return {};
     }
     Advance();
-    const std::string second = ReadValueUpTo('"', &onComma);
+    const std::string_view second = ReadValueUpTo('"', &onComma);
     Advance();
     return {LeadingInt(first), LeadingInt(second)};
 }
@@ -324,12 +330,12 @@ CSize CCircuitScanner::ReadSize() {
         return {};
     }
     bool onComma = false;
-    const std::string first = ReadValueUpTo(',', &onComma);
+    const std::string_view first = ReadValueUpTo(',', &onComma);
     if (!onComma) {
         return {};
     }
     Advance();
-    const std::string second = ReadValueUpTo('"', &onComma);
+    const std::string_view second = ReadValueUpTo('"', &onComma);
     Advance();
     return {LeadingInt(first), LeadingInt(second)};
 }
@@ -341,12 +347,12 @@ CPortLocation CCircuitScanner::ReadLocation() {
         return failure;
     }
     bool onComma = false;
-    const std::string side = ReadValueUpTo(',', &onComma);
+    const std::string_view side = ReadValueUpTo(',', &onComma);
     if (!onComma) {
         return failure;
     }
     Advance();
-    const std::string index = ReadValueUpTo('"', &onComma);
+    const std::string_view index = ReadValueUpTo('"', &onComma);
     Advance();
     return {SideFromName(side), LeadingInt(index)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/geometry.h"
 #include "model/portlocation.h"
@@ -99,7 +100,7 @@ private:
     void ReportEndOfText();
     // The value after `="` up to the closing quote when the position is on `="`; else null.
     bool EnterValue();
-    std::string ReadValueUpTo(char stop, bool* stoppedOnStop);
+    std::string_view ReadValueUpTo(char stop, bool* stoppedOnStop);
 
     std::string m_strText;
     int m_nPosition = 0;
