@@ -1,8 +1,10 @@
 #include "fileformat/textfile.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 std::string ToCrLf(const std::string& text) {
     std::string result;
@@ -16,19 +18,47 @@ std::string ToCrLf(const std::string& text) {
     return result;
 }
 
-void FromCrLfInPlace(std::string& text) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') {
-            text[kept++] = text[i];
+namespace {
+
+// Appends `size` bytes with each CR LF turned into LF. A CR at the end is held back in
+// `heldCr` until the next piece shows whether an LF follows it.
+void AppendFromCrLf(std::string& out, const char* data, std::size_t size, bool& heldCr) {
+    const char* p = data;
+    const char* const end = data + size;
+    if (heldCr && p < end) {
+        if (*p != '\n') {
+            out += '\r';
         }
+        heldCr = false;
     }
-    text.resize(kept);
+    while (p < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+        if (cr == nullptr) {
+            out.append(p, end);
+            return;
+        }
+        out.append(p, cr);
+        if (cr + 1 == end) {
+            heldCr = true;
+            return;
+        }
+        if (cr[1] != '\n') {
+            out += '\r';
+        }
+        p = cr + 1;
+    }
 }
 
+}  // namespace
+
 std::string FromCrLf(const std::string& text) {
-    std::string result = text;
-    FromCrLfInPlace(result);
+    std::string result;
+    result.reserve(text.size());
+    bool heldCr = false;
+    AppendFromCrLf(result, text.data(), text.size(), heldCr);
+    if (heldCr) {
+        result += '\r';
+    }
     return result;
 }
 
@@ -47,16 +77,29 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     if (!file) {
         return false;
     }
-    // One byte more than allowed tells a file that grew since it was measured.
-    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad() || static_cast<std::uintmax_t>(file.gcount()) > MAX_TEXT_FILE_BYTES) {
+    // Read in pieces and converted on the way: the file's bytes are held once, and a file that
+    // grows past the bound while it is read is refused all the same.
+    std::string result;
+    result.reserve(static_cast<std::size_t>(size));
+    std::vector<char> piece(std::size_t{1} << 20);
+    std::uintmax_t total = 0;
+    bool heldCr = false;
+    while (file) {
+        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        total += got;
+        if (total > MAX_TEXT_FILE_BYTES) {
+            return false;
+        }
+        AppendFromCrLf(result, piece.data(), got, heldCr);
+    }
+    if (file.bad()) {
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    // In place: a large file is held once, not once more as a converted copy.
-    FromCrLfInPlace(bytes);
-    text = std::move(bytes);
+    if (heldCr) {
+        result += '\r';
+    }
+    text = std::move(result);
     return true;
 }
 

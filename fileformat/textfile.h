@@ -19,4 +19,3 @@ bool WriteTextFile(const std::string& path, const std::string& text);
 
 std::string ToCrLf(const std::string& text);
 std::string FromCrLf(const std::string& text);
-void FromCrLfInPlace(std::string& text);

@@ -30,6 +30,11 @@ TEST_F(TextFileRead, ReadsOnlyRegularFilesAndTurnsCrLfIntoLf) {
     std::string text = "unchanged";
     EXPECT_TRUE(ReadTextFile(plain.string(), text));
     EXPECT_EQ(text, "a\nb\rc\n\r");
+    // A CR LF split by the pieces the file is read in (1 MiB) is still one line end.
+    const std::string head((std::size_t{1} << 20) - 1, 'x');
+    std::ofstream(plain, std::ios::binary | std::ios::trunc) << head << "\r\nend\r";
+    EXPECT_TRUE(ReadTextFile(plain.string(), text));
+    EXPECT_EQ(text, head + "\nend\r");
     // None of these may hang or exhaust memory; each leaves the text alone.
     for (const std::string& path :
          {std::string("/dev/zero"), fifo.string(), m_dir.string(), (m_dir / "none").string()}) {
