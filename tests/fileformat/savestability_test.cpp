@@ -67,6 +67,9 @@ TEST(SaveStability, FaultsWithoutPlaceInTheModelAreDroppedOnceAndSavesReadBackTo
         {"labelports.tvx", "Port ohne Platz im Bauteil, wird ausgelassen", 1},
         {"outputtoroot.tvx", "Ausgang mit umgebendem IC verbunden, wird ausgelassen", 1},
         {"outputtoic.tvx", "Ausgang mit umgebendem IC verbunden, wird ausgelassen", 1},
+        // The root's id is the LED's: the first registration wins, and a save must not write
+        // it twice.
+        {"rootid.tvx", "Ausgang mit umgebendem IC verbunden, wird ausgelassen", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
