@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "document/readcircuit.h"
+#include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/rebuildconnections.h"
@@ -150,6 +152,23 @@ void BM_Write100k(benchmark::State& state) {
     state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_Write100k)->Unit(benchmark::kMillisecond);
+
+// The whole save as tavsim and the editor do it: the text, its CR LF form and the file on disk
+// (replacing the one the previous round wrote).
+void BM_SaveFile100k(benchmark::State& state) {
+    auto root = BigDocument();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "quarn-bench-save100k.tvx";
+    for (auto _ : state) {
+        if (!WriteTextFile(path.string(), DocumentToXml(root.get()))) {
+            state.SkipWithError("the file cannot be written");
+            break;
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+BENCHMARK(BM_SaveFile100k)->Unit(benchmark::kMillisecond);
 
 void BM_ReadWithLinks100k(benchmark::State& state) {
     const std::string& text = BigText();
