@@ -36,9 +36,13 @@ public:
     }
     bool RunPinNameDialog(std::string& name) override { return Answer("pin", name); }
     bool RunLabelDialog(std::string& text) override { return Answer("label", text); }
-    bool RunClockDialog(CIoDevice*) override {
+    bool RunNameDialog(std::string& name) override { return Answer("name", name); }
+    bool RunClockDialog(CIoDevice*, std::string& name) override {
         dialogs.push_back("clock");
-        return false;
+        if (!clockNameAnswer)
+            return false;
+        name = *clockNameAnswer;
+        return true;
     }
     void RunShiftRegisterEditor(CSequentialDevice*) override { dialogs.push_back("shift"); }
     void RunRamEditor(CSequentialDevice*) override { dialogs.push_back("ram"); }
@@ -69,6 +73,8 @@ public:
     std::vector<std::string> dialogs;
     // The text a name dialog returns with OK; nullopt closes it with Escape.
     std::optional<std::string> dialogAnswer;
+    // The name the clock dialog returns with OK; nullopt cancels it.
+    std::optional<std::string> clockNameAnswer;
     std::optional<std::string> clipboard;
     std::optional<std::filesystem::path> fileName;
 
