@@ -382,7 +382,15 @@ void CTavexView::ShowWireLevels() {
     }
 }
 
-void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint /*point*/) {
+void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {
+    // Without a tool, a right click on the selection offers what can be done with it.
+    if (m_nMode == 0 && m_pSelection != nullptr) {
+        CComponent* component = HitAt(point).Component();
+        if (component != nullptr && m_pSelection->HasChild(component)) {
+            m_pWindow->ShowContextMenu({ID_TIMELINE_SHOW, ID_TIMELINE_HIDE}, point);
+            return;
+        }
+    }
     Tool().OnRightClick(*this);
     m_nMode = 0;
     m_pWindow->CommandStateChanged();

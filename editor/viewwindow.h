@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/geometry.h"
 
@@ -80,6 +81,9 @@ public:
 
     // Returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+
+    // A small menu of these commands at the point, routed back to the view when chosen.
+    virtual void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) = 0;
 
     // Modal property dialogs; true when closed with OK (the text is then the new one).
     virtual bool RunPinNameDialog(std::string& name) = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,6 +15,7 @@
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/commandstrings.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/labeldlg.h"
 #include "editor/qt/namedlg.h"
@@ -181,6 +183,22 @@ bool CTavexViewWidget::RunLabelDialog(std::string& text) {
         return false;
     text = dialog.GetText();
     return true;
+}
+
+void CTavexViewWidget::ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) {
+    QMenu menu(this);
+    for (const unsigned id : commands) {
+        QAction* action = menu.addAction(GetCommandStrings(id).tooltip);
+        bool enabled = false;
+        bool checked = false;
+        m_pView->OnUpdateCommand(id, &enabled, &checked);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, id] {
+            m_pView->OnCommand(id);
+            emit commandStateChanged();
+        });
+    }
+    menu.exec(mapToGlobal(QPoint(at.x, at.y)));
 }
 
 bool CTavexViewWidget::RunNameDialog(std::string& name) {

@@ -34,6 +34,7 @@ public:
     bool RunPinNameDialog(std::string& name) override;
     bool RunLabelDialog(std::string& text) override;
     bool RunNameDialog(std::string& name) override;
+    void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) override;
     bool RunClockDialog(CIoDevice* clock, std::string& name) override;
     void RunShiftRegisterEditor(CSequentialDevice* device) override;
     void RunRamEditor(CSequentialDevice* device) override;

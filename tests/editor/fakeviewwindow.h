@@ -37,6 +37,9 @@ public:
     bool RunPinNameDialog(std::string& name) override { return Answer("pin", name); }
     bool RunLabelDialog(std::string& text) override { return Answer("label", text); }
     bool RunNameDialog(std::string& name) override { return Answer("name", name); }
+    void ShowContextMenu(const std::vector<unsigned>& commands, CPoint) override {
+        contextMenus.push_back(commands);
+    }
     bool RunClockDialog(CIoDevice*, std::string& name) override {
         dialogs.push_back("clock");
         if (!clockNameAnswer)
@@ -70,6 +73,7 @@ public:
     std::map<int, int> timers;
     int stateChanges = 0;
     std::vector<std::string> messages;
+    std::vector<std::vector<unsigned>> contextMenus;
     std::vector<std::string> dialogs;
     // The text a name dialog returns with OK; nullopt closes it with Escape.
     std::optional<std::string> dialogAnswer;

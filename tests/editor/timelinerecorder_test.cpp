@@ -39,6 +39,18 @@ TEST_F(TimelineRecorderTest, ShowsAndRemovesTheSelectedComponents) {
     EXPECT_EQ(Recorder().GetTimeline().GetProbe(0).GetComponent(), gate);
 }
 
+TEST_F(TimelineRecorderTest, ARightClickOnTheSelectionOffersItsRows) {
+    CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
+    view.OnRButtonDown(0, {105, 105});
+    EXPECT_TRUE(window.contextMenus.empty()) << "nothing selected: a right click as ever";
+    SelectByClick(sw);
+    view.OnRButtonDown(0, {105, 105});
+    ASSERT_EQ(window.contextMenus.size(), 1u);
+    EXPECT_EQ(window.contextMenus[0], (std::vector<unsigned>{ID_TIMELINE_SHOW, ID_TIMELINE_HIDE}));
+    view.OnRButtonDown(0, {400, 300});
+    EXPECT_EQ(window.contextMenus.size(), 1u) << "beside the selection: a right click as ever";
+}
+
 TEST_F(TimelineRecorderTest, RecordsEveryStepOfTheSimulationAndTheClicks) {
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
     CComponent* led = Place(ID_INSERT_LED, {200, 100});
