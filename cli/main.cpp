@@ -18,10 +18,9 @@
 #include "cli/vcdportsampler.h"
 #include "cli/wavecommand.h"
 #include "components/complexcomponent.h"
-#include "fileformat/circuitreader.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 #include "sim/simulator.h"
 
