@@ -7,9 +7,9 @@
 #include "fileformat/replacingfile.h"
 #include "app/settingsstore.h"
 #include "components/complexcomponent.h"
-#include "fileformat/circuitreader.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "sim/simulator.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
@@ -123,8 +123,8 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    CCircuitReader reader(std::move(text));
-    if (!reader.ReadPrologue()) {
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root) {
         // Without a word the user would not know why nothing happened.
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
@@ -132,14 +132,11 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    ReplaceTree(
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
-    if (!reader.GetErrors().empty() && m_pUi != nullptr) {
-        m_pUi->ShowReadErrors(reader.GetErrors());
+    ReplaceTree(std::move(read.root));
+    if (!read.errors.empty() && m_pUi != nullptr) {
+        m_pUi->ShowReadErrors(read.errors);
     }
-    reader.ResolveLinks();
-    m_bReadErrors = !reader.GetErrors().empty();
+    m_bReadErrors = !read.errors.empty();
     SetModifiedFlag(false);
     UpdateAllViews();
     return true;

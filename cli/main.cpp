@@ -19,10 +19,9 @@
 #include "cli/wavecommand.h"
 #include "components/complexcomponent.h"
 #include "components/simimage.h"
-#include "fileformat/circuitreader.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 #include "sim/simulator.h"
 

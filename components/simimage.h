@@ -38,7 +38,7 @@ private:
     static constexpr std::uint32_t OPEN_INPUT = 0xFFFFFFFFu;
     static constexpr std::uint32_t INVERT = 0x80000000u;
 
-    struct alignas(64) Cell : CSimTarget {
+    struct alignas(64) Cell final : CSimTarget {
         CSimImage* image = nullptr;
         std::int8_t kind = 0;  // a gate kind, or WIRE
         std::uint16_t inputs = 0;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "components/circuitreader.h"
 #include "components/simimage.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 

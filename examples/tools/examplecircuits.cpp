@@ -8,7 +8,7 @@
 #include "components/sequentialdevice.h"
 #include "examples/tools/examplebuilder.h"
 #include "examples/tools/sevensegmentdecoder.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/rebuildconnections.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
-#include "fileformat/circuitreader.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -211,15 +211,9 @@ TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
         SCOPED_TRACE(name);
         std::string text;
         ASSERT_TRUE(ReadTextFile((examples / name).string(), text));
-        auto read = [&text] {
-            CCircuitReader reader(text);
-            EXPECT_TRUE(reader.ReadPrologue());
-            std::unique_ptr<CComponent> root = reader.ReadRoot();
-            reader.ResolveLinks();
-            return root;
-        };
-        std::unique_ptr<CComponent> a = read();
-        std::unique_ptr<CComponent> b = read();
+        std::unique_ptr<CComplexComponent> a = ReadCircuit(text).root;
+        std::unique_ptr<CComplexComponent> b = ReadCircuit(text).root;
+        ASSERT_NE(a, nullptr);
         ExpectSameRun(Simulate(a.get(), true, 7, 3000), Simulate(b.get(), false, 7, 3000));
     }
 }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "fileformat/circuitreader.h"
+#include "components/complexcomponent.h"
+#include "document/readcircuit.h"
 #include "model/component.h"
+#include "model/outputport.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -20,13 +22,13 @@ std::string Root(const std::string& children) {
            children + "</component>\n";
 }
 
-// A clock whose output wakes the root: each wake of the root runs the clock again.
-std::string ClockLinkedToRoot() {
-    return Root(
-        "<component type=\"clock\" low=\"3\" high=\"2\" position=\"40,40\" size=\"30,20\" "
-        "status=\"compact\" id=\"#0\">\n<ports>\n"
-        "<port type=\"output\" location=\"right,0\" id=\"#1\" link=\"Schaltung\"/>\n"
-        "</ports>\n</component>\n");
+// A clock whose output is linked to nothing.
+std::string LoneClock(int low, int high) {
+    return Root("<component type=\"clock\" low=\"" + std::to_string(low) + "\" high=\"" +
+                std::to_string(high) +
+                "\" position=\"40,40\" size=\"30,20\" status=\"compact\" id=\"#0\">\n"
+                "<ports>\n<port type=\"output\" location=\"right,0\" id=\"#1\"/>\n"
+                "</ports>\n</component>\n");
 }
 
 // A switch and ICs nested `depth` deep; each IC's input pin drives the next IC's input port
@@ -59,11 +61,9 @@ std::string NestedPinChain(int depth) {
 }
 
 std::unique_ptr<CComponent> Read(const std::string& text) {
-    CCircuitReader reader(text);
-    EXPECT_TRUE(reader.ReadPrologue());
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    reader.ResolveLinks();
-    return root;
+    CReadCircuitResult read = ReadCircuit(text);
+    EXPECT_NE(read.root, nullptr);
+    return std::move(read.root);
 }
 
 // Ticks until the simulator stops or `ticks` have passed; the ticks taken.
@@ -82,16 +82,20 @@ TEST(EventBudget, RunawayCircuitsStopAtTheLimitWithBoundedMemory) {
     struct Case {
         const char* name;
         std::string text;
-        bool click;  // the change that sets the circuit off
+        bool click;        // the change that sets the circuit off
+        bool clockToRoot;  // the clock's output wakes the root, each wake running the clock
     };
+    // The reader refuses a link to the root, so that one is made here.
     const Case cases[] = {
-        {"clock linked to the root", ClockLinkedToRoot(), false},
-        {"40 nested ICs linked pin to port", NestedPinChain(40), true},
+        {"clock linked to the root", LoneClock(3, 2), false, true},
+        {"40 nested ICs linked pin to port", NestedPinChain(40), true, false},
     };
     constexpr std::size_t LIMIT = 100000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CComponent> root = Read(c.text);
+        if (c.clockToRoot)
+            root->m_children.front()->m_outputs.front()->SetReceiver(root.get());
         CSimulator sim;
         sim.SetEventLimit(LIMIT);
         root->Simulate(&sim);
@@ -126,10 +130,7 @@ TEST(EventBudget, ShallowChainAndOscillatorRunUnderTheLimitInFlatMemory) {
     EXPECT_FALSE(sim.IsOverBudget());
     EXPECT_GT(sim.GetDeliveredCount(), 255u);
 
-    std::unique_ptr<CComponent> clock = Read(
-        Root("<component type=\"clock\" low=\"1\" high=\"1\" position=\"40,40\" size=\"30,20\" "
-             "status=\"compact\" id=\"#0\">\n<ports>\n"
-             "<port type=\"output\" location=\"right,0\" id=\"#1\"/>\n</ports>\n</component>\n"));
+    std::unique_ptr<CComponent> clock = Read(LoneClock(1, 1));
     CSimulator ticking;
     ticking.SetEventLimit(2);
     clock->Simulate(&ticking);
