@@ -42,7 +42,8 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
     cellOf.reserve(m_components.size());
     for (std::uint32_t i = 0; i < m_components.size(); ++i) {
         cellOf.emplace(m_components[i], i);
-        ports += m_components[i]->m_outputs.size();
+        // Its outputs, and room for drivers of its inputs from outside the level.
+        ports += m_components[i]->m_outputs.size() + m_components[i]->m_inputs.size();
     }
     auto wakeFor = [&](const COutputPort* out) -> CSimTarget* {
         if (out->m_receivers.empty())
