@@ -9,19 +9,6 @@ std::string NetName(int net) {
     return net == CPeerNetlist::kClock ? "clk" : "n" + std::to_string(net);
 }
 
-const char* Primitive(int kind) {
-    switch (kind) {
-        case GATE_AND:
-            return "and";
-        case GATE_OR:
-            return "or";
-        case GATE_XOR:
-            return "xor";
-        default:
-            return "not";
-    }
-}
-
 }  // namespace
 
 std::string PeerVerilog(const CPeerWorkload& workload, int cycles) {
@@ -33,7 +20,8 @@ std::string PeerVerilog(const CPeerWorkload& workload, int cycles) {
         text += "  wire " + NetName(gate.output) + ";\n";
     }
     for (const CPeerNetlist::SGate& gate : netlist.m_gates) {
-        text += std::string("  ") + Primitive(gate.kind) + " #10 (" + NetName(gate.output);
+        // Our type names of these four kinds are the Verilog primitives.
+        text += "  " + std::string(CGate::TypeName(gate.kind)) + " #10 (" + NetName(gate.output);
         for (const int in : gate.inputs) {
             text += ", " + NetName(in);
         }

@@ -16,7 +16,7 @@ constexpr int kMultiplierGates = 1410;
 // Our slowest gate takes 14 time units and the wire after it 1.
 constexpr int kSlowestStage = 15;
 // Clock cycles of a 10 000-gate workload that keep a run busy for a few seconds.
-constexpr int kCycles10k[] = {1000, 400, 150};
+constexpr int kCycles10k[] = {1000, 300, 100};
 
 int PerBlock(EPeerKind kind) {
     switch (kind) {
@@ -86,7 +86,7 @@ int CPeerWorkload::Ticks(int cycles, bool high) const {
 }
 
 int CPeerWorkload::DefaultCycles() const {
-    const double scale = 10000.0 / std::max(1, m_nGatesAsked);
+    const double scale = 10000.0 / std::max(10000, m_nGatesAsked);
     return std::max(2, static_cast<int>(kCycles10k[static_cast<int>(m_kind)] * scale));
 }
 
