@@ -4,7 +4,7 @@
 
 #include "app/ansipath.h"
 #include "app/documentui.h"
-#include "app/replacefile.h"
+#include "fileformat/replacingfile.h"
 #include "app/settingsstore.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"

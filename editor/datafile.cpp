@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/replacefile.h"
+#include "fileformat/replacingfile.h"
 #include "components/sequentialdevice.h"
 #include "fileformat/textfile.h"
 #include "sim/level.h"

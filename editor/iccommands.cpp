@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/ansipath.h"
-#include "app/replacefile.h"
+#include "fileformat/replacingfile.h"
 #include "components/complexcomponent.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
