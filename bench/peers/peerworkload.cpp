@@ -76,9 +76,13 @@ CPeerWorkload::CPeerWorkload(EPeerKind kind, int gates) : m_kind(kind), m_nGates
     }
 }
 
-std::string CPeerWorkload::Name() const {
+std::string CPeerWorkload::KindName(EPeerKind kind) {
     static const char* const names[] = {"chains", "adders", "multipliers"};
-    return std::string(names[static_cast<int>(m_kind)]) + "-" + std::to_string(m_nGatesAsked);
+    return names[static_cast<int>(kind)];
+}
+
+std::string CPeerWorkload::Name() const {
+    return KindName(m_kind) + "-" + std::to_string(m_nGatesAsked);
 }
 
 int CPeerWorkload::Ticks(int cycles, bool high) const {

@@ -20,6 +20,8 @@ public:
     static std::vector<EPeerKind> Kinds() {
         return {EPeerKind::Chains, EPeerKind::Adders, EPeerKind::Multipliers};
     }
+    // "chains", "adders", "multipliers".
+    static std::string KindName(EPeerKind kind);
     // "chains-10000": the kind and the size asked for.
     std::string Name() const;
     // The gates of the netlist, counted.

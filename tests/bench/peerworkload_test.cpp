@@ -69,8 +69,9 @@ TEST_P(PeerWorkloadTest, TavsimComputesTheExpectedOutputsAtBothClockLevels) {
     std::filesystem::remove(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PeerWorkloadTest,
-                         ::testing::Values(EPeerKind::Chains, EPeerKind::Adders,
-                                           EPeerKind::Multipliers));
+INSTANTIATE_TEST_SUITE_P(Kinds, PeerWorkloadTest, ::testing::ValuesIn(CPeerWorkload::Kinds()),
+                         [](const ::testing::TestParamInfo<EPeerKind>& info) {
+                             return CPeerWorkload::KindName(info.param);
+                         });
 
 }  // namespace
