@@ -11,6 +11,8 @@
 
 #include "cli/circuitdump.h"
 #include "cli/pictureexport.h"
+#include "cli/tablecommand.h"
+#include "cli/testcommand.h"
 #include "cli/vcdwriter.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
@@ -50,6 +52,16 @@ const char kHelp[] =
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
+    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N]\n"
+    "      Prüft jede DATEI gegen die Testtabelle (.tvt): meldet jede abweichende Zeile\n"
+    "      mit Eingängen, erwarteten und gesehenen Werten und je Datei, wie viele Zeilen\n"
+    "      bestanden.\n"
+    "      --junit AUS.xml  schreibt die Ergebnisse als JUnit-XML (ein Testfall je Zeile)\n"
+    "      --jobs N         verteilt die Dateien auf N Prozesse\n"
+    "  table DATEI [--inputs A,B,...] [--outputs S,C,...]\n"
+    "      Gibt die vollständige Wahrheitstabelle im Tabellenformat aus (höchstens 16\n"
+    "      Eingänge; ohne Angabe alle benannten Schalter und alle benannten LEDs,\n"
+    "      Anzeigen und Ausgangspins der obersten Ebene).\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
@@ -60,7 +72,8 @@ const char kHelp[] =
     "  3   Datei nicht lesbar\n"
     "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
     "      bleibt unverändert) oder Bild zu groß\n"
-    "  5   unbekannte Bauteil-Kennung\n"
+    "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
+    "  7   eine Zeile der Testtabelle nicht bestanden\n"
     "  64  falscher Aufruf\n";
 
 int Usage(const std::string& message) {
@@ -342,6 +355,12 @@ int Command(int argc, char** argv) {
     }
     if (command == "export") {
         return Export(args, argc, argv);
+    }
+    if (command == "test") {
+        return TestCommand(args, Load, Usage);
+    }
+    if (command == "table") {
+        return TableCommand(args, Load, Usage);
     }
     return Usage("Unbekannter Befehl " + command + ".");
 }

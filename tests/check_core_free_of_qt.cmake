@@ -1,6 +1,6 @@
 # Fails when a source of the toolkit-free core includes a Qt header.
 set(offenders "")
-foreach(dir model sim components fileformat editor app)
+foreach(dir model sim components fileformat document editor app)
   file(GLOB sources ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(f ${sources})
     file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")

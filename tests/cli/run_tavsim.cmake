@@ -12,6 +12,7 @@
 #   STDOUT_TO    optional: a file standard output goes to in place of the checks above (/dev/full)
 #   FILE_BLOCKS  optional: the size limit (ulimit -f) of the files tavsim writes, as on a full disk
 #   LINK, LINK_TO optional: a symbolic link made before the run (a picture name for /dev/full)
+#   CWD          optional: the directory to run in, so that relative paths in the output match
 string(REPLACE "|" ";" args "${ARGS}")
 if(OUT_FILE)
   file(REMOVE "${OUT_FILE}")
@@ -31,11 +32,16 @@ if(FILE_BLOCKS)
   # The signal of a write beyond the limit stays ignored in tavsim, so the write fails instead.
   set(command sh -c "trap '' XFSZ && ulimit -f ${FILE_BLOCKS} && exec \"$@\"" sh ${command})
 endif()
+set(where)
+if(CWD)
+  set(where WORKING_DIRECTORY "${CWD}")
+endif()
 if(STDOUT_TO)
-  execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_FILE "${STDOUT_TO}"
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_FILE "${STDOUT_TO}"
                   ERROR_VARIABLE err)
 else()
-  execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
 endif()
 if(NOT rc STREQUAL RC)
   message(FATAL_ERROR "exit status ${rc}, expected ${RC}\nstdout:\n${out}\nstderr:\n${err}")
