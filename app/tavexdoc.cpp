@@ -7,9 +7,9 @@
 #include "fileformat/replacingfile.h"
 #include "app/settingsstore.h"
 #include "components/complexcomponent.h"
-#include "fileformat/circuitreader.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
 const char GRID_VALUE[] = "Gitter";
@@ -82,9 +82,20 @@ void CTavexDoc::ReplaceTree(std::unique_ptr<CComplexComponent> root) {
     }
 }
 
+void CTavexDoc::SetModifiedFlag(bool modified) {
+    if (m_bModified == modified) {
+        return;
+    }
+    m_bModified = modified;
+    if (m_pUi != nullptr) {
+        m_pUi->ModifiedChanged(modified);
+    }
+}
+
 bool CTavexDoc::OnNewDocument() {
     ReplaceTree(NewRoot());
-    m_bModified = false;
+    m_bReadErrors = false;
+    SetModifiedFlag(false);
     UpdateAllViews();
     return true;
 }
@@ -100,33 +111,40 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    CCircuitReader reader(std::move(text));
-    if (!reader.ReadPrologue()) {
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root) {
+        // Without a word the user would not know why nothing happened.
+        if (m_pUi != nullptr) {
+            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
+                               "\" enth\xE4lt keine Quarn-Schaltung.");
+        }
         return false;
     }
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    ReplaceTree(
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
-    if (!reader.GetErrors().empty() && m_pUi != nullptr) {
-        m_pUi->ShowReadErrors(reader.GetErrors());
+    ReplaceTree(std::move(read.root));
+    if (!read.errors.empty() && m_pUi != nullptr) {
+        m_pUi->ShowReadErrors(read.errors);
     }
-    reader.ResolveLinks();
-    m_bModified = false;
+    m_bReadErrors = !read.errors.empty();
+    SetModifiedFlag(false);
     UpdateAllViews();
     return true;
 }
 
 bool CTavexDoc::OnSaveDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
-    if (!ReplaceFileContents(path, ToCrLf(DocumentToXml(m_pRoot.get())))) {
+    if (!ReplaceFileContents(path, SavedText())) {
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
                                "\" konnte nicht gespeichert werden.");
         }
         return false;
     }
-    m_bModified = false;
+    SetModifiedFlag(false);
     return true;
+}
+
+std::string CTavexDoc::SavedText() const {
+    return ToCrLf(DocumentToXml(m_pRoot.get()));
 }
 
 void CTavexDoc::StepInto(CComplexComponent* ic) {

@@ -9,7 +9,7 @@
 
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
-#include "fileformat/circuitreader.h"
+#include "components/circuitreader.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
 

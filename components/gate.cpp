@@ -1,8 +1,8 @@
 #include "components/gate.h"
 
 #include "editor/dc.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
+#include "model/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"

@@ -6,8 +6,8 @@
 
 #include "editor/dc.h"
 #include "editor/textstate.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

@@ -108,6 +108,12 @@ void CEditHistory::OffsetMembers(const std::vector<CComponent*>& members, int dx
     }
 }
 
+void CEditHistory::SwapName(CEditAction* action) {
+    std::string current = action->m_pComponent->GetName();
+    action->m_pComponent->SetName(action->m_strName);
+    action->m_strName = std::move(current);
+}
+
 void CEditHistory::Perform(CEditAction* action) {
     CComplexComponent* level = m_pLevel;
     const CComponentFrame frame(action->m_nX, action->m_nY);
@@ -163,6 +169,9 @@ void CEditHistory::Perform(CEditAction* action) {
             }
             level->AddChildren(action->m_taken);
             Park(action->m_pGroup);
+            return;
+        case ACTION_RENAME:
+            SwapName(action);
             return;
         default:  // ACTION_MOVE_GROUP: the move has happened on screen already
             return;
@@ -239,6 +248,9 @@ void CEditHistory::Undo() {
         case ACTION_MOVE_GROUP:
             OffsetMembers(*action->m_pMoved, action->m_nDx, action->m_nDy);
             break;
+        case ACTION_RENAME:
+            SwapName(action);
+            break;
     }
 }
 
@@ -279,6 +291,9 @@ void CEditHistory::Redo() {
             break;
         case ACTION_MOVE_GROUP:
             OffsetMembers(*action->m_pMoved, -action->m_nDx, -action->m_nDy);
+            break;
+        case ACTION_RENAME:
+            SwapName(action);
             break;
     }
 }

@@ -54,6 +54,8 @@ public:
 private:
     void Perform(CEditAction* action);
     static void OffsetMembers(const std::vector<CComponent*>& members, int dx, int dy);
+    // A rename carries the other name; swapping performs, undoes and redoes it.
+    static void SwapName(CEditAction* action);
     void ShareMovedList(CEditAction* action) const;
     void Park(CComponent* component);
     void Unpark(CComponent* component);

@@ -3,14 +3,15 @@
 #include <memory>
 
 #include "app/ansipath.h"
+#include "app/tavexdoc.h"
 #include "fileformat/replacingfile.h"
 #include "components/complexcomponent.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
-#include "fileformat/circuitreader.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/commandids.h"
 
 namespace {
@@ -35,6 +36,12 @@ bool CIcCommands::OnCommand(unsigned id) {
         case ID_IC_LABEL:
             LabelIc();
             return true;
+        case ID_IC_LEAVE:
+            LeaveIc();
+            return true;
+        case ID_IC_PACK:
+            PackIc();
+            return true;
         default:
             return false;
     }
@@ -48,6 +55,12 @@ bool CIcCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
             break;
         case ID_IC_INSERT:
             *enabled = true;
+            break;
+        case ID_IC_LEAVE:
+            *enabled = m_pView->GetDocument()->CanLeaveIc();
+            break;
+        case ID_IC_PACK:
+            *enabled = m_pView->GetDocument()->CanPackIc();
             break;
         default:
             return false;
@@ -89,16 +102,12 @@ void CIcCommands::InsertIc() {
     std::string text;
     if (!ReadTextFile(path->string(), text))
         return;
-    CCircuitReader reader(std::move(text));
-    if (!reader.ReadPrologue())
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root)
         return;
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    if (!reader.GetErrors().empty())
-        window->ShowReadErrors(reader.GetErrors());
-    reader.ResolveLinks();
-    CComplexComponent* group = CEditCommands::InsertGroup(
-        m_pView,
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
+    if (!read.errors.empty())
+        window->ShowReadErrors(read.errors);
+    CComplexComponent* group = CEditCommands::InsertGroup(m_pView, std::move(read.root));
     group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
     m_pView->RebuildConnections();
     m_pView->Repaint();
@@ -111,5 +120,25 @@ void CIcCommands::LabelIc() {
     std::string name = ic->GetName();
     if (m_pView->GetWindow()->RunLabelDialog(name))
         ic->SetName(name);
+    m_pView->Repaint();
+}
+
+void CIcCommands::LeaveIc() {
+    CTavexDoc* document = m_pView->GetDocument();
+    if (!document->CanLeaveIc())
+        return;
+    m_pView->DropSelection();
+    m_pView->ChangeLevel([document] { document->LeaveIc(); });
+    m_pView->RebuildConnections();
+    m_pView->ShowWireLevels();
+    m_pView->Repaint();
+}
+
+void CIcCommands::PackIc() {
+    CTavexDoc* document = m_pView->GetDocument();
+    if (!document->CanPackIc())
+        return;
+    m_pView->DropSelection();
+    document->PackIc();
     m_pView->Repaint();
 }

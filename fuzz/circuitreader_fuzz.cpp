@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 

@@ -8,7 +8,7 @@
 
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
-#include "fileformat/circuitreader.h"
+#include "components/circuitreader.h"
 #include "model/component.h"
 
 namespace {

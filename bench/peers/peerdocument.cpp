@@ -8,10 +8,10 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
-#include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/rebuildconnections.h"
+#include "model/xmlwriter.h"
 
 namespace {
 

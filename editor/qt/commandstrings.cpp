@@ -24,6 +24,13 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_EDIT_PASTE, {"Fügt den Inhalt der Zwischenablage ein.", "Einfügen"}},
         {ID_VIEW_TOOLBAR, {"Blendet die Symbolleiste ein oder aus.", "Symbolleiste ein/aus"}},
         {ID_VIEW_STATUS_BAR, {"Blendet die Statusleiste ein oder aus.", "Statusleiste ein/aus"}},
+        {ID_VIEW_TIMELINE, {"Blendet das Zeitdiagramm ein oder aus.", "Zeitdiagramm"}},
+        {ID_TIMELINE_SHOW,
+         {"Zeigt die markierten Bauteile als Zeilen im Zeitdiagramm.", "Im Zeitdiagramm zeigen"}},
+        {ID_TIMELINE_HIDE,
+         {"Nimmt die markierten Bauteile aus dem Zeitdiagramm.", "Aus dem Zeitdiagramm entfernen"}},
+        {ID_TIMELINE_EXPORT,
+         {"Schreibt das Zeitdiagramm als VCD, SVG oder PNG.", "Zeitdiagramm exportieren"}},
         // The editor's own commands.
         {ID_INSERT_AND, {"And", "And"}},
         {ID_UNDO, {"letzte Aktion rückgängig machen", "rückgängig"}},
@@ -62,6 +69,10 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_MAKE_TEST_TABLE, {"Schreibt die Wahrheitstabelle der Schaltung als Testtabelle.", ""}},
         {ID_IC_LABEL, {"IC beschriften.", "IC beschriften"}},
         {ID_INSERT_MUX, {"Multiplexer einfügen.", "Multiplexer"}},
+        {ID_VIEW_ZOOM_IN, {"Vergrößert die Ansicht um eine Stufe.", "Vergrößern"}},
+        {ID_VIEW_ZOOM_OUT, {"Verkleinert die Ansicht um eine Stufe.", "Verkleinern"}},
+        {ID_VIEW_ZOOM_ORIGINAL, {"Zeigt die Schaltung in Originalgröße.", "Originalgröße"}},
+        {ID_VIEW_ZOOM_FIT, {"Zeigt die ganze Schaltung im Fenster.", "Ganze Schaltung"}},
     };
     return table;
 }

@@ -32,6 +32,11 @@ constexpr FaceAlias kFaceAliases[] = {
     {"Times New Roman", "Liberation Serif"},
 };
 
+// Rounds towards minus infinity; reduced views map negative coordinates too.
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 QString ResolveFamily(const std::string& face) {
     for (const FaceAlias& alias : kFaceAliases) {
         if (face == alias.face && QFontDatabase::hasFamily(QString::fromLatin1(alias.twin))) {
@@ -255,6 +260,21 @@ const CPainterDC::DirectTarget* CPainterDC::FindDirect() {
     }
     const qreal ratio = image->devicePixelRatio();
     const QTransform t = m_painter.combinedTransform();
+    for (int shrink : {2, 4}) {
+        const qreal dx = t.dx() * shrink, dy = t.dy() * shrink;
+        if (ratio == 1 && t.type() <= QTransform::TxScale && t.m11() == 1.0 / shrink &&
+            t.m22() == 1.0 / shrink && dx == std::floor(dx) && dy == std::floor(dy)) {
+            m_direct = DirectTarget{image->bits(),
+                                    image->bytesPerLine(),
+                                    image->width(),
+                                    image->height(),
+                                    1,
+                                    QPoint(static_cast<int>(dx), static_cast<int>(dy)),
+                                    shrink};
+            m_pDirect = &*m_direct;
+            return m_pDirect;
+        }
+    }
     if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
         t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy())) {
@@ -277,19 +297,43 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
     const DirectTarget* direct = rop && m_nRop == ROP_NOT ? nullptr : Direct();
     if (direct == nullptr) {
         PreparePainter(rop);
-        m_painter.fillRect(QRect(left, top, right - left, bottom - top), QColor(color));
+        const QRect rect(left, top, right - left, bottom - top);
+        const QTransform t = m_painter.worldTransform();
+        if (t.m11() < 1 || t.m22() < 1) {
+            // Reduced, a line one unit wide would fall between the pixel centres and vanish:
+            // every span covers the pixels it touches.
+            m_painter.setWorldTransform(QTransform());
+            m_painter.fillRect(t.mapRect(QRectF(rect)).toAlignedRect(), QColor(color));
+            m_painter.setWorldTransform(t);
+            return;
+        }
+        m_painter.fillRect(rect, QColor(color));
+        return;
+    }
+    if (direct->shrink != 1) {
+        // Reduced: the pixels the span touches, at least one.
+        const int k = direct->shrink;
+        const QPoint& d = direct->shift;
+        FillRows(*direct, std::max(FloorDiv(left + d.x(), k), 0),
+                 std::max(FloorDiv(top + d.y(), k), 0),
+                 std::min(FloorDiv(right - 1 + d.x(), k) + 1, direct->width),
+                 std::min(FloorDiv(bottom - 1 + d.y(), k) + 1, direct->height), color);
         return;
     }
     const int r = direct->ratio;
-    const int x0 = std::max(left * r + direct->shift.x(), 0);
-    const int x1 = std::min(right * r + direct->shift.x(), direct->width);
-    const int y0 = std::max(top * r + direct->shift.y(), 0);
-    const int y1 = std::min(bottom * r + direct->shift.y(), direct->height);
+    FillRows(*direct, std::max(left * r + direct->shift.x(), 0),
+             std::max(top * r + direct->shift.y(), 0),
+             std::min(right * r + direct->shift.x(), direct->width),
+             std::min(bottom * r + direct->shift.y(), direct->height), color);
+}
+
+void CPainterDC::FillRows(const DirectTarget& direct, int x0, int y0, int x1, int y1,
+                          QRgb color) {
     if (x1 <= x0) {
         return;
     }
     for (int y = y0; y < y1; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(direct->bits + y * direct->stride);
+        QRgb* line = reinterpret_cast<QRgb*>(direct.bits + y * direct.stride);
         if (x1 - x0 < 16) {
             std::fill(line + x0, line + x1, color);
         } else {
@@ -377,7 +421,8 @@ void CPainterDC::LineTo(int x, int y) {
     if (direct != nullptr && direct->ratio != 1) {
         direct = nullptr;
     }
-    if (direct != nullptr && std::abs(x - from.x) == std::abs(y - from.y)) {
+    const int shrink = direct != nullptr ? direct->shrink : 1;
+    if (direct != nullptr && shrink == 1 && std::abs(x - from.x) == std::abs(y - from.y)) {
         // A diagonal, like the ports' diamonds, is one pixel per row; inside the image
         // it needs no check per pixel.
         const int steps = std::abs(x - from.x);
@@ -405,7 +450,8 @@ void CPainterDC::LineTo(int x, int y) {
         if (direct == nullptr) {
             pixels.append(QPoint(px, py));
         } else {
-            const int ix = px + direct->shift.x(), iy = py + direct->shift.y();
+            const int ix = FloorDiv(px + direct->shift.x(), shrink);
+            const int iy = FloorDiv(py + direct->shift.y(), shrink);
             if (ix >= 0 && iy >= 0 && ix < direct->width && iy < direct->height) {
                 reinterpret_cast<QRgb*>(direct->bits + iy * direct->stride)[ix] = pen;
             }
@@ -487,19 +533,33 @@ void CPainterDC::DrawTextAt(int x, int y, int escapement, const std::string& tex
     const bool right = !centred && (m_nTextAlign & TA_RIGHT_TOP);
     const double dx = centred ? -width / 2.0 : right ? -width : 0;
 
-    // Whole-pixel texts at right angles are put down as kept pictures.
+    // Whole-pixel texts at right angles are put down as kept pictures; a reduced view's in
+    // the reduced font.
     const DirectTarget* direct = centred || escapement % 900 != 0 ? nullptr : Direct();
     if (direct != nullptr) {
         CTextCache& cache = CTextCache::ForThisThread();
-        const CTextCache::Style style{m_pFace,     escapement,   right, m_nBkMode == BK_OPAQUE,
-                                      m_textColor, direct->ratio};
+        const CTextCache::Style style{m_pFace,     escapement,    right, m_nBkMode == BK_OPAQUE,
+                                      m_textColor, direct->ratio, direct->shrink};
         const CTextCache::Picture* picture = cache.Find(style, text);
         if (picture == nullptr) {
             picture = &cache.Insert(
                 style, text,
                 CTextCache::Render(m_pFace->font, m_pFace->metrics, -escapement / 10.0, dx, width,
                                    FromAnsi(text), style.opaque, ToQColor(m_textColor),
-                                   direct->ratio));
+                                   direct->ratio, direct->shrink));
+        }
+        if (picture->exact && direct->shrink != 1) {
+            const int k = direct->shrink;
+            const QPoint& d = direct->shift;
+            QRect area(0, 0, direct->width, direct->height);
+            if (clip != nullptr) {
+                area &= QRect(QPoint(FloorDiv(clip->left + d.x(), k), FloorDiv(clip->top + d.y(), k)),
+                              QPoint(FloorDiv(clip->right - 1 + d.x(), k),
+                                     FloorDiv(clip->bottom - 1 + d.y(), k)));
+            }
+            CTextCache::Blit(*picture, direct->bits, direct->stride,
+                             QPoint(FloorDiv(x + d.x(), k), FloorDiv(y + d.y(), k)), area);
+            return;
         }
         if (picture->exact) {
             const int r = direct->ratio;

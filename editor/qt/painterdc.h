@@ -84,7 +84,9 @@ private:
 
     // The image under the painter when pixels can be written straight into it: 32 bits of
     // a known layout, no clip, a whole-pixel translation and the image's whole pixel ratio;
-    // a logical point lands at point * ratio + shift.
+    // a logical point lands at point * ratio + shift. A view reduced to a half or a quarter
+    // (`shrink` 2 or 4, ratio 1) puts a logical point at (point + shift) / shrink, rounded
+    // down, and every shape covers at least the pixels it touches.
     struct DirectTarget {
         uchar* bits;
         qsizetype stride;
@@ -92,6 +94,7 @@ private:
         int height;
         int ratio;
         QPoint shift;
+        int shrink = 1;
     };
     const DirectTarget* Direct() { return m_bDirectKnown ? m_pDirect : FindDirect(); }
     const DirectTarget* FindDirect();
@@ -105,6 +108,7 @@ private:
     void PreparePainter(bool rop);
     // A filled span of the plane; `rop` applies the raster operation.
     void FillSpan(int left, int top, int right, int bottom, QRgb color, bool rop);
+    static void FillRows(const DirectTarget& direct, int x0, int y0, int x1, int y1, QRgb color);
     // A text at its reference point, turned by the escapement, cut at `clip` if given.
     void DrawTextAt(int x, int y, int escapement, const std::string& text, const CRect* clip);
     // Draws one text through the painter, its cell starting `dx` from the reference point.

@@ -10,7 +10,7 @@
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "examples/tools/examplebuilder.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "model/inputport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
 #include "devicetesting.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
+#include "model/xmlwriter.h"
 #include "model/rebuildconnections.h"
 #include "sim/level.h"
 

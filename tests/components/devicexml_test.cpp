@@ -6,7 +6,7 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "devicetesting.h"
-#include "fileformat/circuitreader.h"
+#include "components/circuitreader.h"
 #include "model/idmap.h"
 #include "sim/level.h"
 #include "sim/simulator.h"

@@ -4,7 +4,7 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "fileformat/circuitreader.h"
+#include "components/circuitreader.h"
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     std::string type;
@@ -34,6 +34,9 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
             m_bNestingReported = true;
             AddError("IC zu tief verschachtelt, wird ausgelassen");
         }
+        SkipPastTagEnd();
+        SkipElementContent();
+        return nullptr;
     }
     SkipPastTagEnd();
     return nullptr;
