@@ -78,6 +78,7 @@ const char kHelp[] =
     "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
     "  6   Simulation wegen zu vieler ausstehender Ereignisse angehalten\n"
     "  7   eine Zeile der Testtabelle nicht bestanden\n"
+    "  8   wave: unbekannte oder nicht darstellbare Kennung bei --probe\n"
     "  64  falscher Aufruf\n";
 
 int Check(const std::vector<std::string>& args) {
