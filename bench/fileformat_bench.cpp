@@ -16,7 +16,7 @@
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 
 // Live and peak heap bytes of the process, for the memory figure of the read.
 namespace {

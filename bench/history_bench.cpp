@@ -5,8 +5,8 @@
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
-#include "editor/editaction.h"
-#include "editor/edithistory.h"
+#include "document/editaction.h"
+#include "document/edithistory.h"
 
 namespace {
 

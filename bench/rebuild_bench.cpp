@@ -8,7 +8,7 @@
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 #include "sim/simulator.h"
 
 namespace {

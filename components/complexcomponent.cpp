@@ -1,8 +1,8 @@
 #include "components/complexcomponent.h"
 
 #include "components/iodevice.h"
-#include "editor/dc.h"
-#include "editor/textstate.h"
+#include "draw/dc.h"
+#include "draw/textstate.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/hittest.h"

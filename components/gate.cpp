@@ -1,6 +1,6 @@
 #include "components/gate.h"
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"

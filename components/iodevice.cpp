@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "editor/dc.h"
-#include "editor/textstate.h"
+#include "draw/dc.h"
+#include "draw/textstate.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"

@@ -1,7 +1,7 @@
 #include "components/sequentialdevice.h"
 
-#include "editor/dc.h"
-#include "editor/textstate.h"
+#include "draw/dc.h"
+#include "draw/textstate.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"

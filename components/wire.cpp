@@ -4,7 +4,7 @@
 
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/hittest.h"

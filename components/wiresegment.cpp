@@ -1,7 +1,7 @@
 #include "components/wiresegment.h"
 
 #include "components/wirenode.h"
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "fileformat/xmlwriter.h"
 #include "model/hittest.h"
 

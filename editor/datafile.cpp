@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/replacefile.h"
+#include "document/replacefile.h"
 #include "components/sequentialdevice.h"
 #include "fileformat/textfile.h"
 #include "sim/level.h"

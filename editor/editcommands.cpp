@@ -1,9 +1,9 @@
 #include "editor/editcommands.h"
 
-#include "app/tavexdoc.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "editor/editaction.h"
-#include "editor/edithistory.h"
+#include "document/editaction.h"
+#include "document/edithistory.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
 #include "fileformat/circuitreader.h"

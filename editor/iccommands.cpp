@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/ansipath.h"
-#include "app/replacefile.h"
+#include "document/ansipath.h"
+#include "document/replacefile.h"
 #include "components/complexcomponent.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"

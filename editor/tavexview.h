@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "editor/commandtarget.h"
+#include "document/commandtarget.h"
 #include "editor/levelindex.h"
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CComplexComponent;
 class CComponent;

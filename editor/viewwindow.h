@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CDC;
 class CIoDevice;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/componentframe.h"
-#include "model/geometry.h"
+#include "draw/geometry.h"
 #include "model/idmap.h"
 #include "model/portlocation.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/componentframe.h"
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CComponent;
 class CIdMap;

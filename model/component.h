@@ -7,7 +7,7 @@
 #include "model/commandids.h"
 #include "model/componentframe.h"
 #include "model/connectionpoint.h"
-#include "model/geometry.h"
+#include "draw/geometry.h"
 #include "model/inlineptr.h"
 #include "model/smallvector.h"
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/qt/readerrordlg.h"
+#include "editor/qt/readerrordlg.h"
 #include "editor/qt/codepage.h"
 
 CQtDocumentUi::CQtDocumentUi(QWidget* parent, std::function<void()> updateAllViews)

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "app/helpcommand.h"
-#include "app/tavexdoc.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/aboutdlg.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/mainframe.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 
 // The drawing context on a QPainter: one logical unit per pixel, pens one pixel wide and
 // aliased so that every pixel lands where the drawing code expects it. Works on any paint

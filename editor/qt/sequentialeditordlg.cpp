@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/ansipath.h"
+#include "document/ansipath.h"
 #include "components/sequentialdevice.h"
 #include "editor/datafile.h"
 #include "editor/qt/codepage.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/qt/readerrordlg.h"
+#include "editor/qt/readerrordlg.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"

@@ -12,7 +12,7 @@
 #include "components/wiresegment.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "examples/tools/examplebuilder.h"
 #include "examples/tools/sevensegmentdecoder.h"
 #include "fileformat/xmlwriter.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 
 namespace {
 

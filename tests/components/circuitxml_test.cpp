@@ -12,7 +12,7 @@
 #include "devicetesting.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 #include "sim/level.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "components/wiresegment.h"
 #include "devicetesting.h"
 #include "model/hittest.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 #include "recordingdc.h"
 #include "sim/level.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "editor/tavexview.h"
 #include "tests/editor/fakeviewwindow.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "editor/edithistory.h"
-#include "editor/offscreendc.h"
+#include "document/edithistory.h"
+#include "draw/offscreendc.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"
 #include "tests/editor/fakeviewwindow.h"

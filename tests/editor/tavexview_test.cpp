@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
-#include "editor/editaction.h"
-#include "editor/edithistory.h"
-#include "editor/offscreendc.h"
+#include "document/editaction.h"
+#include "document/edithistory.h"
+#include "draw/offscreendc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"

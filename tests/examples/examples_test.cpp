@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/documentui.h"
-#include "app/tavexdoc.h"
+#include "document/documentui.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
@@ -23,7 +23,7 @@
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 

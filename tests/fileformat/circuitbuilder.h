@@ -12,7 +12,7 @@
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 
 // Small circuits built the way the editor builds them, for the file format tests.
 namespace circuit {

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/qt/qsettingsstore.h"
-#include "app/tavexdoc.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"

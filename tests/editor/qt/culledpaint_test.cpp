@@ -11,11 +11,11 @@
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "editor/levelindex.h"
-#include "editor/offscreendc.h"
+#include "draw/offscreendc.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/viewpainter.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 #include "tests/qtapp.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 
-#include "app/tavexdoc.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/tavexviewwidget.h"

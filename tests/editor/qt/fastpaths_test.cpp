@@ -13,14 +13,14 @@
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "editor/levelindex.h"
-#include "editor/offscreendc.h"
+#include "draw/offscreendc.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/qt/textcache.h"
 #include "editor/viewpainter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "components/rebuildconnections.h"
 #include "tests/qtapp.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "app/tavexdoc.h"
+#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/wire.h"
 #include "model/inputport.h"

@@ -1,6 +1,6 @@
 #include <QProgressBar>
 
-#include "app/memorysettingsstore.h"
+#include "document/memorysettingsstore.h"
 #include "installer/common/installmanifest.h"
 #include "tests/installer/qt/setupfixture.h"
 #include "uninstaller/recursedeletekey.h"

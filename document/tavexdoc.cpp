@@ -1,0 +1,191 @@
+#include "document/tavexdoc.h"
+
+#include <utility>
+
+#include "document/ansipath.h"
+#include "document/documentui.h"
+#include "document/replacefile.h"
+#include "document/settingsstore.h"
+#include "components/complexcomponent.h"
+#include "fileformat/circuitreader.h"
+#include "fileformat/textfile.h"
+#include "fileformat/xmlwriter.h"
+
+const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
+const char GRID_VALUE[] = "Gitter";
+
+namespace {
+
+// The wait cursor for the length of a scope.
+class CWaitCursor {
+public:
+    explicit CWaitCursor(CDocumentUi* ui) : m_pUi(ui) {
+        if (m_pUi != nullptr) {
+            m_pUi->BeginWaitCursor();
+        }
+    }
+    ~CWaitCursor() {
+        if (m_pUi != nullptr) {
+            m_pUi->EndWaitCursor();
+        }
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    CDocumentUi* m_pUi;
+};
+
+}  // namespace
+
+CTavexDoc::CTavexDoc(CSettingsStore* store, CDocumentUi* ui)
+    : m_pStore(store), m_pUi(ui), m_pRoot(NewRoot()), m_pLevel(m_pRoot.get()), m_history(m_pLevel) {
+    if (m_pStore != nullptr && m_pStore->CreateKey(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY)) {
+        const auto grid =
+            m_pStore->QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY, GRID_VALUE);
+        m_bGrid = grid.has_value() && *grid != 0;
+    }
+}
+
+CTavexDoc::~CTavexDoc() {
+    if (m_pStore != nullptr && m_pStore->CreateKey(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY)) {
+        m_pStore->SetDwordValue(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY, GRID_VALUE,
+                                m_bGrid ? 1u : 0u);
+    }
+}
+
+std::unique_ptr<CComplexComponent> CTavexDoc::NewRoot() {
+    return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+}
+
+void CTavexDoc::SetBeforeDestroy(CBeforeDestroy beforeDestroy) {
+    m_beforeDestroy = beforeDestroy;
+    m_history.SetBeforeDestroy(std::move(beforeDestroy));
+}
+
+void CTavexDoc::UpdateAllViews() {
+    if (m_pUi != nullptr) {
+        m_pUi->UpdateAllViews();
+    }
+}
+
+void CTavexDoc::SetLevel(CComplexComponent* level) {
+    m_pLevel = level;
+    m_history.Reset(level);
+}
+
+void CTavexDoc::ReplaceTree(std::unique_ptr<CComplexComponent> root) {
+    SetLevel(root.get());
+    std::unique_ptr<CComplexComponent> old = std::exchange(m_pRoot, std::move(root));
+    if (m_beforeDestroy) {
+        m_beforeDestroy({old.get()});
+    }
+}
+
+bool CTavexDoc::OnNewDocument() {
+    ReplaceTree(NewRoot());
+    m_bModified = false;
+    UpdateAllViews();
+    return true;
+}
+
+bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
+    CWaitCursor wait(m_pUi);
+    std::string text;
+    if (!ReadTextFile(path.string(), text)) {
+        if (m_pUi != nullptr) {
+            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
+                               "\" konnte nicht ge\xF6"
+                               "ffnet werden.");
+        }
+        return false;
+    }
+    CCircuitReader reader(std::move(text));
+    if (!reader.ReadPrologue()) {
+        return false;
+    }
+    std::unique_ptr<CComponent> root = reader.ReadRoot();
+    ReplaceTree(
+        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
+    if (!reader.GetErrors().empty() && m_pUi != nullptr) {
+        m_pUi->ShowReadErrors(reader.GetErrors());
+    }
+    reader.ResolveLinks();
+    m_bModified = false;
+    UpdateAllViews();
+    return true;
+}
+
+bool CTavexDoc::OnSaveDocument(const std::filesystem::path& path) {
+    CWaitCursor wait(m_pUi);
+    if (!ReplaceFileContents(path, ToCrLf(DocumentToXml(m_pRoot.get())))) {
+        if (m_pUi != nullptr) {
+            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
+                               "\" konnte nicht gespeichert werden.");
+        }
+        return false;
+    }
+    m_bModified = false;
+    return true;
+}
+
+void CTavexDoc::StepInto(CComplexComponent* ic) {
+    SetLevel(ic->StepInto());
+    UpdateAllViews();
+}
+
+bool CTavexDoc::CanLeaveIc() const {
+    return m_pLevel->m_pParent != nullptr;
+}
+
+void CTavexDoc::LeaveIc() {
+    if (!CanLeaveIc()) {
+        return;
+    }
+    SetLevel(static_cast<CComplexComponent*>(m_pLevel->Repack()));
+    UpdateAllViews();
+}
+
+bool CTavexDoc::CanPackIc() const {
+    return m_pLevel->m_pParent == nullptr && m_pLevel->CanPack();
+}
+
+void CTavexDoc::PackIc() {
+    if (!CanPackIc()) {
+        return;
+    }
+    std::unique_ptr<CComplexComponent> old = std::exchange(m_pRoot, NewRoot());
+    SetLevel(m_pRoot.get());
+    CComplexComponent* ic = old.release();
+    ic->Pack(m_pRoot.get());
+    m_pRoot->AddChild(ic);
+    ic->Offset(50, 50);
+}
+
+bool CTavexDoc::OnCommand(unsigned id) {
+    switch (id) {
+        case ID_IC_LEAVE:
+            LeaveIc();
+            return true;
+        case ID_IC_PACK:
+            PackIc();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CTavexDoc::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
+    switch (id) {
+        case ID_IC_LEAVE:
+            *enabled = CanLeaveIc();
+            break;
+        case ID_IC_PACK:
+            *enabled = CanPackIc();
+            break;
+        default:
+            return false;
+    }
+    *checked = false;
+    return true;
+}
