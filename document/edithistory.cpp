@@ -108,67 +108,161 @@ void CEditHistory::OffsetMembers(const std::vector<CComponent*>& members, int dx
     }
 }
 
-void CEditHistory::Perform(CEditAction* action) {
-    CComplexComponent* level = m_pLevel;
-    const CComponentFrame frame(action->m_nX, action->m_nY);
-    switch (action->m_nKind) {
-        case ACTION_INSERT_GATE:
-            action->m_pComponent = new CGate(level, frame, "X", action->m_nComponentKind);
-            break;
-        case ACTION_INSERT_DEVICE:
-            action->m_pComponent = new CIoDevice(level, frame, "X", action->m_nComponentKind);
-            break;
-        case ACTION_INSERT_SEQUENTIAL:
-            action->m_pComponent =
-                new CSequentialDevice(level, frame, "X", action->m_nComponentKind);
-            break;
-        case ACTION_DELETE:
-            action->m_pLevel = level;
-            action->m_bTaken = TakeFromLevel(action->m_pComponent);
-            if (action->m_bTaken) {
-                Park(action->m_pComponent);
-            }
-            return;
-        case ACTION_NEW_WIRE: {
-            auto* wire = new CWire(level, CComponentFrame(0, 0), "X");
-            action->m_pSegment = wire->AddSegment(action->m_ptStart.x, action->m_ptStart.y,
-                                                  action->m_ptEnd.x, action->m_ptEnd.y);
-            action->m_pComponent = wire;
-            break;
-        }
-        case ACTION_EXTEND_WIRE:
-            action->m_pSegment = action->m_pFirstWire->AddSegment(
-                action->m_ptStart.x, action->m_ptStart.y, action->m_ptEnd.x, action->m_ptEnd.y);
-            return;
-        case ACTION_DELETE_GROUP:
-            action->m_taken = TakeGroup(action->m_pGroup->m_children);
-            Park(action->m_pGroup);
-            return;
-        case ACTION_JOIN_WIRES: {
-            for (CWire* wire : {action->m_pSecondWire, action->m_pFirstWire}) {
-                if (TakeFromLevel(wire)) {
-                    Park(wire);
-                }
-            }
-            auto* joined = new CWire(*action->m_pFirstWire, *action->m_pSecondWire);
-            action->m_pSegment = joined->AddSegment(action->m_ptStart.x, action->m_ptStart.y,
-                                                    action->m_ptEnd.x, action->m_ptEnd.y);
-            action->m_pComponent = joined;
-            break;
-        }
-        case ACTION_PASTE_GROUP:
-            action->m_taken = action->m_pGroup->m_children;
-            for (CComponent* component : action->m_taken) {
-                component->m_pParent = level;
-            }
-            level->AddChildren(action->m_taken);
-            Park(action->m_pGroup);
-            return;
-        default:  // ACTION_MOVE_GROUP: the move has happened on screen already
-            return;
+void CEditHistory::ParkIfOnLevel(CComponent* component) {
+    if (TakeFromLevel(component)) {
+        Park(component);
     }
-    action->m_pLevel = level;
-    AddToLevel(action->m_pComponent);
+}
+
+void CEditHistory::UnparkToLevel(CComponent* component) {
+    Unpark(component);
+    AddToLevel(component);
+}
+
+void CEditHistory::Place(CEditAction& action, CComponent* component) {
+    action.m_pComponent = component;
+    action.m_pLevel = m_pLevel;
+    AddToLevel(component);
+}
+
+struct CEditHistory::ActionKind {
+    int kind;
+    void (*perform)(CEditHistory& history, CEditAction& action);
+    void (*undo)(CEditHistory& history, CEditAction& action);
+    void (*redo)(CEditHistory& history, CEditAction& action);
+    void (*owned)(const CEditAction& action, std::vector<CComponent*>& out);
+};
+
+const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
+    using H = CEditHistory;
+    using A = CEditAction;
+    using Out = std::vector<CComponent*>;
+    // A new component: parked when undone, back on the level when redone, and the
+    // history's own while it is undone.
+    static constexpr auto takeNew = [](H& h, A& a) { h.ParkIfOnLevel(a.m_pComponent); };
+    static constexpr auto putBackNew = [](H& h, A& a) {
+        if (h.IsParked(a.m_pComponent)) {
+            h.UnparkToLevel(a.m_pComponent);
+        }
+    };
+    static constexpr auto ownsNew = [](const A& a, Out& out) { out.push_back(a.m_pComponent); };
+    // Deletions put their components back when undone; a move owns its members' list only.
+    static constexpr auto ownsNothing = [](const A&, Out&) {};
+    static constexpr auto nothing = [](H&, A&) {};
+    static constexpr auto frame = [](const A& a) { return CComponentFrame(a.m_nX, a.m_nY); };
+    static constexpr auto extend = [](H&, A& a) {
+        a.m_pSegment =
+            a.m_pFirstWire->AddSegment(a.m_ptStart.x, a.m_ptStart.y, a.m_ptEnd.x, a.m_ptEnd.y);
+    };
+    static constexpr auto takeJoined = [](H& h, A& a) {
+        for (CWire* wire : {a.m_pSecondWire, a.m_pFirstWire}) {
+            h.ParkIfOnLevel(wire);
+        }
+    };
+
+    static const ActionKind kinds[] = {
+        {ACTION_INSERT_GATE,
+         [](H& h, A& a) { h.Place(a, new CGate(h.m_pLevel, frame(a), "X", a.m_nComponentKind)); },
+         takeNew, putBackNew, ownsNew},
+        {ACTION_INSERT_DEVICE,
+         [](H& h, A& a) {
+             h.Place(a, new CIoDevice(h.m_pLevel, frame(a), "X", a.m_nComponentKind));
+         },
+         takeNew, putBackNew, ownsNew},
+        {ACTION_INSERT_SEQUENTIAL,
+         [](H& h, A& a) {
+             h.Place(a, new CSequentialDevice(h.m_pLevel, frame(a), "X", a.m_nComponentKind));
+         },
+         takeNew, putBackNew, ownsNew},
+        {ACTION_NEW_WIRE,
+         [](H& h, A& a) {
+             auto* wire = new CWire(h.m_pLevel, CComponentFrame(0, 0), "X");
+             a.m_pSegment =
+                 wire->AddSegment(a.m_ptStart.x, a.m_ptStart.y, a.m_ptEnd.x, a.m_ptEnd.y);
+             h.Place(a, wire);
+         },
+         takeNew, putBackNew, ownsNew},
+        {ACTION_DELETE,
+         [](H& h, A& a) {
+             a.m_pLevel = h.m_pLevel;
+             a.m_bTaken = h.TakeFromLevel(a.m_pComponent);
+             if (a.m_bTaken) {
+                 h.Park(a.m_pComponent);
+             }
+         },
+         [](H& h, A& a) {
+             if (a.m_bTaken) {
+                 h.UnparkToLevel(a.m_pComponent);
+             }
+         },
+         [](H& h, A& a) {
+             if (a.m_bTaken) {
+                 h.ParkIfOnLevel(a.m_pComponent);
+             }
+         },
+         ownsNothing},
+        {ACTION_EXTEND_WIRE, extend,
+         [](H&, A& a) {
+             a.m_pFirstWire->RemoveSegment(a.m_pSegment);
+             a.m_pSegment = nullptr;
+         },
+         extend, ownsNothing},
+        {ACTION_DELETE_GROUP,
+         [](H& h, A& a) {
+             a.m_taken = h.TakeGroup(a.m_pGroup->m_children);
+             h.Park(a.m_pGroup);
+         },
+         [](H& h, A& a) { h.PutBackGroup(a.m_taken); },
+         [](H& h, A& a) { a.m_taken = h.TakeGroup(a.m_taken); },
+         [](const A& a, Out& out) { out.push_back(a.m_pGroup); }},
+        {ACTION_JOIN_WIRES,
+         [](H& h, A& a) {
+             takeJoined(h, a);
+             auto* joined = new CWire(*a.m_pFirstWire, *a.m_pSecondWire);
+             a.m_pSegment =
+                 joined->AddSegment(a.m_ptStart.x, a.m_ptStart.y, a.m_ptEnd.x, a.m_ptEnd.y);
+             h.Place(a, joined);
+         },
+         [](H& h, A& a) {
+             for (CWire* wire : {a.m_pSecondWire, a.m_pFirstWire}) {
+                 if (h.IsParked(wire)) {
+                     h.UnparkToLevel(wire);
+                 }
+             }
+             h.ParkIfOnLevel(a.m_pComponent);
+         },
+         [](H& h, A& a) {
+             takeJoined(h, a);
+             h.UnparkToLevel(a.m_pComponent);
+         },
+         ownsNew},
+        {ACTION_PASTE_GROUP,
+         [](H& h, A& a) {
+             a.m_taken = a.m_pGroup->m_children;
+             for (CComponent* component : a.m_taken) {
+                 component->m_pParent = h.m_pLevel;
+             }
+             h.m_pLevel->AddChildren(a.m_taken);
+             h.Park(a.m_pGroup);
+         },
+         [](H& h, A& a) { a.m_taken = h.TakeGroup(a.m_taken); },
+         [](H& h, A& a) { h.PutBackGroup(a.m_taken); },
+         [](const A& a, Out& out) {
+             out.insert(out.end(), a.m_taken.begin(), a.m_taken.end());
+             out.push_back(a.m_pGroup);
+         }},
+        // The move has happened on screen already when it is recorded.
+        {ACTION_MOVE_GROUP, nothing, [](H&, A& a) { OffsetMembers(*a.m_pMoved, a.m_nDx, a.m_nDy); },
+         [](H&, A& a) { OffsetMembers(*a.m_pMoved, -a.m_nDx, -a.m_nDy); }, ownsNothing},
+    };
+    for (const ActionKind& row : kinds) {
+        if (row.kind == kind) {
+            return row;
+        }
+    }
+    // A kind without a row changes nothing.
+    static const ActionKind none{0, nothing, nothing, nothing, ownsNothing};
+    return none;
 }
 
 void CEditHistory::ShareMovedList(CEditAction* action) const {
@@ -187,122 +281,26 @@ void CEditHistory::Record(CEditAction* action) {
     if (CanRedo()) {
         std::vector<CComponent*> doomed;
         for (long i = static_cast<long>(m_actions.size()) - 1; i > m_nCurrent; --i) {
-            CollectOwnedWhenUndone(m_actions[i].get(), doomed);
+            const CEditAction& undone = *m_actions[i];
+            KindOf(undone.m_nKind).owned(undone, doomed);
         }
         Destroy(doomed);
         m_actions.resize(m_nCurrent + 1);
     }
-    Perform(action);
+    KindOf(action->m_nKind).perform(*this, *action);
     ShareMovedList(action);
     m_actions.push_back(std::move(owned));
     m_nCurrent = static_cast<long>(m_actions.size()) - 1;
 }
 
 void CEditHistory::Undo() {
-    CEditAction* action = m_actions[m_nCurrent--].get();
-    switch (action->m_nKind) {
-        case ACTION_INSERT_GATE:
-        case ACTION_INSERT_DEVICE:
-        case ACTION_INSERT_SEQUENTIAL:
-        case ACTION_NEW_WIRE:
-            if (TakeFromLevel(action->m_pComponent)) {
-                Park(action->m_pComponent);
-            }
-            break;
-        case ACTION_DELETE:
-            if (action->m_bTaken) {
-                Unpark(action->m_pComponent);
-                AddToLevel(action->m_pComponent);
-            }
-            break;
-        case ACTION_EXTEND_WIRE:
-            action->m_pFirstWire->RemoveSegment(action->m_pSegment);
-            action->m_pSegment = nullptr;
-            break;
-        case ACTION_DELETE_GROUP:
-            PutBackGroup(action->m_taken);
-            break;
-        case ACTION_JOIN_WIRES:
-            for (CWire* wire : {action->m_pSecondWire, action->m_pFirstWire}) {
-                if (IsParked(wire)) {
-                    Unpark(wire);
-                    AddToLevel(wire);
-                }
-            }
-            if (TakeFromLevel(action->m_pComponent)) {
-                Park(action->m_pComponent);
-            }
-            break;
-        case ACTION_PASTE_GROUP:
-            action->m_taken = TakeGroup(action->m_taken);
-            break;
-        case ACTION_MOVE_GROUP:
-            OffsetMembers(*action->m_pMoved, action->m_nDx, action->m_nDy);
-            break;
-    }
+    CEditAction& action = *m_actions[m_nCurrent--];
+    KindOf(action.m_nKind).undo(*this, action);
 }
 
 void CEditHistory::Redo() {
-    CEditAction* action = m_actions[++m_nCurrent].get();
-    switch (action->m_nKind) {
-        case ACTION_INSERT_GATE:
-        case ACTION_INSERT_DEVICE:
-        case ACTION_INSERT_SEQUENTIAL:
-        case ACTION_NEW_WIRE:
-            if (IsParked(action->m_pComponent)) {
-                Unpark(action->m_pComponent);
-                AddToLevel(action->m_pComponent);
-            }
-            break;
-        case ACTION_DELETE:
-            if (action->m_bTaken && TakeFromLevel(action->m_pComponent)) {
-                Park(action->m_pComponent);
-            }
-            break;
-        case ACTION_EXTEND_WIRE:
-            Perform(action);
-            break;
-        case ACTION_DELETE_GROUP:
-            action->m_taken = TakeGroup(action->m_taken);
-            break;
-        case ACTION_JOIN_WIRES:
-            for (CWire* wire : {action->m_pSecondWire, action->m_pFirstWire}) {
-                if (TakeFromLevel(wire)) {
-                    Park(wire);
-                }
-            }
-            Unpark(action->m_pComponent);
-            AddToLevel(action->m_pComponent);
-            break;
-        case ACTION_PASTE_GROUP:
-            PutBackGroup(action->m_taken);
-            break;
-        case ACTION_MOVE_GROUP:
-            OffsetMembers(*action->m_pMoved, -action->m_nDx, -action->m_nDy);
-            break;
-    }
-}
-
-void CEditHistory::CollectOwnedWhenUndone(const CEditAction* action,
-                                          std::vector<CComponent*>& out) const {
-    switch (action->m_nKind) {
-        case ACTION_INSERT_GATE:
-        case ACTION_INSERT_DEVICE:
-        case ACTION_INSERT_SEQUENTIAL:
-        case ACTION_NEW_WIRE:
-        case ACTION_JOIN_WIRES:
-            out.push_back(action->m_pComponent);
-            break;
-        case ACTION_PASTE_GROUP:
-            out.insert(out.end(), action->m_taken.begin(), action->m_taken.end());
-            out.push_back(action->m_pGroup);
-            break;
-        case ACTION_DELETE_GROUP:
-            out.push_back(action->m_pGroup);
-            break;
-        default:  // deletions put their components back when undone; a move owns its group
-            break;
-    }
+    CEditAction& action = *m_actions[++m_nCurrent];
+    KindOf(action.m_nKind).redo(*this, action);
 }
 
 void CEditHistory::Destroy(const std::vector<CComponent*>& components) {

@@ -52,7 +52,12 @@ public:
     const CEditAction* GetCurrent() const;
 
 private:
-    void Perform(CEditAction* action);
+    // What one kind of action does: carried out when recorded, undone, redone, and the
+    // parked components it alone owns while undone. One row per kind, so a new kind of
+    // action is one more row (in edithistory.cpp).
+    struct ActionKind;
+    static const ActionKind& KindOf(int kind);
+
     static void OffsetMembers(const std::vector<CComponent*>& members, int dx, int dy);
     void ShareMovedList(CEditAction* action) const;
     void Park(CComponent* component);
@@ -61,13 +66,17 @@ private:
     void AddToLevel(CComponent* component);
     // Unlinks from the level, searching from the tail where new components sit.
     bool TakeFromLevel(CComponent* component);
+    // Takes from the level and parks, when it is on the level.
+    void ParkIfOnLevel(CComponent* component);
+    // Unparks and appends to the level.
+    void UnparkToLevel(CComponent* component);
+    // The action's new component goes onto the level.
+    void Place(CEditAction& action, CComponent* component);
     // Whether the component is a child of the level now.
     bool IsOnLevel(const CComponent* component) const;
     // Parks and unlinks each listed component that is on the level; returns those.
     std::vector<CComponent*> TakeGroup(const std::vector<CComponent*>& components);
     void PutBackGroup(const std::vector<CComponent*>& components);
-    // Components parked only because `action` was undone.
-    void CollectOwnedWhenUndone(const CEditAction* action, std::vector<CComponent*>& out) const;
     void Destroy(const std::vector<CComponent*>& components);
 
     // Parked components with each one's place, for removal in constant time.
