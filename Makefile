@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize fuzz bench format medium
+.PHONY: all deps configure build run test sanitize fuzz bench format format-check medium
 
 all: build
 
@@ -48,5 +48,9 @@ fuzz: deps
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
 
-format:
+# clang-format over the tracked C++ sources; format-check only lists what would change.
+format: deps
+	bash scripts/format
+
+format-check: deps
 	bash scripts/format --check

@@ -11,12 +11,12 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "components/rebuildconnections.h"
 
 // Live and peak heap bytes of the process, for the memory figure of the read.
 namespace {

@@ -5,22 +5,22 @@
 #include <QPainter>
 #include <memory>
 
-#include "document/memorysettingsstore.h"
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "document/edithistory.h"
-#include "editor/levelindex.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
+#include "editor/levelindex.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "components/rebuildconnections.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
 

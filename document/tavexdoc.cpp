@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "components/complexcomponent.h"
 #include "document/ansipath.h"
 #include "document/documentui.h"
 #include "document/replacefile.h"
 #include "document/settingsstore.h"
-#include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "document/replacefile.h"
 #include "components/sequentialdevice.h"
+#include "document/replacefile.h"
 #include "fileformat/textfile.h"
 #include "sim/level.h"
 

@@ -1,9 +1,9 @@
 #include "editor/editcommands.h"
 
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
+#include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
 #include "fileformat/circuitreader.h"

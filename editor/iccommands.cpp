@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "components/complexcomponent.h"
 #include "document/ansipath.h"
 #include "document/replacefile.h"
-#include "components/complexcomponent.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"

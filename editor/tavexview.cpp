@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "document/editaction.h"
-#include "editor/editcommands.h"
 #include "document/edithistory.h"
-#include "editor/iccommands.h"
+#include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
+#include "editor/editcommands.h"
+#include "editor/iccommands.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
 #include "model/hittest.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "components/rebuildconnections.h"
 #include "sim/simulator.h"
 
 namespace {

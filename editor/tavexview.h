@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "document/commandtarget.h"
-#include "editor/levelindex.h"
 #include "draw/geometry.h"
+#include "editor/levelindex.h"
 
 class CComplexComponent;
 class CComponent;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/componentframe.h"
 #include "draw/geometry.h"
+#include "model/componentframe.h"
 #include "model/idmap.h"
 #include "model/portlocation.h"
 

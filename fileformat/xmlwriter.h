@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "model/componentframe.h"
 #include "draw/geometry.h"
+#include "model/componentframe.h"
 
 class CComponent;
 class CIdMap;

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "editor/qt/readerrordlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/readerrordlg.h"
 
 CQtDocumentUi::CQtDocumentUi(QWidget* parent, std::function<void()> updateAllViews)
     : m_pParent(parent), m_updateAllViews(std::move(updateAllViews)) {}

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "editor/qt/readerrordlg.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
@@ -18,6 +17,7 @@
 #include "editor/qt/painterdc.h"
 #include "editor/qt/pinnamedlg.h"
 #include "editor/qt/ramdlg.h"
+#include "editor/qt/readerrordlg.h"
 #include "editor/qt/shiftregisterdlg.h"
 #include "resources/resourceloader.h"
 

@@ -6,13 +6,13 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
 #include "devicetesting.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
-#include "components/rebuildconnections.h"
 #include "sim/level.h"
 
 namespace {

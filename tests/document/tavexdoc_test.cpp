@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "document/documentui.h"
-#include "document/memorysettingsstore.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
-#include "document/editaction.h"
-#include "model/inputport.h"
 #include "components/rebuildconnections.h"
+#include "document/documentui.h"
+#include "document/editaction.h"
+#include "document/memorysettingsstore.h"
+#include "model/inputport.h"
 #include "sim/simulator.h"
 
 #ifndef _WIN32

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "components/complexcomponent.h"
 #include "document/memorysettingsstore.h"
 #include "document/tavexdoc.h"
-#include "components/complexcomponent.h"
 #include "editor/tavexview.h"
 #include "tests/editor/fakeviewwindow.h"
 

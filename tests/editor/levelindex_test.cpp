@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/memorysettingsstore.h"
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "document/edithistory.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"

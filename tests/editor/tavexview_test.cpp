@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "document/memorysettingsstore.h"
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
@@ -14,6 +12,8 @@
 #include "components/wiresegment.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

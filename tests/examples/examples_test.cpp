@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "document/documentui.h"
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
+#include "document/documentui.h"
+#include "document/tavexdoc.h"
 #include "examples/tools/examplecircuits.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "components/rebuildconnections.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 

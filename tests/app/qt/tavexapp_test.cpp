@@ -9,8 +9,8 @@
 #include <QWindow>
 
 #include "app/qt/qsettingsstore.h"
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"
 #include "tests/qtapp.h"

@@ -8,14 +8,14 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "editor/levelindex.h"
 #include "draw/offscreendc.h"
+#include "editor/levelindex.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/viewpainter.h"
-#include "components/rebuildconnections.h"
 #include "tests/qtapp.h"
 
 namespace {

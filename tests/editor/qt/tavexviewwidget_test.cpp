@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QTest>
 
-#include "document/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/wire.h"
+#include "document/tavexdoc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/qtapp.h"
