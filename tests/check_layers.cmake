@@ -28,6 +28,7 @@ set(layers
   cli:7:qt
   installer/common:7:qt
   app/tavex:7:qt
+  examples/tools:7:core
   installer:8:qt
   uninstaller:9:qt)
 
@@ -70,9 +71,9 @@ foreach(entry ${layers})
   set(side_of_${folder} ${side})
 endforeach()
 
-# Tests, benchmarks and fuzz targets sit above everything; examples' tools and build
-# trees are no part of the layers.
-set(outside tests bench fuzz examples help scripts build)
+# Tests, benchmarks and fuzz targets sit above everything and may include any folder;
+# build trees are no part of the layers.
+set(outside tests bench fuzz build)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(violations "")
