@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
@@ -255,14 +256,21 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         {ACTION_MOVE_GROUP, nothing, [](H&, A& a) { OffsetMembers(*a.m_pMoved, a.m_nDx, a.m_nDy); },
          [](H&, A& a) { OffsetMembers(*a.m_pMoved, -a.m_nDx, -a.m_nDy); }, ownsNothing},
     };
-    for (const ActionKind& row : kinds) {
-        if (row.kind == kind) {
-            return row;
-        }
-    }
     // A kind without a row changes nothing.
     static const ActionKind none{0, nothing, nothing, nothing, ownsNothing};
-    return none;
+    // Looked up for every undo and redo: the rows by kind, made once.
+    static const std::vector<const ActionKind*> byKind = [] {
+        int largest = 0;
+        for (const ActionKind& row : kinds) {
+            largest = std::max(largest, row.kind);
+        }
+        std::vector<const ActionKind*> index(largest + 1, &none);
+        for (const ActionKind& row : kinds) {
+            index[row.kind] = &row;
+        }
+        return index;
+    }();
+    return kind >= 0 && kind < static_cast<int>(byKind.size()) ? *byKind[kind] : none;
 }
 
 void CEditHistory::ShareMovedList(CEditAction* action) const {
