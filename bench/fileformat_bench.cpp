@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -14,6 +15,7 @@
 #include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "fileformat/circuitreader.h"
+#include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -147,6 +149,23 @@ void BM_Write100k(benchmark::State& state) {
     state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_Write100k)->Unit(benchmark::kMillisecond);
+
+// The whole save as tavsim and the editor do it: the text, its CR LF form and the file on disk
+// (replacing the one the previous round wrote).
+void BM_SaveFile100k(benchmark::State& state) {
+    auto root = BigDocument();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "quarn-bench-save100k.tvx";
+    for (auto _ : state) {
+        if (!WriteTextFile(path.string(), DocumentToXml(root.get()))) {
+            state.SkipWithError("the file cannot be written");
+            break;
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+BENCHMARK(BM_SaveFile100k)->Unit(benchmark::kMillisecond);
 
 void BM_ReadWithLinks100k(benchmark::State& state) {
     const std::string& text = BigText();

@@ -3,17 +3,20 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/circuitdump.h"
 #include "cli/pictureexport.h"
+#include "cli/tablecommand.h"
+#include "cli/testcommand.h"
 #include "cli/vcdwriter.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
@@ -49,12 +52,29 @@ const char kHelp[] =
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
+    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N]\n"
+    "      Prüft jede DATEI gegen die Testtabelle (.tvt): meldet jede abweichende Zeile\n"
+    "      mit Eingängen, erwarteten und gesehenen Werten und je Datei, wie viele Zeilen\n"
+    "      bestanden.\n"
+    "      --junit AUS.xml  schreibt die Ergebnisse als JUnit-XML (ein Testfall je Zeile)\n"
+    "      --jobs N         verteilt die Dateien auf N Prozesse\n"
+    "  table DATEI [--inputs A,B,...] [--outputs S,C,...]\n"
+    "      Gibt die vollständige Wahrheitstabelle im Tabellenformat aus (höchstens 16\n"
+    "      Eingänge; ohne Angabe alle benannten Schalter und alle benannten LEDs,\n"
+    "      Anzeigen und Ausgangspins der obersten Ebene).\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
     "Rückgabewerte:\n"
-    "  0 ohne Fehler, 1 mit Lesefehlern, 2 keine Schaltungsdatei, 3 Datei nicht lesbar,\n"
-    "  4 Ausgabe nicht schreibbar, 5 unbekannte Bauteil-Kennung, 64 falscher Aufruf.\n";
+    "  0   ohne Fehler\n"
+    "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen)\n"
+    "  2   keine Schaltungsdatei\n"
+    "  3   Datei nicht lesbar\n"
+    "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
+    "      bleibt unverändert) oder Bild zu groß\n"
+    "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
+    "  7   eine Zeile der Testtabelle nicht bestanden\n"
+    "  64  falscher Aufruf\n";
 
 int Usage(const std::string& message) {
     std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
@@ -113,8 +133,8 @@ int Save(const std::vector<std::string>& args) {
     }
     const std::string text = DocumentToXml(root.get());
     if (args[1] == "-") {
-        std::cout << text << std::flush;
-        return std::cout ? status : EXIT_UNWRITABLE;
+        std::cout << text;
+        return status;
     }
     if (!WriteTextFile(args[1], text)) {
         std::cerr << "tavsim: Die Datei " << args[1] << " kann nicht geschrieben werden.\n";
@@ -212,15 +232,18 @@ int Run(const std::vector<std::string>& args) {
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
-    std::ofstream vcdFile;
+    // The dump streams into its file, which replaces an old one only when it is whole.
+    std::optional<CReplacingFile> vcdFile;
+    std::optional<std::ostream> vcdOut;
     std::unique_ptr<CVcdWriter> vcd;
     if (!options.vcd.empty()) {
-        vcdFile.open(options.vcd, std::ios::binary | std::ios::trunc);
-        if (!vcdFile) {
+        vcdFile.emplace(options.vcd);
+        if (!vcdFile->IsOpen()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
         }
-        vcd = std::make_unique<CVcdWriter>(vcdFile, root);
+        vcdOut.emplace(&*vcdFile);
+        vcd = std::make_unique<CVcdWriter>(*vcdOut, root);
     }
 
     CSimulator sim;
@@ -260,13 +283,11 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << line;
     }
     if (vcd) {
-        vcdFile.close();
-        if (!vcdFile) {
+        if (!*vcdOut || !vcdFile->Commit()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
         }
     }
-    std::cout << std::flush;
     return status;
 }
 
@@ -293,17 +314,26 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    if (!ExportPicture(level, options.picture, options.grid)) {
-        std::cerr << "tavsim: Das Bild " << options.picture
-                  << " kann nicht geschrieben werden (nur .png und .svg).\n";
+    if (const std::string error = ExportPicture(level, options.picture, options.grid);
+        !error.empty()) {
+        std::cerr << "tavsim: " << error << "\n";
         return EXIT_UNWRITABLE;
     }
     return status;
 }
 
-}  // namespace
+// Output lost on the way to standard output (a full disk, a closed pipe) is a failure like an
+// unwritable file, so it is checked once everything is written.
+int CheckStandardOutput(int status) {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "tavsim: Die Standardausgabe kann nicht geschrieben werden.\n";
+        return EXIT_UNWRITABLE;
+    }
+    return status;
+}
 
-int main(int argc, char** argv) {
+int Command(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         return Usage("Kein Befehl angegeben.");
@@ -326,5 +356,17 @@ int main(int argc, char** argv) {
     if (command == "export") {
         return Export(args, argc, argv);
     }
+    if (command == "test") {
+        return TestCommand(args, Load, Usage);
+    }
+    if (command == "table") {
+        return TableCommand(args, Load, Usage);
+    }
     return Usage("Unbekannter Befehl " + command + ".");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CheckStandardOutput(Command(argc, argv));
 }

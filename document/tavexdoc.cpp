@@ -5,9 +5,9 @@
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
 #include "document/documentui.h"
-#include "document/replacefile.h"
 #include "document/settingsstore.h"
 #include "fileformat/circuitreader.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 

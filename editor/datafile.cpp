@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "components/sequentialdevice.h"
-#include "document/replacefile.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "sim/level.h"
 

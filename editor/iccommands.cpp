@@ -4,11 +4,11 @@
 
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
-#include "document/replacefile.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
 #include "fileformat/circuitreader.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmlwriter.h"
 #include "model/commandids.h"

@@ -1,16 +1,25 @@
 #include "fileformat/textfile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
-std::string ToCrLf(const std::string& text) {
+#include "fileformat/replacingfile.h"
+
+std::string ToCrLf(std::string_view text) {
     std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n') {
-            result += '\r';
+    result.reserve(text.size() +
+                   static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    // Whole runs between line feeds are copied at once: files are large, lines short.
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            result += text;
+            break;
         }
-        result += c;
+        result += text.substr(0, end);
+        result += "\r\n";
+        text.remove_prefix(end + 1);
     }
     return result;
 }
@@ -41,12 +50,16 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return false;
+    CReplacingFile file(path);
+    // Converted in slices straight into the file: a large text is never held twice. A line
+    // feed turns into CR LF on its own, so a slice may end anywhere.
+    constexpr std::size_t SLICE = 1 << 16;
+    for (std::size_t start = 0; file.IsOpen() && start < text.size(); start += SLICE) {
+        const std::string bytes = ToCrLf(std::string_view(text).substr(start, SLICE));
+        if (file.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size())) !=
+            static_cast<std::streamsize>(bytes.size())) {
+            return false;
+        }
     }
-    const std::string bytes = ToCrLf(text);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    return file.Commit();
 }

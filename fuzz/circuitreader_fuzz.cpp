@@ -1,12 +1,15 @@
 // The circuit reader takes untrusted files: read any text as a document and as clipboard
-// text, resolve the links, write the tree again and let it run briefly.
+// text, resolve the links, write the tree again and let it run briefly, with a click on
+// every switch halfway, as a user would.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fileformat/circuitreader.h"
 #include "fileformat/xmlwriter.h"
+#include "model/commandids.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 
@@ -15,6 +18,15 @@ namespace {
 constexpr int FUZZ_TICKS = 64;
 // Feedback through several outputs multiplies events each tick; the reader is the subject here.
 constexpr std::size_t FUZZ_MAX_PENDING = 4096;
+
+void GatherSwitches(CComponent* component, std::vector<CComponent*>& switches) {
+    for (CComponent* child : component->m_children) {
+        if (child->GetCommandId() == ID_INSERT_SWITCH) {
+            switches.push_back(child);
+        }
+        GatherSwitches(child, switches);
+    }
+}
 
 void Exercise(CCircuitReader& reader) {
     std::unique_ptr<CComponent> root = reader.ReadRoot();
@@ -28,7 +40,15 @@ void Exercise(CCircuitReader& reader) {
     // One simulator for the whole run: building one per input would dominate the time.
     static CSimulator sim;
     root->Simulate(&sim);
+    std::vector<CComponent*> switches;
+    GatherSwitches(root.get(), switches);
     for (int tick = 0; tick < FUZZ_TICKS && sim.GetPendingCount() < FUZZ_MAX_PENDING; ++tick) {
+        if (tick == FUZZ_TICKS / 2) {
+            for (CComponent* flipped : switches) {
+                flipped->Activate();
+                flipped->Simulate(&sim);
+            }
+        }
         sim.Advance();
         sim.Deliver();
     }

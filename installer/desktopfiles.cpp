@@ -1,18 +1,12 @@
 #include "installer/desktopfiles.h"
 
-#include <QSaveFile>
-
+#include "editor/qt/qreplacefile.h"
 #include "installer/common/setuplocations.h"
 
 namespace {
 
 bool WriteWhole(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return ReplaceFileContents(path, text.toUtf8());
 }
 
 // A string value of a desktop entry: backslashes and control characters escaped.

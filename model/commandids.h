@@ -61,3 +61,7 @@ constexpr unsigned ID_NEXT_PANE = 57680;
 constexpr unsigned ID_PREV_PANE = 57681;
 constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+
+// Test tables (menu "Ansicht").
+constexpr unsigned ID_TEST_CIRCUIT = 33100;
+constexpr unsigned ID_MAKE_TEST_TABLE = 33101;

@@ -55,49 +55,70 @@ void CRemoval::RemoveAssociation(const char* extension) {
 }
 
 CRemoval::CDirectoryOutcome CRemoval::RemoveInstalled(const QString& directory,
-                                                      const CInstallManifest& manifest) {
+                                                      CInstallManifest manifest) {
     CDirectoryOutcome outcome;
     const QDir root(directory);
     const QString canonicalRoot = QFileInfo(directory).canonicalFilePath();
-    for (const CInstallManifest::CFile& file : manifest.Files()) {
+    // The record is rewritten as entries go, so that it lists what is still installed when the
+    // removal breaks off. A record that missed a rewrite lists only more, and a second run
+    // passes over what is gone already.
+    const auto forget = [&](auto remove, const QString& relative) {
+        (manifest.*remove)(relative);
+        manifest.Save(directory);
+    };
+    const std::vector<CInstallManifest::CFile> files = manifest.Files();
+    for (const CInstallManifest::CFile& file : files) {
         const QString path = root.filePath(file.path);
         // Only files still as installed go; links that lead out of the installation do not.
-        if (!QFileInfo(path).isFile() || !IsInside(path, canonicalRoot) ||
-            CInstallManifest::HashOf(path) != file.sha256) {
+        const bool installed = QFileInfo(path).isFile() && IsInside(path, canonicalRoot) &&
+                               CInstallManifest::HashOf(path) == file.sha256;
+        if (installed && !QFile::remove(path)) {
+            outcome.failed.append(path);
             continue;
         }
-        if (!QFile::remove(path)) {
-            outcome.failed.append(path);
-        }
-    }
-    if (!QFile::remove(root.filePath(CInstallManifest::FileName()))) {
-        outcome.failed.append(root.filePath(CInstallManifest::FileName()));
+        forget(&CInstallManifest::RemoveFile, file.path);
     }
     QStringList directories = manifest.Directories();
+    const bool ownFolder = directories.removeAll(QStringLiteral(".")) > 0;
     // Deepest first, so that a folder is empty by the time its turn comes.
-    std::sort(directories.begin(), directories.end(), [](const QString& a, const QString& b) {
-        const auto depth = [](const QString& p) {
-            return p == QStringLiteral(".") ? -1 : p.count(u'/');
-        };
-        return depth(a) > depth(b);
-    });
+    std::sort(directories.begin(), directories.end(),
+              [](const QString& a, const QString& b) { return a.count(u'/') > b.count(u'/'); });
     QStringList remaining;
     for (const QString& relative : directories) {
         const QString path = QDir::cleanPath(root.filePath(relative));
         if (!QFileInfo(path).isDir()) {
-            continue;
-        }
-        if (QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                               QDir::System)) {
-            if (!QDir().rmdir(path)) {
-                outcome.failed.append(path);
-            }
-        } else {
+            forget(&CInstallManifest::RemoveDirectory, relative);
+        } else if (!QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                       QDir::System)) {
             remaining.append(path);
+            // After a failure a folder may hold what is still to go, so it stays recorded.
+            if (outcome.failed.isEmpty()) {
+                forget(&CInstallManifest::RemoveDirectory, relative);
+            }
+        } else if (QDir().rmdir(path)) {
+            forget(&CInstallManifest::RemoveDirectory, relative);
+        } else {
+            outcome.failed.append(path);
         }
     }
-    // A kept folder is worth naming when it holds more than other kept folders.
-    for (const QString& path : remaining) {
+    // The record goes only when nothing it lists is left, and the folder after it.
+    const QString record = root.filePath(CInstallManifest::FileName());
+    if (outcome.failed.isEmpty() && !QFile::remove(record)) {
+        outcome.failed.append(record);
+    }
+    if (ownFolder && outcome.failed.isEmpty()) {
+        if (!QDir(directory).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                     QDir::System)) {
+            remaining.append(QDir::cleanPath(directory));
+        } else if (!QDir().rmdir(directory)) {
+            outcome.failed.append(QDir::cleanPath(directory));
+            // A record of the folder alone lets a second run finish.
+            manifest.Save(directory);
+        }
+    }
+    // A kept folder is worth naming when it holds more than other kept folders; after a
+    // failure what is left is not yet known to be the user's.
+    for (const QString& path : outcome.failed.isEmpty() ? remaining : QStringList()) {
         const QFileInfoList entries = QDir(path).entryInfoList(
             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         const bool ownContent = std::any_of(
@@ -149,11 +170,14 @@ int CRemoval::Run(CRemovalObserver& observer) {
                           CAPTION);
         return EXIT_FAILED;
     }
-    RecurseDeleteKey(m_store, CRootKey::HKEY_LOCAL_MACHINE, SettingsKey(), {});
     observer.StepIt();
 
     const CDirectoryOutcome outcome = RemoveInstalled(directory, *manifest);
     m_failed.append(outcome.failed);
+    // WORKDIR goes last: while anything of the installation is left, a second run finds it.
+    if (outcome.failed.isEmpty()) {
+        RecurseDeleteKey(m_store, CRootKey::HKEY_LOCAL_MACHINE, SettingsKey(), {});
+    }
     observer.StepIt();
     observer.Pause(100);
     observer.StepIt();
@@ -178,6 +202,11 @@ int CRemoval::Run(CRemovalObserver& observer) {
         if (!m_failed.isEmpty()) {
             text +=
                 QStringLiteral("\nFolgendes konnte nicht gelöscht werden:\n") + Listed(m_failed);
+        }
+        if (!outcome.failed.isEmpty()) {
+            text += QStringLiteral(
+                "\nStarten Sie die Deinstallation erneut, sobald sich diese "
+                "Dateien löschen lassen; sie löscht dann den Rest.");
         }
         if (!notification.isEmpty()) {
             text += u'\n' + notification;

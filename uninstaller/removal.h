@@ -34,8 +34,7 @@ private:
         QStringList kept;
         QStringList failed;
     };
-    static CDirectoryOutcome RemoveInstalled(const QString& directory,
-                                             const CInstallManifest& manifest);
+    static CDirectoryOutcome RemoveInstalled(const QString& directory, CInstallManifest manifest);
     void RemoveAssociation(const char* extension);
     void RemoveFile(const QString& path);
 

@@ -17,6 +17,7 @@
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
+#include "editor/qt/testtablecommands.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 #include "resources/resourceloader.h"
@@ -77,6 +78,8 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     m_pDocument = std::make_unique<CTavexDoc>(&m_store, m_pUi.get());
     m_pView = new CTavexViewWidget(m_pDocument.get(), m_pFrame.get());
     m_pFrame->SetView(m_pView);
+    m_pView->View().AddCommandTarget(
+        std::make_unique<CTestTableCommands>(m_pView, [this] { return m_strPathName; }));
     m_pFrame->SetCommandTargets({&m_pView->View(), m_pDocument.get(), this});
     m_pFrame->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_pFrame->SetCloseGuard([this] { return SaveModified(); });

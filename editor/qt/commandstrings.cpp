@@ -58,6 +58,8 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_INSERT_RAM, {"RAM-Baustein einfügen", "RAM"}},
         {ID_INSERT_TRISTATE, {"Tristate-Gatter einfügen", "Tristate-Gatter"}},
         {ID_TOOL_NEGATION, {"Negationspunkt setzen.", "Negatorpunkt"}},
+        {ID_TEST_CIRCUIT, {"Prüft die Schaltung gegen eine Testtabelle.", ""}},
+        {ID_MAKE_TEST_TABLE, {"Schreibt die Wahrheitstabelle der Schaltung als Testtabelle.", ""}},
         {ID_IC_LABEL, {"IC beschriften.", "IC beschriften"}},
         {ID_INSERT_MUX, {"Multiplexer einfügen.", "Multiplexer"}},
     };

@@ -103,6 +103,9 @@ void CMainFrame::CreateMenus() {
                     {ID_VIEW_COMPONENT_BAR, "&Bauteile"},
                     {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
     addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
+    addItems(view, {{0, nullptr},
+                    {ID_TEST_CIRCUIT, "Schaltung &testen..."},
+                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."}});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});

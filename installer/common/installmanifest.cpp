@@ -3,9 +3,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
+#include <algorithm>
+
+#include "editor/qt/qreplacefile.h"
 
 namespace {
 
@@ -75,24 +77,21 @@ std::optional<CInstallManifest> CInstallManifest::Load(const QString& directory)
             return std::nullopt;
         }
     }
+    if (manifest.m_directories.isEmpty() && manifest.m_files.empty()) {
+        return std::nullopt;
+    }
     return manifest;
 }
 
 bool CInstallManifest::Save(const QString& directory) const {
-    QSaveFile file(QDir(directory).filePath(FileName()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    QTextStream out(&file);
-    out << HEADER << '\n';
+    QString text = QLatin1String(HEADER) + u'\n';
     for (const QString& dir : m_directories) {
-        out << "dir " << Encode(dir) << '\n';
+        text += QStringLiteral("dir ") + Encode(dir) + u'\n';
     }
     for (const CFile& entry : m_files) {
-        out << "file " << entry.sha256 << ' ' << Encode(entry.path) << '\n';
+        text += QStringLiteral("file ") + entry.sha256 + u' ' + Encode(entry.path) + u'\n';
     }
-    out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+    return ReplaceFileContents(QDir(directory).filePath(FileName()), text.toLatin1());
 }
 
 void CInstallManifest::AddDirectory(const QString& relativePath) {
@@ -114,6 +113,14 @@ bool CInstallManifest::AddFile(const QString& directory, const QString& relative
     }
     m_files.push_back({relativePath, hash});
     return true;
+}
+
+void CInstallManifest::RemoveDirectory(const QString& relativePath) {
+    m_directories.removeAll(relativePath);
+}
+
+void CInstallManifest::RemoveFile(const QString& relativePath) {
+    std::erase_if(m_files, [&](const CFile& entry) { return entry.path == relativePath; });
 }
 
 QString CInstallManifest::HashOf(const QString& path) {

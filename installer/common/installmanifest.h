@@ -8,7 +8,8 @@
 // The record of what the installer put into an installation directory, kept there as
 // "installation.lst". The uninstaller removes only what it lists, and only files whose
 // content is still what was installed; a directory without a valid record holds no
-// installation. Paths are relative to the installation directory and never leave it.
+// installation (nor does one without entries). Paths are relative to the installation
+// directory and never leave it.
 class CInstallManifest {
 public:
     struct CFile {
@@ -19,12 +20,16 @@ public:
     static QString FileName();
     // The record of the directory, or nullopt when it holds no valid one.
     static std::optional<CInstallManifest> Load(const QString& directory);
+    // Replaces the record atomically: a failed save leaves the old one whole.
     bool Save(const QString& directory) const;
 
     // "." stands for the installation directory itself.
     void AddDirectory(const QString& relativePath);
     // Records the file as it is now; false when it cannot be read.
     bool AddFile(const QString& directory, const QString& relativePath);
+    // Forgets an entry, as when it is no longer installed.
+    void RemoveDirectory(const QString& relativePath);
+    void RemoveFile(const QString& relativePath);
 
     const QStringList& Directories() const { return m_directories; }
     const std::vector<CFile>& Files() const { return m_files; }

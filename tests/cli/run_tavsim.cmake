@@ -7,11 +7,42 @@
 #   ERR_CONTAINS optional: a text standard error must contain
 #   OUT_FILE, OUT_EQUALS optional: a file the run writes and the file it must equal byte for byte
 #   OUT_CONTAINS optional: a text OUT_FILE must contain
+#   OLD_FILE     optional: copied to OUT_FILE before the run, as the file a write replaces
+#   ABSENT       optional: a file that must not exist after the run (removed before it)
+#   STDOUT_TO    optional: a file standard output goes to in place of the checks above (/dev/full)
+#   FILE_BLOCKS  optional: the size limit (ulimit -f) of the files tavsim writes, as on a full disk
+#   LINK, LINK_TO optional: a symbolic link made before the run (a picture name for /dev/full)
+#   CWD          optional: the directory to run in, so that relative paths in the output match
 string(REPLACE "|" ";" args "${ARGS}")
 if(OUT_FILE)
   file(REMOVE "${OUT_FILE}")
+  if(OLD_FILE)
+    configure_file("${OLD_FILE}" "${OUT_FILE}" COPYONLY)
+  endif()
 endif()
-execute_process(COMMAND ${TAVSIM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(ABSENT)
+  file(REMOVE "${ABSENT}")
+endif()
+if(LINK)
+  file(REMOVE "${LINK}")
+  file(CREATE_LINK "${LINK_TO}" "${LINK}" SYMBOLIC)
+endif()
+set(command ${TAVSIM} ${args})
+if(FILE_BLOCKS)
+  # The signal of a write beyond the limit stays ignored in tavsim, so the write fails instead.
+  set(command sh -c "trap '' XFSZ && ulimit -f ${FILE_BLOCKS} && exec \"$@\"" sh ${command})
+endif()
+set(where)
+if(CWD)
+  set(where WORKING_DIRECTORY "${CWD}")
+endif()
+if(STDOUT_TO)
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_FILE "${STDOUT_TO}"
+                  ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+endif()
 if(NOT rc STREQUAL RC)
   message(FATAL_ERROR "exit status ${rc}, expected ${RC}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
@@ -54,4 +85,7 @@ if(OUT_FILE)
       message(FATAL_ERROR "${OUT_FILE} lacks '${OUT_CONTAINS}'")
     endif()
   endif()
+endif()
+if(ABSENT AND EXISTS "${ABSENT}")
+  message(FATAL_ERROR "${ABSENT} was written")
 endif()

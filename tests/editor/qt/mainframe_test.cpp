@@ -92,7 +92,8 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
                            "32807 Alles markieren\tStrg+A"}));
     QMenu* view = TopMenu(frame, "&Ansicht");
     EXPECT_EQ(MenuTexts(view),
-              (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G"}));
+              (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G",
+                           "-", "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen..."}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
               (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&?")),

@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QProgressBar>
 
 #include "document/memorysettingsstore.h"
@@ -87,6 +88,76 @@ TEST_F(UninstallTest, ASecondRunReportsTheMissingWorkdirAndExitsWithMinusOne) {
     EXPECT_FALSE(store.KeyExists(HKCR, ".tvx"));
 }
 
+// While it lives, nothing in the folder can be deleted or added, even by a privileged user
+// (for whom the immutable attribute stands in for missing write permission).
+class CFrozenFolder {
+public:
+    explicit CFrozenFolder(const QString& path) : m_path(path) {
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+        if (TakesFiles()) {
+            m_attribute = QProcess::execute(QStringLiteral("chattr"), {"+i", m_path}) == 0;
+        }
+    }
+    ~CFrozenFolder() {
+        if (m_attribute) {
+            QProcess::execute(QStringLiteral("chattr"), {"-i", m_path});
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    CFrozenFolder(const CFrozenFolder&) = delete;
+    CFrozenFolder& operator=(const CFrozenFolder&) = delete;
+
+    bool TakesFiles() const {
+        QFile probe(m_path + QStringLiteral("/probe"));
+        const bool created = probe.open(QIODevice::WriteOnly);
+        probe.remove();
+        return created;
+    }
+
+private:
+    QString m_path;
+    bool m_attribute = false;
+};
+
+TEST_F(UninstallTest, ASecondRunFinishesWhatAFolderThatTookNoChangesStopped) {
+    InstallOrFail();
+    const QString examples = Target() + QStringLiteral("/Beispiele");
+    const QString record = Target() + u'/' + CInstallManifest::FileName();
+    {
+        CFrozenFolder frozen(examples);
+        if (frozen.TakesFiles()) {
+            GTEST_SKIP() << "this machine cannot keep a folder from changes";
+        }
+        const CRun first = Uninstall();
+        EXPECT_EQ(first.exitCode, 255) << first.output.toStdString();
+        EXPECT_TRUE(first.output.contains(QStringLiteral("nicht vollständig")));
+        EXPECT_TRUE(first.output.contains(examples + QStringLiteral("/Blinker.tvx")));
+        EXPECT_TRUE(first.output.contains(QStringLiteral("Starten Sie die Deinstallation erneut")));
+    }
+    // The record now lists exactly what is left, and the settings still lead to it.
+    const std::optional<CInstallManifest> left = CInstallManifest::Load(Target());
+    ASSERT_TRUE(left.has_value());
+    QStringList listed;
+    for (const CInstallManifest::CFile& file : left->Files()) {
+        listed.append(file.path);
+        EXPECT_TRUE(QFileInfo::exists(Target() + u'/' + file.path)) << file.path.toStdString();
+    }
+    EXPECT_FALSE(listed.isEmpty());
+    EXPECT_TRUE(listed.filter(QStringLiteral("Beispiele/")).size() == listed.size())
+        << listed.join(u' ').toStdString();
+    QStringList expectedLeft = listed;
+    expectedLeft << QStringLiteral("Beispiele") << CInstallManifest::FileName();
+    expectedLeft.sort();
+    EXPECT_EQ(Contents(Target()), expectedLeft);
+    EXPECT_TRUE(CQSettingsStore(m_configDir).KeyExists(HKLM, "SOFTWARE\\Tavex\\WORKDIR"));
+
+    const CRun second = Uninstall();
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Target()));
+    EXPECT_FALSE(QFileInfo::exists(record));
+    EXPECT_FALSE(CQSettingsStore(m_configDir).KeyExists(HKLM, "SOFTWARE\\Tavex"));
+}
+
 TEST_F(UninstallTest, AWorkdirThatHoldsNoInstallationDeletesNothing) {
     InstallOrFail();
     const QString elsewhere = Path("home/Dokumente");
@@ -101,7 +172,8 @@ TEST_F(UninstallTest, AWorkdirThatHoldsNoInstallationDeletesNothing) {
     for (const Case& c : {Case{"no record", {}},
                           Case{"a record that leaves the folder",
                                "Quarn-Installation 1\nfile " + hash + " ..%2Foutside.txt\n"},
-                          Case{"a record that is not one", "tavex\nBeispiele\n"}}) {
+                          Case{"a record that is not one", "tavex\nBeispiele\n"},
+                          Case{"a record without entries", "Quarn-Installation 1\n"}}) {
         SCOPED_TRACE(c.name);
         const QString record = elsewhere + u'/' + CInstallManifest::FileName();
         QFile::remove(record);

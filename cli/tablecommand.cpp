@@ -1,0 +1,60 @@
+#include "cli/tablecommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "document/testtable.h"
+#include "document/truthtable.h"
+#include "model/component.h"
+
+namespace {
+
+constexpr int EXIT_READ_ERRORS = 1;
+constexpr int EXIT_UNKNOWN_NAME = 5;
+
+std::vector<std::string> SplitNames(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        const std::size_t end = std::min(list.find(',', begin), list.size());
+        names.push_back(list.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+int TableCommand(const std::vector<std::string>& args, const CircuitLoader& load,
+                 const UsageReporter& usage) {
+    std::vector<std::string> positional;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if ((args[i] == "--inputs" || args[i] == "--outputs") && hasValue) {
+            (args[i] == "--inputs" ? inputs : outputs) = SplitNames(args[i + 1]);
+            ++i;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage("Unbekannte oder unvollständige Option " + args[i] + ".");
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) {
+        return usage("table erwartet genau eine Datei.");
+    }
+    std::unique_ptr<CComponent> root;
+    const int status = load(positional[0], std::cerr, root);
+    if (status != 0 && status != EXIT_READ_ERRORS) {
+        return status;
+    }
+    CTestTable table;
+    std::string error;
+    if (!CTruthTable::Make(root.get(), inputs, outputs, table, error)) {
+        std::cerr << "tavsim: " << error;
+        return EXIT_UNKNOWN_NAME;
+    }
+    std::cout << table.ToText("Wahrheitstabelle von " + positional[0]) << std::flush;
+    return status;
+}
