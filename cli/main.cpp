@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/circuitdump.h"
+#include "document/circuitdump.h"
+#include "document/simulationclick.h"
+#include "cli/commandsupport.h"
 #include "cli/pictureexport.h"
 #include "cli/tablecommand.h"
 #include "cli/testcommand.h"
-#include "cli/vcdwriter.h"
+#include "cli/vcdportsampler.h"
+#include "cli/wavecommand.h"
 #include "components/complexcomponent.h"
 #include "fileformat/circuitreader.h"
 #include "fileformat/replacingfile.h"
@@ -23,13 +26,6 @@
 #include "sim/simulator.h"
 
 namespace {
-
-constexpr int EXIT_READ_ERRORS = 1;
-constexpr int EXIT_NOT_A_CIRCUIT = 2;
-constexpr int EXIT_UNREADABLE = 3;
-constexpr int EXIT_UNWRITABLE = 4;
-constexpr int EXIT_UNKNOWN_ID = 5;
-constexpr int EXIT_USAGE = 64;
 
 const char kHelp[] =
     "Aufruf: tavsim BEFEHL [ARGUMENTE]\n"
@@ -62,6 +58,10 @@ const char kHelp[] =
     "      Gibt die vollständige Wahrheitstabelle im Tabellenformat aus (höchstens 16\n"
     "      Eingänge; ohne Angabe alle benannten Schalter und alle benannten LEDs,\n"
     "      Anzeigen und Ausgangspins der obersten Ebene).\n"
+    "  wave DATEI AUS.svg|AUS.png|AUS.vcd --probe ID [--probe ID]... [--ticks N]\n"
+    "       [--click ID@K]...\n"
+    "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile mit den\n"
+    "      Kennungen ID (Schalter, Takte, LEDs, Pins, Gatter, Leitungen, Anzeigen).\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
@@ -75,44 +75,6 @@ const char kHelp[] =
     "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
     "  7   eine Zeile der Testtabelle nicht bestanden\n"
     "  64  falscher Aufruf\n";
-
-int Usage(const std::string& message) {
-    std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
-    return EXIT_USAGE;
-}
-
-// Reads a file as the editor opens a document into `root`; the error text goes to `errors`
-// with LF line ends. Returns 0, 1 with read errors, or 2 and 3 (with a message on standard
-// error) when nothing was read.
-int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root) {
-    std::string text;
-    if (std::filesystem::is_directory(path) || !ReadTextFile(path, text)) {
-        std::cerr << "tavsim: Die Datei " << path << " kann nicht gelesen werden.\n";
-        return EXIT_UNREADABLE;
-    }
-    CCircuitReader reader(text);
-    if (!reader.ReadPrologue()) {
-        std::cerr << "tavsim: " << path << " ist keine Schaltungsdatei.\n";
-        return EXIT_NOT_A_CIRCUIT;
-    }
-    root = reader.ReadRoot();
-    errors << FromCrLf(reader.GetErrors());
-    reader.ResolveLinks();
-    return reader.GetErrors().empty() ? 0 : EXIT_READ_ERRORS;
-}
-
-bool Loaded(int status) {
-    return status == 0 || status == EXIT_READ_ERRORS;
-}
-
-bool ParseCount(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    value = std::stoi(text);
-    return true;
-}
 
 int Check(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -203,12 +165,6 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
     return {};
 }
 
-// One simulation step as the view's timer takes it.
-void Tick(CSimulator& sim) {
-    sim.Advance();
-    sim.Deliver();
-}
-
 int Run(const std::vector<std::string>& args) {
     RunOptions options;
     if (const std::string error = ParseRunOptions(args, false, options); !error.empty()) {
@@ -235,7 +191,7 @@ int Run(const std::vector<std::string>& args) {
     // The dump streams into its file, which replaces an old one only when it is whole.
     std::optional<CReplacingFile> vcdFile;
     std::optional<std::ostream> vcdOut;
-    std::unique_ptr<CVcdWriter> vcd;
+    std::unique_ptr<CVcdPortSampler> vcd;
     if (!options.vcd.empty()) {
         vcdFile.emplace(options.vcd);
         if (!vcdFile->IsOpen()) {
@@ -243,7 +199,7 @@ int Run(const std::vector<std::string>& args) {
             return EXIT_UNWRITABLE;
         }
         vcdOut.emplace(&*vcdFile);
-        vcd = std::make_unique<CVcdWriter>(*vcdOut, root);
+        vcd = std::make_unique<CVcdPortSampler>(*vcdOut, root);
     }
 
     CSimulator sim;
@@ -258,10 +214,7 @@ int Run(const std::vector<std::string>& args) {
         }
         for (const auto& [target, tick] : clicks) {
             if (tick == k) {
-                target->Activate();
-                if (target->GetCommandId() != ID_INSERT_CLOCK) {
-                    target->Simulate(&sim);
-                }
+                ClickWhileSimulating(target, &sim);
             }
         }
         if (vcd) {
@@ -361,6 +314,9 @@ int Command(int argc, char** argv) {
     }
     if (command == "table") {
         return TableCommand(args, Load, Usage);
+    }
+    if (command == "wave") {
+        return Wave(args, argc, argv);
     }
     return Usage("Unbekannter Befehl " + command + ".");
 }

@@ -1,7 +1,5 @@
 #include "cli/pictureexport.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -21,11 +19,6 @@ constexpr int EXPORT_MARGIN = 20;
 constexpr std::int64_t DRAW_RANGE = std::int64_t{1} << 30;
 // A bitmap of 32-bit pixels up to 1 GiB.
 constexpr std::int64_t MAX_PIXELS = std::int64_t{1} << 28;
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // Logical bounds in 64 bits: a component near the end of the int range reaches beyond it.
 struct CBounds {
@@ -98,9 +91,8 @@ std::optional<std::string> Refusal(const CBounds& area, const std::string& path,
 }  // namespace
 
 std::string ExportPicture(CComplexComponent* level, const std::string& path, bool grid) {
-    const bool png = EndsWith(path, ".png") || EndsWith(path, ".PNG");
-    const bool svg = EndsWith(path, ".svg") || EndsWith(path, ".SVG");
-    if (!png && !svg) {
+    const bool png = IsPngName(path);
+    if (!png && !IsSvgName(path)) {
         return "Das Bild " + path + " kann nicht geschrieben werden (nur .png und .svg).";
     }
     CBounds area;
@@ -119,15 +111,9 @@ std::string ExportPicture(CComplexComponent* level, const std::string& path, boo
     const DrawFunction draw = [level, grid](CDC& dc) {
         CViewPainter::Paint(&dc, level, nullptr, grid, {});
     };
-    QByteArray bytes;
-    if (png) {
-        const QImage image = RenderToImage(rect, draw);
-        QBuffer buffer(&bytes);
-        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-            return "Das Bild " + path + " (" + SizeText(area) + ") kann nicht erzeugt werden.";
-        }
-    } else {
-        bytes = RenderToSvg(rect, draw);
+    const QByteArray bytes = RenderToFile(rect, draw, png);
+    if (bytes.isEmpty()) {
+        return "Das Bild " + path + " (" + SizeText(area) + ") kann nicht erzeugt werden.";
     }
     if (!ReplaceFileContents(
             path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {

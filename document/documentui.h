@@ -16,4 +16,6 @@ public:
     virtual void ShowReadErrors(const std::string& errors) = 0;
     // The tree or the current level changed: every view repaints.
     virtual void UpdateAllViews() = 0;
+    // The document's modified flag changed (the window title shows it).
+    virtual void ModifiedChanged(bool /*modified*/) {}
 };

@@ -82,9 +82,20 @@ void CTavexDoc::ReplaceTree(std::unique_ptr<CComplexComponent> root) {
     }
 }
 
+void CTavexDoc::SetModifiedFlag(bool modified) {
+    if (m_bModified == modified) {
+        return;
+    }
+    m_bModified = modified;
+    if (m_pUi != nullptr) {
+        m_pUi->ModifiedChanged(modified);
+    }
+}
+
 bool CTavexDoc::OnNewDocument() {
     ReplaceTree(NewRoot());
-    m_bModified = false;
+    m_bReadErrors = false;
+    SetModifiedFlag(false);
     UpdateAllViews();
     return true;
 }
@@ -102,6 +113,11 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     }
     CCircuitReader reader(std::move(text));
     if (!reader.ReadPrologue()) {
+        // Without a word the user would not know why nothing happened.
+        if (m_pUi != nullptr) {
+            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
+                               "\" enth\xE4lt keine Quarn-Schaltung.");
+        }
         return false;
     }
     std::unique_ptr<CComponent> root = reader.ReadRoot();
@@ -111,22 +127,27 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         m_pUi->ShowReadErrors(reader.GetErrors());
     }
     reader.ResolveLinks();
-    m_bModified = false;
+    m_bReadErrors = !reader.GetErrors().empty();
+    SetModifiedFlag(false);
     UpdateAllViews();
     return true;
 }
 
 bool CTavexDoc::OnSaveDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
-    if (!ReplaceFileContents(path, ToCrLf(DocumentToXml(m_pRoot.get())))) {
+    if (!ReplaceFileContents(path, SavedText())) {
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
                                "\" konnte nicht gespeichert werden.");
         }
         return false;
     }
-    m_bModified = false;
+    SetModifiedFlag(false);
     return true;
+}
+
+std::string CTavexDoc::SavedText() const {
+    return ToCrLf(DocumentToXml(m_pRoot.get()));
 }
 
 void CTavexDoc::StepInto(CComplexComponent* ic) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "document/commandtarget.h"
 #include "document/edithistory.h"
@@ -36,7 +37,10 @@ public:
     bool GetGrid() const { return m_bGrid; }
     void SetGrid(bool grid) { m_bGrid = grid; }
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified = true);
+    // Whether the last opening read the circuit only with errors: saving it under its own
+    // name would lose what could not be read.
+    bool HadReadErrors() const { return m_bReadErrors; }
 
     // Told before components of the tree or of the history are destroyed, with each one
     // standing for everything inside it; the owner of a running simulation drops their
@@ -45,10 +49,13 @@ public:
 
     // "Neu": an empty topmost component, its fresh history, not modified.
     bool OnNewDocument();
-    // True when a circuit was read; a file that is no circuit leaves everything as it was.
+    // True when a circuit was read; a file that is no circuit is reported and leaves
+    // everything as it was.
     bool OnOpenDocument(const std::filesystem::path& path);
     // Writes the whole tree; the previous file survives any failure, which is reported.
     bool OnSaveDocument(const std::filesystem::path& path);
+    // The bytes a save writes.
+    std::string SavedText() const;
 
     // Opens an IC of the current level for editing (the view's double click).
     void StepInto(CComplexComponent* ic);
@@ -79,4 +86,5 @@ private:
     CBeforeDestroy m_beforeDestroy;
     bool m_bGrid = false;
     bool m_bModified = false;
+    bool m_bReadErrors = false;
 };

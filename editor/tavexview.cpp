@@ -9,10 +9,12 @@
 #include "components/wire.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
+#include "document/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/editcommands.h"
 #include "editor/iccommands.h"
+#include "editor/timelinerecorder.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
@@ -53,9 +55,13 @@ CTavexView::CTavexView(CViewWindow* window)
     GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
         m_levelIndex.Invalidate();
         DiscardEventsOf(m_pSimulator, doomed);
+        m_pTimeline->Forget(doomed);
     });
     AddCommandTarget(std::make_unique<CEditCommands>(this));
     AddCommandTarget(std::make_unique<CIcCommands>(this));
+    auto timeline = std::make_unique<CTimelineRecorder>(this);
+    m_pTimeline = timeline.get();
+    AddCommandTarget(std::move(timeline));
 }
 
 CTavexView::~CTavexView() {
@@ -96,6 +102,7 @@ void CTavexView::OnInitialUpdate() {
     m_ptOrigin = {};
     m_levelIndex.Invalidate();
     DropSelection();
+    m_pTimeline->Reset();
     Repaint();
 }
 
@@ -139,6 +146,7 @@ void CTavexView::RecordAction(CEditAction* action) {
 void CTavexView::RebuildConnections() {
     ::RebuildConnections(GetLevel());
     m_levelIndex.Invalidate();
+    m_pTimeline->OnCircuitChanged();
 }
 
 void CTavexView::Repaint() {
@@ -148,6 +156,8 @@ void CTavexView::Repaint() {
 // ---- mouse ----
 
 void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
+    // A click into a past moment shown goes on in the present.
+    m_pTimeline->ReturnToPresent();
     Hit hit = HitAt(point);
     const CPoint p = hit.snapped;
     CComponent* component = hit.Component();
@@ -287,10 +297,11 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
         Repaint();
     }
 
-    // Moving the mouse makes the simulation run faster.
-    if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr) {
+    // Moving the mouse makes the simulation run faster; a past moment shown stands still.
+    if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr && !m_pTimeline->IsInPast()) {
         m_pSimulator->Advance();
         m_pSimulator->Deliver();
+        m_pTimeline->OnSimulationStepped(*m_pSimulator);
     }
 }
 
@@ -442,10 +453,9 @@ void CTavexView::StepInto(CComponent* ic) {
 void CTavexView::ClickSimulating(CComponent* component) {
     if (component == nullptr)
         return;
-    component->Activate();
-    // A clock keeps its own wake-up chain; simulating it again would double it.
-    if (m_pSimulator != nullptr && component->GetCommandId() != ID_INSERT_CLOCK) {
-        component->Simulate(m_pSimulator);
+    ClickWhileSimulating(component, m_pSimulator);
+    if (m_pSimulator != nullptr) {
+        m_pTimeline->OnSimulationClicked(component, *m_pSimulator);
     }
     Repaint();
 }
@@ -503,9 +513,11 @@ void CTavexView::StartSimulation() {
     m_nMode = ID_SIMULATE;
     m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
     GetLevel()->Simulate(m_pSimulator);
+    m_pTimeline->OnSimulationStarted(*m_pSimulator);
 }
 
 void CTavexView::StopSimulation() {
+    m_pTimeline->OnSimulationStopped();
     m_nMode = 0;
     delete m_pSimulator;
     m_pSimulator = nullptr;
@@ -513,12 +525,13 @@ void CTavexView::StopSimulation() {
 }
 
 void CTavexView::OnTimer(int id) {
-    if (id != SIM_TIMER_ID || m_pSimulator == nullptr)
+    if (id != SIM_TIMER_ID || m_pSimulator == nullptr || m_pTimeline->IsInPast())
         return;
     bool delivered = false;
     for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) {
         m_pSimulator->Advance();
         delivered = m_pSimulator->Deliver() || delivered;
+        m_pTimeline->OnSimulationStepped(*m_pSimulator);
     }
     if (delivered)
         Repaint();
@@ -549,6 +562,8 @@ void CTavexView::ToggleTool(unsigned id) {
 }
 
 bool CTavexView::OnCommand(unsigned id) {
+    if (!CTimelineRecorder::IsTimelineCommand(id))
+        m_pTimeline->ReturnToPresent();
     if (IsToolCommand(id)) {
         ToggleTool(id);
         return true;

@@ -15,6 +15,7 @@ class CEditHistory;
 class COffscreenSurface;
 class CSimulator;
 class CTavexDoc;
+class CTimelineRecorder;
 class CViewWindow;
 
 // Transient states of m_nMode while a drag runs; distinct from every command id.
@@ -73,6 +74,8 @@ public:
     CTavexDoc* GetDocument() const;
     CComplexComponent* GetLevel() const;
     CEditHistory* GetHistory() const;
+    // The timing diagram's probes and recording, fed by this view's simulation.
+    CTimelineRecorder* GetTimeline() const { return m_pTimeline; }
     // Deletes the group (never its members) and forgets it.
     void DropSelection();
     // Takes ownership of a group that lists, without owning, components of the level.
@@ -122,6 +125,7 @@ private:
 
     CViewWindow* m_pWindow;
     std::vector<std::unique_ptr<CCommandTarget>> m_targets;
+    CTimelineRecorder* m_pTimeline = nullptr;  // one of m_targets
     // Where painting finds the level's children; forgotten at every rebuild of the
     // connections (which follows every change of the drawing) and whenever components die.
     CLevelIndex m_levelIndex;

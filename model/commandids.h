@@ -65,3 +65,14 @@ constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 // Test tables (menu "Ansicht").
 constexpr unsigned ID_TEST_CIRCUIT = 33100;
 constexpr unsigned ID_MAKE_TEST_TABLE = 33101;
+
+// The timing diagram.
+constexpr unsigned ID_TIMELINE_SHOW = 33150;
+constexpr unsigned ID_TIMELINE_HIDE = 33151;
+constexpr unsigned ID_TIMELINE_EXPORT = 33152;
+constexpr unsigned ID_VIEW_TIMELINE = 33153;
+constexpr unsigned ID_TIMELINE_BACK = 33154;
+constexpr unsigned ID_TIMELINE_FORWARD = 33155;
+constexpr unsigned ID_TIMELINE_PREVIOUS_CHANGE = 33156;
+constexpr unsigned ID_TIMELINE_NEXT_CHANGE = 33157;
+constexpr unsigned ID_TIMELINE_RESUME = 33158;

@@ -11,6 +11,10 @@ void SeedRandom(unsigned seed) {
     g_state = seed;
 }
 
+unsigned RandomState() {
+    return g_state;
+}
+
 int NextRandom() {
     g_state = g_state * 214013u + 2531011u;
     return static_cast<int>((g_state >> 16) & 0x7FFF);

@@ -4,3 +4,5 @@
 // result (state >> 16) & 0x7FFF. Runs repeat because every simulation reseeds it with 1.
 void SeedRandom(unsigned seed);
 int NextRandom();
+// The generator's state, to put it back with SeedRandom.
+unsigned RandomState();

@@ -196,6 +196,71 @@ struct CSimulator::Queue {
     }
 };
 
+// Each bucket's entries by where the bucket is: a wheel slot, a later time, or the past.
+class CSimulator::CState {
+public:
+    int time = 0;
+    unsigned random = 0;
+    std::uint64_t nextSeq = 0;
+    std::uint64_t delivered = 0;
+    std::size_t pending = 0;
+    std::vector<std::pair<int, std::vector<Entry>>> wheel;
+    std::vector<std::pair<int, std::vector<Entry>>> later;
+    std::vector<Entry> stale;
+};
+
+namespace {
+
+template <typename Q, typename B>
+std::vector<Entry> EntriesOf(Q& q, const B& bucket) {
+    std::vector<Entry> entries;
+    for (std::uint32_t b = bucket.head; b != NIL; b = q.At(b).next) {
+        const Block& block = q.At(b);
+        entries.insert(entries.end(), block.entries + block.begin, block.entries + block.end);
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
+    Queue& q = *m_pQueue;
+    auto state = std::make_shared<CState>();
+    state->time = m_nTime;
+    state->random = RandomState();
+    state->nextSeq = q.nextSeq;
+    state->delivered = q.delivered;
+    state->pending = q.pending;
+    for (int slot = 0; slot < WHEEL_SIZE; ++slot) {
+        if (!q.wheel[slot].Empty())
+            state->wheel.emplace_back(slot, EntriesOf(q, q.wheel[slot]));
+    }
+    for (const auto& [time, bucket] : q.later) state->later.emplace_back(time, EntriesOf(q, bucket));
+    state->stale = EntriesOf(q, q.stale);
+    return state;
+}
+
+void CSimulator::RestoreState(const CState& state) {
+    delete m_pQueue;
+    m_pQueue = new Queue;
+    Queue& q = *m_pQueue;
+    m_nTime = state.time;
+    SeedRandom(state.random);
+    q.nextSeq = state.nextSeq;
+    q.delivered = state.delivered;
+    q.pending = state.pending;
+    for (const auto& [slot, entries] : state.wheel)
+        for (const Entry& entry : entries) q.Append(q.wheel[slot], entry);
+    for (const auto& [time, entries] : state.later)
+        for (const Entry& entry : entries) q.Append(q.later[time], entry);
+    for (const Entry& entry : state.stale) q.Append(q.stale, entry);
+}
+
+std::size_t CSimulator::GetStateBytes(const CState& state) {
+    return sizeof(CState) + state.pending * sizeof(Entry) +
+           (state.wheel.size() + state.later.size()) * sizeof(state.wheel[0]);
+}
+
 CSimulator::CSimulator() : m_pQueue(new Queue) {
     SeedRandom(1);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "sim/simevent.h"
 
@@ -34,6 +35,15 @@ public:
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
     // used before components are destroyed while a simulation runs (never from a Simulate).
     void DiscardEvents(const std::function<bool(const CComponent*)>& doomed);
+
+    // Everything a simulation goes on from: time, pending events in their order, counters and
+    // the process-wide generator. Restoring one makes the simulation continue exactly as it
+    // would have from where it was saved.
+    class CState;
+    std::shared_ptr<const CState> SaveState() const;
+    void RestoreState(const CState& state);
+    // Bytes a saved state holds.
+    static std::size_t GetStateBytes(const CState& state);
 
     int m_nTime = 0;
 

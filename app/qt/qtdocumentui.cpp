@@ -6,8 +6,11 @@
 #include "editor/qt/codepage.h"
 #include "editor/qt/readerrordlg.h"
 
-CQtDocumentUi::CQtDocumentUi(QWidget* parent, std::function<void()> updateAllViews)
-    : m_pParent(parent), m_updateAllViews(std::move(updateAllViews)) {}
+CQtDocumentUi::CQtDocumentUi(QWidget* parent, std::function<void()> updateAllViews,
+                             std::function<void(bool)> modifiedChanged)
+    : m_pParent(parent),
+      m_updateAllViews(std::move(updateAllViews)),
+      m_modifiedChanged(std::move(modifiedChanged)) {}
 
 void CQtDocumentUi::BeginWaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -31,5 +34,11 @@ void CQtDocumentUi::ShowReadErrors(const std::string& errors) {
 void CQtDocumentUi::UpdateAllViews() {
     if (m_updateAllViews) {
         m_updateAllViews();
+    }
+}
+
+void CQtDocumentUi::ModifiedChanged(bool modified) {
+    if (m_modifiedChanged) {
+        m_modifiedChanged(modified);
     }
 }

@@ -1,23 +1,32 @@
 #include "app/qt/tavexapp.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/helpcommand.h"
+#include "app/qt/helpwindow.h"
+#include "app/qt/recoverystore.h"
 #include "document/tavexdoc.h"
 #include "editor/qt/aboutdlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/filedialog.h"
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testtablecommands.h"
+#include "editor/qt/timelinedock.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 #include "resources/resourceloader.h"
@@ -28,11 +37,14 @@ const QString APP_TITLE = QStringLiteral("tavex");
 // The window title of the document template, trailing blank included.
 const QString WINDOW_TITLE = QStringLiteral("Quarn ");
 const QString UNTITLED = QStringLiteral("Unbenannt");
-const QString FILE_FILTER = QStringLiteral("Quarn Dateien(*.tvx) (*.tvx);;Alle Dateien (*.*) (*)");
 const QString RECENT_SECTION = QStringLiteral("Recent File List");
 constexpr int MAX_RECENT_FILES = 4;
+constexpr std::uint32_t DEFAULT_AUTOSAVE_SECONDS = 60;
 
 }  // namespace
+
+const char AUTOSAVE_KEY[] = "SOFTWARE\\Tavex\\user";
+const char AUTOSAVE_VALUE[] = "Sicherungsintervall";
 
 CTavexApp::CTavexApp() = default;
 
@@ -44,6 +56,14 @@ CTavexApp::~CTavexApp() {
 
 QString CTavexApp::ProfilePath() {
     return CQSettingsStore::ConfigDirectory() + QStringLiteral("/tavex.ini");
+}
+
+CHelpWindow* CTavexApp::HelpWindow() const {
+    return m_pHelp.data();
+}
+
+QString CTavexApp::FileFilter() {
+    return QtNameFilter("Quarn Dateien(*.tvx)|*.tvx|Alle Dateien (*.*)|*.*||");
 }
 
 bool CTavexApp::InitInstance(const QStringList& arguments) {
@@ -71,16 +91,28 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
 
     m_pFrame = std::make_unique<CMainFrame>();
     m_pFrame->setWindowIcon(LoadProgramIcon(IDR_MAINFRAME));
-    m_pUi = std::make_unique<CQtDocumentUi>(m_pFrame.get(), [this] {
-        if (m_pView)
-            m_pView->update();
-    });
+    m_pRecovery = std::make_unique<CRecoveryStore>(CRecoveryStore::DefaultFolder());
+    m_pUi = std::make_unique<CQtDocumentUi>(
+        m_pFrame.get(),
+        [this] {
+            if (m_pView)
+                m_pView->update();
+        },
+        [this](bool modified) {
+            // Saved or given up: the changes need no recovery copy any more.
+            if (!modified)
+                m_pRecovery->Discard();
+            m_pFrame->setWindowModified(modified);
+        });
     m_pDocument = std::make_unique<CTavexDoc>(&m_store, m_pUi.get());
     m_pView = new CTavexViewWidget(m_pDocument.get(), m_pFrame.get());
     m_pFrame->SetView(m_pView);
     m_pView->View().AddCommandTarget(
         std::make_unique<CTestTableCommands>(m_pView, [this] { return m_strPathName; }));
-    m_pFrame->SetCommandTargets({&m_pView->View(), m_pDocument.get(), this});
+    auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
+    m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, timeline);
+    m_pFrame->statusBar()->insertPermanentWidget(0, timeline->StatusPane());
+    m_pFrame->SetCommandTargets({&m_pView->View(), m_pDocument.get(), timeline, this});
     m_pFrame->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_pFrame->SetCloseGuard([this] { return SaveModified(); });
     m_pFrame->SetRecentFiles(m_recentFiles);
@@ -88,12 +120,10 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
                      &CMainFrame::UpdateCommands);
     CSplashWnd::ShowSplashScreen(m_pFrame.get());
 
-    // A file named on the command line is found relative to the start directory.
-    if (files.isEmpty()) {
+    // A file named on the command line is found relative to the start directory. One that
+    // cannot be opened has been reported; the editor then starts empty rather than vanish.
+    if (files.isEmpty() || !OpenDocumentFile(QFileInfo(files.first()).absoluteFilePath()))
         NewDocument();
-    } else if (!OpenDocumentFile(QFileInfo(files.first()).absoluteFilePath())) {
-        return false;
-    }
 
     // From now on relative paths and the file dialogs refer to the installation.
     m_store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex");
@@ -105,7 +135,71 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
         m_pFrame->resize(screen->availableGeometry().size());
     m_pFrame->showMaximized();
     m_pFrame->update();
+    OfferRecovery();
+    StartAutosave();
     return true;
+}
+
+void CTavexApp::StartAutosave() {
+    std::uint32_t seconds = DEFAULT_AUTOSAVE_SECONDS;
+    if (m_store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY))
+        seconds =
+            m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, AUTOSAVE_VALUE)
+                .value_or(DEFAULT_AUTOSAVE_SECONDS);
+    if (seconds == 0)
+        return;
+    m_pAutosave = new QTimer(m_pFrame.get());
+    m_pAutosave->setInterval(static_cast<int>(std::min<std::uint32_t>(seconds, 86400) * 1000));
+    QObject::connect(m_pAutosave, &QTimer::timeout, m_pFrame.get(), [this] {
+        // Under a dialog the tree may be half built (an opening in progress): next time.
+        if (QApplication::activeModalWidget() == nullptr)
+            WriteRecoveryCopy();
+    });
+    m_pAutosave->start();
+}
+
+bool CTavexApp::WriteRecoveryCopy() {
+    if (!m_pDocument->IsModified())
+        return false;
+    return m_pRecovery->Write(m_pDocument->SavedText(), m_strPathName);
+}
+
+void CTavexApp::OfferRecovery() {
+    for (const CRecoveryCopy& copy : m_pRecovery->TakeOrphans()) {
+        if (m_pDocument->IsModified()) {
+            m_pRecovery->Release(copy);  // one document per window: offered at the next start
+            continue;
+        }
+        const QString name =
+            copy.originalPath.isEmpty() ? UNTITLED : QDir::toNativeSeparators(copy.originalPath);
+        const QString question =
+            QStringLiteral("Ungespeicherte Änderungen an %1 vom %2 wiederherstellen?")
+                .arg(name, QLocale().toString(copy.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        QMessageBox box(QMessageBox::Question, APP_TITLE, question,
+                        QMessageBox::Yes | QMessageBox::No, m_pFrame.get());
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setInformativeText(QStringLiteral("Mit „Nein“ wird die Sicherungskopie gelöscht."));
+        if (box.exec() != QMessageBox::Yes) {
+            m_pRecovery->Remove(copy);
+            continue;
+        }
+        if (!m_pDocument->OnOpenDocument(std::filesystem::path(copy.copyPath.toStdU16String()))) {
+            m_pRecovery->Release(copy);
+            continue;
+        }
+        m_pView->View().OnInitialUpdate();
+        // The recovered changes are the user's unsaved work on the original: its name and
+        // the modified flag come back, and the next save asks where it goes.
+        m_strPathName = copy.originalPath;
+        m_pDocument->SetModifiedFlag(true);
+        m_bSaveAsFirst = true;
+        UpdateTitle();
+        // Until the next autosave this session's own copy keeps the work safe.
+        if (WriteRecoveryCopy())
+            m_pRecovery->Remove(copy);
+        else
+            m_pRecovery->Release(copy);
+    }
 }
 
 QString CTavexApp::Title() const {
@@ -113,7 +207,9 @@ QString CTavexApp::Title() const {
 }
 
 void CTavexApp::UpdateTitle() {
-    m_pFrame->setWindowTitle(Title() + QStringLiteral(" - ") + WINDOW_TITLE);
+    // "[*]" shows as "*" while the document has unsaved changes.
+    m_pFrame->setWindowTitle(Title() + QStringLiteral("[*] - ") + WINDOW_TITLE);
+    m_pFrame->setWindowModified(m_pDocument->IsModified());
 }
 
 void CTavexApp::SetPathName(const QString& path) {
@@ -144,6 +240,7 @@ bool CTavexApp::NewDocument() {
     if (!m_pDocument->OnNewDocument())
         return false;
     m_pView->View().OnInitialUpdate();
+    m_bSaveAsFirst = false;
     SetPathName(QString());
     return true;
 }
@@ -151,9 +248,11 @@ bool CTavexApp::NewDocument() {
 bool CTavexApp::OpenDocumentFile(const QString& path) {
     if (!SaveModified())
         return false;
-    if (!m_pDocument->OnOpenDocument(std::filesystem::path(path.toStdString())))
+    if (!m_pDocument->OnOpenDocument(std::filesystem::path(path.toStdU16String())))
         return false;
     m_pView->View().OnInitialUpdate();
+    // What could not be read would be lost if the damaged original were written over.
+    m_bSaveAsFirst = m_pDocument->HadReadErrors();
     SetPathName(path);
     return true;
 }
@@ -170,7 +269,11 @@ bool CTavexApp::SaveModified() {
         return false;
     if (answer == QMessageBox::No)
         return true;
-    return DoSave(m_strPathName);
+    return Save();
+}
+
+bool CTavexApp::Save() {
+    return DoSave(m_bSaveAsFirst ? QString() : m_strPathName);
 }
 
 bool CTavexApp::DoSave(const QString& path) {
@@ -178,40 +281,72 @@ bool CTavexApp::DoSave(const QString& path) {
     if (target.isEmpty()) {
         QFileDialog dialog(m_pFrame.get(), QStringLiteral("Speichern unter"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(FILE_FILTER);
+        dialog.setNameFilter(FileFilter());
         dialog.setDefaultSuffix(QStringLiteral("tvx"));
         dialog.selectFile(m_strPathName.isEmpty() ? UNTITLED : m_strPathName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         target = dialog.selectedFiles().first();
     }
-    if (!m_pDocument->OnSaveDocument(std::filesystem::path(target.toStdString())))
+    if (!m_pDocument->OnSaveDocument(std::filesystem::path(target.toStdU16String())))
         return false;
+    m_bSaveAsFirst = false;
     SetPathName(target);
     return true;
 }
 
 void CTavexApp::OpenHelp() {
-    const std::optional<std::string> document = HelpDocumentPath(m_store);
-    if (!document) {
+    if (m_pHelp) {
+        m_pHelp->ShowStartPage();
+        return;
+    }
+    // The installation's help, else the build's beside the program run from the build tree.
+    const std::optional<std::string> recorded = HelpDocumentPath(m_store);
+    QFileInfo page(recorded ? FromAnsi(*recorded) : QString());
+    if (!page.isFile())
+        page.setFile(QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/../medium/help/index.html"));
+    if (page.isFile()) {
+        std::function<bool(const QUrl&)> browser;
+        if (BrowserAvailable())
+            browser = [this](const QUrl& url) { return OpenInBrowser(url); };
+        m_pHelp = new CHelpWindow(QUrl::fromLocalFile(page.canonicalFilePath()), std::move(browser),
+                                  m_pFrame.get());
+        m_pHelp->ShowStartPage();
+        return;
+    }
+    if (!recorded) {
         QMessageBox::information(
             m_pFrame.get(), APP_TITLE,
             QStringLiteral("Fehler: Installieren Sie das Programm bitte erneut."));
         return;
     }
-    const QString path = FromAnsi(*document);
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return;
+    // The recorded help is not there: the system may still know what to show for it.
+    OpenInBrowser(QUrl::fromLocalFile(FromAnsi(*recorded)));
+}
+
+bool CTavexApp::BrowserAvailable() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
+           HtmlOpenCommand(m_store).has_value();
+#else
+    return true;
+#endif
+}
+
+bool CTavexApp::OpenInBrowser(const QUrl& page) {
+    if (QDesktopServices::openUrl(page))
+        return true;
     // The program registered for HTML files gets the page as one argument of its own, so a
     // path with blanks or quotes cannot change the command.
     const std::optional<std::string> command = HtmlOpenCommand(m_store);
     if (!command)
-        return;
+        return false;
     QStringList words = QProcess::splitCommand(FromAnsi(*command));
     if (words.isEmpty())
-        return;
+        return false;
     const QString program = words.takeFirst();
-    QProcess::startDetached(program, words << path);
+    return QProcess::startDetached(program, words << page.toLocalFile());
 }
 
 bool CTavexApp::OnCommand(unsigned id) {
@@ -222,13 +357,13 @@ bool CTavexApp::OnCommand(unsigned id) {
             return true;
         case ID_FILE_OPEN: {
             const QString path = QFileDialog::getOpenFileName(
-                m_pFrame.get(), QStringLiteral("Öffnen"), QString(), FILE_FILTER);
+                m_pFrame.get(), QStringLiteral("Öffnen"), QString(), FileFilter());
             if (!path.isEmpty())
                 OpenDocumentFile(path);
             return true;
         }
         case ID_FILE_SAVE:
-            DoSave(m_strPathName);
+            Save();
             return true;
         case ID_FILE_SAVE_AS:
             DoSave(QString());

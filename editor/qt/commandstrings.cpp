@@ -24,6 +24,13 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_EDIT_PASTE, {"Fügt den Inhalt der Zwischenablage ein.", "Einfügen"}},
         {ID_VIEW_TOOLBAR, {"Blendet die Symbolleiste ein oder aus.", "Symbolleiste ein/aus"}},
         {ID_VIEW_STATUS_BAR, {"Blendet die Statusleiste ein oder aus.", "Statusleiste ein/aus"}},
+        {ID_VIEW_TIMELINE, {"Blendet das Zeitdiagramm ein oder aus.", "Zeitdiagramm"}},
+        {ID_TIMELINE_SHOW,
+         {"Zeigt die markierten Bauteile als Zeilen im Zeitdiagramm.", "Im Zeitdiagramm zeigen"}},
+        {ID_TIMELINE_HIDE,
+         {"Nimmt die markierten Bauteile aus dem Zeitdiagramm.", "Aus dem Zeitdiagramm entfernen"}},
+        {ID_TIMELINE_EXPORT,
+         {"Schreibt das Zeitdiagramm als VCD, SVG oder PNG.", "Zeitdiagramm exportieren"}},
         // The editor's own commands.
         {ID_INSERT_AND, {"And", "And"}},
         {ID_UNDO, {"letzte Aktion rückgängig machen", "rückgängig"}},

@@ -106,6 +106,11 @@ void CMainFrame::CreateMenus() {
     addItems(view, {{0, nullptr},
                     {ID_TEST_CIRCUIT, "Schaltung &testen..."},
                     {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."}});
+    addItems(view, {{0, nullptr},
+                    {ID_VIEW_TIMELINE, "&Zeitdiagramm"},
+                    {ID_TIMELINE_SHOW, "Im Zeitdiagramm &zeigen"},
+                    {ID_TIMELINE_HIDE, "Aus dem Zeitdiagramm &entfernen"},
+                    {ID_TIMELINE_EXPORT, "Zeitdiagramm e&xportieren ..."}});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});

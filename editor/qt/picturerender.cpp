@@ -6,8 +6,14 @@
 #include <algorithm>
 
 #include "editor/qt/painterdc.h"
+#include "fileformat/replacingfile.h"
 
 namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 void DrawArea(QPainter& painter, const CRect& area, const DrawFunction& draw) {
     painter.fillRect(QRect(0, 0, area.Width(), area.Height()), Qt::white);
@@ -42,4 +48,35 @@ QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw) {
     DrawArea(painter, r, draw);
     painter.end();
     return svg;
+}
+
+QByteArray RenderToFile(const CRect& area, const DrawFunction& draw, bool png) {
+    if (!png) {
+        return RenderToSvg(area, draw);
+    }
+    const QImage image = RenderToImage(area, draw);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return {};
+    }
+    return bytes;
+}
+
+bool IsPngName(const std::string& path) {
+    return EndsWith(path, ".png") || EndsWith(path, ".PNG");
+}
+
+bool IsSvgName(const std::string& path) {
+    return EndsWith(path, ".svg") || EndsWith(path, ".SVG");
+}
+
+bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path) {
+    if (!IsPngName(path) && !IsSvgName(path)) {
+        return false;
+    }
+    const QByteArray bytes = RenderToFile(area, draw, IsPngName(path));
+    return !bytes.isEmpty() &&
+           ReplaceFileContents(path, std::string_view(bytes.constData(),
+                                                      static_cast<std::size_t>(bytes.size())));
 }

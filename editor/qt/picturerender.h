@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <functional>
+#include <string>
 
 #include "draw/dc.h"
 
@@ -13,3 +14,11 @@ using DrawFunction = std::function<void(CDC&)>;
 
 QImage RenderToImage(const CRect& area, const DrawFunction& draw);
 QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw);
+// The picture as the bytes of a PNG or an SVG file; empty when the bitmap cannot be made.
+QByteArray RenderToFile(const CRect& area, const DrawFunction& draw, bool png);
+// Whether a file name asks for a PNG or an SVG picture (the extension in either case).
+bool IsPngName(const std::string& path);
+bool IsSvgName(const std::string& path);
+// The picture into a PNG or SVG file chosen by the extension, through the one atomic path.
+// False when the extension is neither or the picture cannot be made or written.
+bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path);

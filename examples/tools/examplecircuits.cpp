@@ -60,8 +60,8 @@ std::string HalfAdder() {
     return DocumentToXml(root.get());
 }
 
-// The full adder from two half adders: gates between A, B, Cin and S, Cout. With pins it is the
-// inside of the full-adder IC, whose box then shows A, B, Cin on the left and S, Cout on the
+// The full adder from two half adders: gates between A, B, Cin and S, Co. With pins it is the
+// inside of the full-adder IC, whose box then shows A, B, Cin on the left and S, Co on the
 // right (the output pins in child order run from the bottom up).
 void FullAdderDrawing(CExampleBuilder& b, bool pins) {
     CIoDevice* a = Source(b, pins, 60, 100, "A");
@@ -72,7 +72,7 @@ void FullAdderDrawing(CExampleBuilder& b, bool pins) {
     CGate* x2 = b.Gate(GATE_XOR, 380, 110);
     CGate* a2 = b.Gate(GATE_AND, 380, 190);
     CGate* o = b.Gate(GATE_OR, 520, 200);
-    CIoDevice* cout = Sink(b, pins, 610, 210, "Cout");
+    CIoDevice* cout = Sink(b, pins, 610, 210, "Co");
     CIoDevice* s = Sink(b, pins, 470, 120, "S");
 
     CWire* wa = b.Wire({Out(a, 0), In(x1, 0)});
@@ -99,9 +99,9 @@ std::string FullAdder() {
     b.Label(40, 160, "B");
     b.Label(20, 320, "Cin");
     b.Label(500, 120, "S = Summe");
-    b.Label(640, 210, "Cout = Übertrag");
+    b.Label(640, 210, "Co = Übertrag");
     b.Label(30, 380, "Zwei Halbaddierer (xor und und) und ein oder: S ist 1 bei einer");
-    b.Label(30, 400, "ungeraden Zahl von Einsen, Cout bei mindestens zwei Einsen.");
+    b.Label(30, 400, "ungeraden Zahl von Einsen, Co bei mindestens zwei Einsen.");
     b.Finish();
     return DocumentToXml(root.get());
 }
@@ -109,7 +109,7 @@ std::string FullAdder() {
 std::unique_ptr<CComplexComponent> FullAdderCircuit() {
     auto circuit = NewCircuit();
     CExampleBuilder b(circuit.get());
-    b.Label(30, 20, "Inneres des Volladdierers: Eingänge A, B, Cin, Ausgänge S und Cout.");
+    b.Label(30, 20, "Inneres des Volladdierers: Eingänge A, B, Cin, Ausgänge S und Co.");
     b.Label(30, 40, "»IC verlassen« schließt den IC wieder.");
     FullAdderDrawing(b, true);
     b.Finish();
@@ -128,7 +128,7 @@ struct CAdderRow {
 };
 
 // With pins it is the inside of the 4-bit adder IC (inputs A0..A3, B0..B3, Cin; outputs in
-// child order Cout, S3..S0, so the box lists S0..S3 and Cout from the top). Returns the wires
+// child order Co, S3..S0, so the box lists S0..S3 and Co from the top). Returns the wires
 // of A and B and the adders, for the document's displays.
 struct CAdderWires {
     CWire* a[4];
@@ -155,7 +155,7 @@ CAdderWires AdderRowDrawing(CExampleBuilder& b, bool pins) {
     for (int i = 0; i < 4; ++i) {
         fa[i] = b.Ic(FullAdderCircuit(), R::IcX(i), R::kY, "VA");
     }
-    CIoDevice* cout = Sink(b, pins, 780, 420, "Cout");
+    CIoDevice* cout = Sink(b, pins, 780, 420, "Co");
     CIoDevice* s[4] = {};
     if (pins) {
         for (int i = 3; i >= 0; --i) {

@@ -136,7 +136,7 @@ TEST_F(TavexDocTest, OpeningASavedDocumentAndSavingItAgainGivesTheSameText) {
     EXPECT_EQ(ic->m_inputs[0]->m_strName, "A");
 }
 
-TEST_F(TavexDocTest, OpeningAFileThatIsNoCircuitKeepsTheOpenDocumentWithoutAWord) {
+TEST_F(TavexDocTest, OpeningAFileThatIsNoCircuitIsReportedByNameAndKeepsTheOpenDocument) {
     Record(CEditAction::InsertGate(GATE_AND, {10, 10}));
     CComplexComponent* root = doc.GetRoot();
     WriteBytes(dir / "notes.tvx", "<?xml version=\"1.0\"?>\r\n<html>\r\n");
@@ -145,7 +145,9 @@ TEST_F(TavexDocTest, OpeningAFileThatIsNoCircuitKeepsTheOpenDocumentWithoutAWord
     EXPECT_EQ(root->m_children.size(), 1u);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(doc.GetHistory()->CanUndo());
-    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("notes.tvx\" enth\xE4lt keine Quarn-Schaltung."),
+              std::string::npos);
     EXPECT_TRUE(ui.errors.empty());
 }
 
@@ -169,6 +171,9 @@ TEST_F(TavexDocTest, ADamagedCircuitOpensAsFarAsItGoesAndShowsTheErrors) {
     EXPECT_NE(ui.errors[0].find("nicht erkanner Status"), std::string::npos);
     EXPECT_EQ(doc.GetRoot()->m_children.size(), 1u);
     EXPECT_EQ(doc.GetRoot()->GetStatus(), STATUS_VISIBLE);
+    EXPECT_TRUE(doc.HadReadErrors());
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.HadReadErrors());
 }
 
 TEST_F(TavexDocTest, SavingInsideAnIcWritesTheWholeDocument) {

@@ -25,15 +25,15 @@ TEST(TruthTable, TakesNamedSwitchesAndOutputsInDocumentOrderAndCountsInBinary) {
     std::string error;
     ASSERT_TRUE(CTruthTable::Make(root.get(), {}, {}, table, error)) << error;
     EXPECT_EQ(table.ToText(""),
-              "A B Cin | Cout S\n"
-              "0 0 0   | 0    0\n"
-              "0 0 1   | 0    1\n"
-              "0 1 0   | 0    1\n"
-              "0 1 1   | 1    0\n"
-              "1 0 0   | 0    1\n"
-              "1 0 1   | 1    0\n"
-              "1 1 0   | 1    0\n"
-              "1 1 1   | 1    1\n");
+              "A B Cin | Co S\n"
+              "0 0 0   | 0  0\n"
+              "0 0 1   | 0  1\n"
+              "0 1 0   | 0  1\n"
+              "0 1 1   | 1  0\n"
+              "1 0 0   | 0  1\n"
+              "1 0 1   | 1  0\n"
+              "1 1 0   | 1  0\n"
+              "1 1 1   | 1  1\n");
 }
 
 TEST(TruthTable, AMadeTableReadsBackAndPassesAgainstItsCircuit) {
@@ -41,7 +41,7 @@ TEST(TruthTable, AMadeTableReadsBackAndPassesAgainstItsCircuit) {
     CTestTable made;
     std::string error;
     ASSERT_TRUE(
-        CTruthTable::Make(root.get(), {"Cin", "A3", "B3", "A0"}, {"Summe", "Cout"}, made, error))
+        CTruthTable::Make(root.get(), {"Cin", "A3", "B3", "A0"}, {"Summe", "Co"}, made, error))
         << error;
     const CTestTableReader reader(made.ToText("Wahrheitstabelle"));
     ASSERT_EQ(reader.GetErrors(), "");

@@ -194,7 +194,7 @@ std::vector<CStep> AdderTable(const std::vector<std::string>& inputs, int width)
             set[inputs[k]] = value >> k & 1;
             sum += value >> k & 1;
         }
-        steps.push_back({set, 200, {{"S", sum & 1}, {width == 2 ? "C" : "Cout", sum >> 1}}});
+        steps.push_back({set, 200, {{"S", sum & 1}, {width == 2 ? "C" : "Co", sum >> 1}}});
     }
     return steps;
 }
@@ -211,7 +211,7 @@ std::map<std::string, int> Operands(int a, int b, int cin) {
 CStep Addition(int a, int b, int cin) {
     const int sum = a + b + cin;
     return {
-        Operands(a, b, cin), 600, {{"A", a}, {"B", b}, {"Summe", sum & 15}, {"Cout", sum >> 4}}};
+        Operands(a, b, cin), 600, {{"A", a}, {"B", b}, {"Summe", sum & 15}, {"Co", sum >> 4}}};
 }
 
 // Segment masks, bit 0 = segment a.
@@ -346,7 +346,7 @@ std::vector<std::string> PortNames(const CComplexComponent* ic) {
 TEST(ExampleIc, FullAdderInsertsWithNamedPortsAndAddsThreeBits) {
     CInsertedIc inserted = InsertIc("Volladdierer.ic");
     ASSERT_NE(inserted.ic, nullptr);
-    EXPECT_EQ(PortNames(inserted.ic), (std::vector<std::string>{"A", "B", "Cin", "Cout", "S"}));
+    EXPECT_EQ(PortNames(inserted.ic), (std::vector<std::string>{"A", "B", "Cin", "Co", "S"}));
     RunScript(inserted.circuit.get(),
               {"Volladdierer.ic", "full adder IC", AdderTable({"A", "B", "Cin"}, 3)});
 }
@@ -356,11 +356,11 @@ TEST(ExampleIc, FourBitAdderInsertsWithNamedPortsAndAdds) {
     ASSERT_NE(inserted.ic, nullptr);
     EXPECT_EQ(PortNames(inserted.ic),
               (std::vector<std::string>{"A0", "A1", "A2", "A3", "B0", "B1", "B2", "B3", "Cin",
-                                        "Cout", "S3", "S2", "S1", "S0"}));
+                                        "Co", "S3", "S2", "S1", "S0"}));
     std::vector<CStep> steps;
     for (const auto& [a, b, cin] : {std::tuple{5, 9, 0}, {15, 1, 0}, {15, 15, 1}, {6, 3, 1}}) {
         const int sum = a + b + cin;
-        std::map<std::string, int> expect{{"Cout", sum >> 4}};
+        std::map<std::string, int> expect{{"Co", sum >> 4}};
         for (int i = 0; i < 4; ++i) {
             expect["S" + std::to_string(i)] = sum >> i & 1;
         }

@@ -2,17 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+#include "app/qt/helpwindow.h"
 #include "app/qt/qsettingsstore.h"
+#include "app/qt/recoverystore.h"
 #include "components/complexcomponent.h"
 #include "document/tavexdoc.h"
 #include "editor/qt/mainframe.h"
+#include "editor/qt/readerrordlg.h"
 #include "editor/qt/splashwnd.h"
+#include "model/commandids.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -34,6 +54,90 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The title as the window shows it, with "[*]" resolved.
+QString ShownTitle(const CTavexApp& app) {
+    return app.Frame()->windowHandle()->title();
+}
+
+// Runs `action` and hands every modal dialog it opens to `answer`, which must close it;
+// message boxes that `answer` leaves open are confirmed with their default button.
+struct Dialogs {
+    QStringList messages;
+    int others = 0;
+};
+Dialogs Answering(const std::function<void()>& action,
+                  const std::function<bool(QWidget*)>& answer = {}) {
+    Dialogs seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QPointer<QWidget> answering;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal == answering)
+            return;
+        answering = modal;
+        // Answered from a call of its own: a dialog that the answer opens in turn is then
+        // seen by the next tick.
+        QTimer::singleShot(0, modal, [&, modal] {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box != nullptr)
+                seen.messages << box->text();
+            else
+                ++seen.others;
+            if (answer && answer(modal))
+                return;
+            if (box != nullptr)
+                (box->defaultButton() ? box->defaultButton() : box->buttons().first())->click();
+            else
+                static_cast<QDialog*>(modal)->reject();
+        });
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return seen;
+}
+
+// Answers a message box with `button`.
+std::function<bool(QWidget*)> Reply(QMessageBox::StandardButton button) {
+    return [button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || box->button(button) == nullptr)
+            return false;
+        box->button(button)->click();
+        return true;
+    };
+}
+
+// Picks `path` in the file dialog, or cancels it when `path` is empty.
+std::function<bool(QWidget*)> ChooseFile(const QString& path, QString* proposed = nullptr,
+                                         QStringList* filters = nullptr) {
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr)
+            return false;
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (filters)
+            *filters = dialog->nameFilters();
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            // A focused name field would keep what the user typed.
+            if (QWidget* focus = dialog->focusWidget())
+                focus->clearFocus();
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        return true;
+    };
+}
+
 // Each test starts in a start directory of its own, with the settings and the profile in
 // another, and an installation directory that "WORKDIR" names.
 class TavexAppTest : public ::testing::Test {
@@ -53,6 +157,11 @@ protected:
         qunsetenv("QUARN_CONFIG_DIR");
     }
 
+    QString RecoveryFolder() const { return m_config.path() + "/Wiederherstellung"; }
+    QStringList RecoveryCopies() const {
+        return QDir(RecoveryFolder()).entryList({"*.tvx"}, QDir::Files);
+    }
+
     QTemporaryDir m_start, m_config, m_install;
     QString m_previous;
 };
@@ -63,7 +172,7 @@ TEST_F(TavexAppTest, WithoutArgumentsAnEmptyUntitledDocumentIsShownInTheInstalla
     CTavexApp app;
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
-    EXPECT_EQ(app.Frame()->windowTitle(), "Unbenannt - Quarn ");
+    EXPECT_EQ(ShownTitle(app), "Unbenannt - Quarn ");
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(m_install.path()).canonicalPath());
 }
 
@@ -73,16 +182,191 @@ TEST_F(TavexAppTest, RelativeFileNameIsFoundFromTheStartDirectoryBeforeTheInstal
     CTavexApp app;
     ASSERT_TRUE(app.InitInstance({"sub/eins.tvx"}));
     EXPECT_EQ(app.Document()->GetRoot()->m_children.size(), 1u);
-    EXPECT_EQ(app.Frame()->windowTitle(), "eins.tvx - Quarn ");
+    EXPECT_EQ(ShownTitle(app), "eins.tvx - Quarn ");
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(m_install.path()).canonicalPath());
 }
 
-TEST_F(TavexAppTest, AFileThatIsNoCircuitEndsTheProgramSilently) {
+TEST_F(TavexAppTest, AFileNamedOnTheCommandLineThatCannotBeOpenedIsReportedAndTheEditorStarts) {
     WriteFile(m_start.path() + "/brief.txt", "Liebe Grüße\r\n");
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"brief.txt", "brief.txt\" enthält keine Quarn-Schaltung."},
+        {"fehlt.tvx", "fehlt.tvx\" konnte nicht geöffnet werden."},
+    };
+    for (const auto& c : cases) {
+        QDir::setCurrent(m_start.path());
+        CTavexApp app;
+        bool started = false;
+        const Dialogs dialogs = Answering([&] { started = app.InitInstance({c.file}); });
+        ASSERT_TRUE(started) << c.file;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.file;
+        EXPECT_TRUE(dialogs.messages[0].endsWith(QString::fromUtf8(c.message)))
+            << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(app.Frame()->isVisible());
+        EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
+        EXPECT_EQ(ShownTitle(app), "Unbenannt - Quarn ");
+        EXPECT_EQ(QDir::current().canonicalPath(), QDir(m_install.path()).canonicalPath());
+    }
+}
+
+TEST_F(TavexAppTest, AFileFromTheMenuOrTheRecentListThatIsNoCircuitIsReportedAndKeepsTheDocument) {
+    const QString circuit = m_start.path() + "/eins.tvx";
+    const QString other = m_start.path() + "/zwei.tvx";
+    WriteFile(circuit, kEmptyCircuit);
+    WriteFile(other, kEmptyCircuit);
     CTavexApp app;
-    EXPECT_FALSE(app.InitInstance({"brief.txt"}));
-    // The installation was not entered: the start-up stopped before.
-    EXPECT_EQ(QDir::current().canonicalPath(), QDir(m_start.path()).canonicalPath());
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(app.OpenDocumentFile(other));
+    ASSERT_TRUE(app.OpenDocumentFile(circuit));
+    // zwei.tvx, second in the recent list, is no circuit any more.
+    WriteFile(other, "Dies ist keine Schaltung.\r\n");
+    QAction* recent = nullptr;
+    for (QAction* action : app.Frame()->findChildren<QAction*>())
+        if (action->text() == "&2 " + QDir::toNativeSeparators(other))
+            recent = action;
+    ASSERT_NE(recent, nullptr);
+
+    QStringList filters;
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"menu", [&] { app.Frame()->Route(ID_FILE_OPEN); }},
+        {"recent list", [&] { recent->trigger(); }},
+    };
+    for (const auto& way : ways) {
+        const Dialogs dialogs = Answering(way.open, ChooseFile(other, nullptr, &filters));
+        ASSERT_EQ(dialogs.messages.size(), 1) << way.way;
+        EXPECT_TRUE(dialogs.messages[0].contains("zwei.tvx\" enthält keine Quarn-Schaltung."))
+            << way.way;
+        EXPECT_EQ(app.PathName(), QFileInfo(circuit).absoluteFilePath()) << way.way;
+        EXPECT_EQ(app.Document()->GetRoot()->m_children.size(), 1u) << way.way;
+        EXPECT_EQ(ShownTitle(app), "eins.tvx - Quarn ") << way.way;
+    }
+    // Each pattern shows once.
+    EXPECT_EQ(filters, QStringList({"Quarn Dateien(*.tvx)", "Alle Dateien (*.*) (*)"}));
+}
+
+TEST_F(TavexAppTest, TheTitleShowsUnsavedChangesUntilTheyAreSaved) {
+    CTavexApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.Document()->SetModifiedFlag();
+    EXPECT_EQ(ShownTitle(app), "Unbenannt* - Quarn ");
+    const QString path = m_start.path() + "/neu.tvx";
+    const Dialogs dialogs = Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(path));
+    EXPECT_EQ(dialogs.others, 1);
+    EXPECT_EQ(ShownTitle(app), "neu.tvx - Quarn ");
+    app.Document()->SetModifiedFlag();
+    EXPECT_EQ(ShownTitle(app), "neu.tvx* - Quarn ");
+    bool opened = false;
+    const Dialogs question =
+        Answering([&] { opened = app.OpenDocumentFile(path); }, Reply(QMessageBox::No));
+    ASSERT_TRUE(opened);  // the changes were given up
+    EXPECT_EQ(question.messages.size(), 1);
+    EXPECT_EQ(ShownTitle(app), "neu.tvx - Quarn ");
+}
+
+TEST_F(TavexAppTest, AfterAReadWithErrorsTheFirstSaveAsksForTheNameAndNeverOverwritesSilently) {
+    const QString damaged = m_start.path() + "/damaged.tvx";
+    ASSERT_TRUE(QFile::copy(QUARN_SOURCE_DIR "/tests/fixtures/damaged.tvx", damaged));
+    const QByteArray original = ReadFile(damaged);
+    CTavexApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    bool opened = false;
+    const Dialogs read = Answering([&] { opened = app.OpenDocumentFile(damaged); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(read.others, 1);  // the error list
+
+    // Strg+S offers the same name; cancelling leaves the damaged original as it was.
+    QString proposed;
+    Dialogs saved =
+        Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(QString(), &proposed));
+    EXPECT_EQ(saved.others, 1);
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "damaged.tvx");
+    EXPECT_EQ(ReadFile(damaged), original);
+
+    const QString repaired = m_start.path() + "/repaired.tvx";
+    saved = Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(repaired));
+    EXPECT_EQ(saved.others, 1);
+    EXPECT_EQ(ReadFile(damaged), original);
+    EXPECT_FALSE(ReadFile(repaired).isEmpty());
+    EXPECT_EQ(ShownTitle(app), "repaired.tvx - Quarn ");
+
+    // Once the name was chosen, Speichern writes there without asking.
+    WriteFile(repaired, "");
+    app.Document()->SetModifiedFlag();
+    saved = Answering([&] { app.Frame()->Route(ID_FILE_SAVE); });
+    EXPECT_EQ(saved.others, 0);
+    EXPECT_FALSE(ReadFile(repaired).isEmpty());
+}
+
+TEST_F(TavexAppTest, HelpOpensInTheProgramsOwnWindowFromTheBuildWhenNothingIsInstalled) {
+    CTavexApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QTest::keyClick(app.Frame(), Qt::Key_Escape);  // taken by the start-up picture
+    app.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    QTest::keyClick(app.Frame(), Qt::Key_F1);
+    CHelpWindow* help = app.HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    QTextBrowser* browser = help->Browser();
+    const QUrl start = browser->source();
+    EXPECT_TRUE(start.toLocalFile().endsWith("medium/help/index.html"))
+        << start.toString().toStdString();
+    EXPECT_TRUE(browser->toPlainText().contains("Quarn"));
+
+    // A click on the link to the tools' page, then back and forward again.
+    QTextCursor link(browser->document());
+    while (!link.atEnd() && link.charFormat().anchorHref() != "werkzeuge.html")
+        link.movePosition(QTextCursor::NextCharacter);
+    ASSERT_FALSE(link.atEnd());
+    link.movePosition(QTextCursor::NextCharacter);
+    const QPoint where = browser->cursorRect(link).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, where);
+    const QUrl followed = browser->source();
+    EXPECT_TRUE(followed.toLocalFile().endsWith("/werkzeuge.html"))
+        << followed.toString().toStdString();
+    EXPECT_TRUE(help->BackButton()->isEnabled());
+    help->BackButton()->click();
+    EXPECT_EQ(browser->source(), start);
+    help->ForwardButton()->click();
+    EXPECT_EQ(browser->source(), followed);
+
+    // The examples' page shows the pictures the build drew.
+    browser->setSource(
+        QUrl::fromLocalFile(QFileInfo(start.toLocalFile()).dir().filePath("beispiele.html")));
+    const QVariant picture =
+        browser->loadResource(QTextDocument::ImageResource, QUrl("bilder/Halbaddierer.png"));
+    EXPECT_FALSE(picture.isNull());
+
+    // Searching the page selects each place in turn and comes round again.
+    EXPECT_TRUE(help->FindInPage("Halbaddierer"));
+    const int first = browser->textCursor().selectionStart();
+    EXPECT_EQ(browser->textCursor().selectedText(), "Halbaddierer");
+    EXPECT_TRUE(help->FindInPage("Halbaddierer"));
+    EXPECT_NE(browser->textCursor().selectionStart(), first);
+    EXPECT_FALSE(help->FindInPage("gibt es hier nicht"));
+
+    // F1 again shows the start page in the same window.
+    app.Frame()->Route(ID_HTML_HELP);
+    EXPECT_EQ(app.HelpWindow(), help);
+    EXPECT_EQ(browser->source(), start);
+}
+
+TEST_F(TavexAppTest, HelpOfTheInstallationComesBeforeTheBuilds) {
+    QDir(m_install.path()).mkdir("help");
+    WriteFile(m_install.path() + "/help/index.html",
+              "<html><body>Installierte Hilfe</body></html>");
+    CQSettingsStore().SetValue(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex\\HELP",
+                               (m_install.path() + "/help").toStdString());
+    CTavexApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.Frame()->Route(ID_HTML_HELP);
+    ASSERT_NE(app.HelpWindow(), nullptr);
+    EXPECT_EQ(app.HelpWindow()->Browser()->toPlainText(), "Installierte Hilfe");
 }
 
 TEST_F(TavexAppTest, OpenedFilesGoToTheRecentFileListOfTheProfile) {
@@ -103,3 +387,130 @@ TEST_F(TavexAppTest, OpenedFilesGoToTheRecentFileListOfTheProfile) {
     EXPECT_EQ(profile.value("File4").toString(), dir + "/b.tvx");
     EXPECT_FALSE(profile.contains("File5"));
 }
+
+TEST_F(TavexAppTest, ARecoveryCopyIsKeptExactlyWhileTheDocumentHasUnsavedChanges) {
+    {
+        CTavexApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_FALSE(app.WriteRecoveryCopy());  // nothing unsaved
+        EXPECT_TRUE(RecoveryCopies().isEmpty());
+        app.Document()->SetModifiedFlag();
+        ASSERT_TRUE(app.WriteRecoveryCopy());
+        ASSERT_EQ(RecoveryCopies().size(), 1);
+        EXPECT_EQ(ReadFile(RecoveryFolder() + "/" + RecoveryCopies()[0]).toStdString(),
+                  app.Document()->SavedText());
+        {
+            // A second editor started meanwhile leaves the copy of the running one alone.
+            CTavexApp second;
+            bool started = false;
+            const Dialogs dialogs = Answering([&] { started = second.InitInstance({}); });
+            ASSERT_TRUE(started);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+        }
+        ASSERT_EQ(RecoveryCopies().size(), 1);
+
+        const QString path = m_start.path() + "/neu.tvx";
+        Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(path));
+        EXPECT_TRUE(RecoveryCopies().isEmpty()) << "saved";
+
+        app.Document()->SetModifiedFlag();
+        ASSERT_TRUE(app.WriteRecoveryCopy());
+        Answering([&] { app.Frame()->Route(ID_FILE_NEW); }, Reply(QMessageBox::No));
+        EXPECT_TRUE(RecoveryCopies().isEmpty()) << "given up for a new document";
+
+        WriteFile(path, "von Hand");
+        app.Document()->SetModifiedFlag();
+        ASSERT_TRUE(app.WriteRecoveryCopy());
+        EXPECT_EQ(ReadFile(path), "von Hand") << "the user's file is never written";
+        Answering([&] { app.Frame()->close(); }, Reply(QMessageBox::No));
+    }
+    EXPECT_TRUE(RecoveryCopies().isEmpty()) << "closed without saving";
+}
+
+TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThem) {
+    QDir().mkpath(RecoveryFolder());
+    const QString original = m_start.path() + "/eins.tvx";
+    // Three sessions that crashed, the oldest first; the oldest never saved its document.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const char* id : {"3-3", "2-2", "1-1"}) {
+        const QString copy = RecoveryFolder() + "/" + id + ".tvx";
+        WriteFile(copy, kEmptyCircuit);
+        WriteFile(RecoveryFolder() + "/" + id + ".name",
+                  id == QString("1-1") ? QByteArray() : original.toUtf8());
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(now.addSecs(-60 * (id[0] == '1'   ? 3
+                                            : id[0] == '2' ? 2
+                                                           : 1)),
+                         QFileDevice::FileModificationTime);
+    }
+    int asked = 0;
+    const auto answer = [&asked](QWidget* modal) {
+        return Reply(++asked == 1 ? QMessageBox::No : QMessageBox::Yes)(modal);
+    };
+    CTavexApp app;
+    bool started = false;
+    const Dialogs dialogs = Answering([&] { started = app.InitInstance({}); }, answer);
+    ASSERT_TRUE(started);
+    // The first is given up, the second becomes the document, the third waits for later.
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Ungespeicherte Änderungen an Unbenannt vom "));
+    EXPECT_TRUE(dialogs.messages[1].contains(QDir::toNativeSeparators(original)));
+    EXPECT_TRUE(dialogs.messages[1].endsWith(" wiederherstellen?"));
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/1-1.tvx"));
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/2-2.tvx"));
+    EXPECT_TRUE(QFile::exists(RecoveryFolder() + "/3-3.tvx"));
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/3-3.lock"));
+    EXPECT_EQ(app.Document()->GetRoot()->m_children.size(), 1u);
+    EXPECT_TRUE(app.Document()->IsModified());
+    EXPECT_EQ(ShownTitle(app), "eins.tvx* - Quarn ");
+    // This session keeps the recovered work safe in a copy of its own.
+    EXPECT_EQ(RecoveryCopies().size(), 2);
+}
+
+#ifndef _WIN32
+TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnderTheirName) {
+    CQSettingsStore().SetDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, AUTOSAVE_VALUE, 1);
+    const QString original = QDir(m_start.path()).absoluteFilePath("eins.tvx");
+    WriteFile(original, kEmptyCircuit);
+
+    QProcess tavex;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUARN_CONFIG_DIR", m_config.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    tavex.setProcessEnvironment(environment);
+    tavex.start(QUARN_CRASH_DRIVER, {original});
+    ASSERT_TRUE(tavex.waitForStarted());
+    // The driver deletes the switch; the autosave writes the copy within a second.
+    for (int i = 0; i < 600 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running;
+         ++i)
+        QThread::msleep(50);
+    ASSERT_EQ(RecoveryCopies().size(), 1);
+    const QString crashed = RecoveryCopies()[0];
+    ASSERT_EQ(::kill(static_cast<pid_t>(tavex.processId()), SIGKILL), 0);
+    ASSERT_TRUE(tavex.waitForFinished());
+    EXPECT_EQ(tavex.exitStatus(), QProcess::CrashExit);
+
+    CTavexApp app;
+    bool started = false;
+    const Dialogs dialogs =
+        Answering([&] { started = app.InitInstance({}); }, Reply(QMessageBox::Yes));
+    ASSERT_TRUE(started);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Ungespeicherte Änderungen an " +
+                                               QDir::toNativeSeparators(original) + " vom "));
+    EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
+    EXPECT_TRUE(app.Document()->IsModified());
+    EXPECT_EQ(app.PathName(), original);
+    EXPECT_EQ(ShownTitle(app), "eins.tvx* - Quarn ");
+    EXPECT_EQ(ReadFile(original), kEmptyCircuit);
+    ASSERT_EQ(RecoveryCopies().size(), 1);
+    EXPECT_NE(RecoveryCopies()[0], crashed);
+
+    // Speichern proposes the original name and writes only what the user chooses.
+    QString proposed;
+    Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(QString(), &proposed));
+    EXPECT_EQ(proposed, original);
+    EXPECT_EQ(ReadFile(original), kEmptyCircuit);
+}
+#endif

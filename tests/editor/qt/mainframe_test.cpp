@@ -93,7 +93,10 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
     QMenu* view = TopMenu(frame, "&Ansicht");
     EXPECT_EQ(MenuTexts(view),
               (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G",
-                           "-", "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen..."}));
+                           "-", "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen...", "-",
+                           "33153 &Zeitdiagramm", "33150 Im Zeitdiagramm &zeigen",
+                           "33151 Aus dem Zeitdiagramm &entfernen",
+                           "33152 Zeitdiagramm e&xportieren ..."}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
               (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&?")),

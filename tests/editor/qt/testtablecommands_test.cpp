@@ -169,7 +169,7 @@ TEST_F(TestTableCommandsTest, MakingATableWritesTheTruthTableThatThenPasses) {
     std::string text;
     ASSERT_TRUE(ReadTextFile(table.toStdString(), text));
     EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
-              "# Wahrheitstabelle von Volladdierer.tvx\nA B Cin | Cout S\n");
+              "# Wahrheitstabelle von Volladdierer.tvx\nA B Cin | Co S\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
     ASSERT_TRUE(m_commands.TestWith(table));
     EXPECT_EQ(m_commands.ResultWindow()->Summary()->text(), "8 von 8 Zeilen bestanden");

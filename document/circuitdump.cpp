@@ -1,4 +1,4 @@
-#include "cli/circuitdump.h"
+#include "document/circuitdump.h"
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
+
+// The German help in a window of the program's own: its pages with their links and pictures,
+// back and forward, a search in the page shown, and a button that hands the page to the
+// system's browser when there is one.
+class CHelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `openInBrowser` shows a page in the system's browser and tells whether that worked;
+    // without it the button is greyed.
+    CHelpWindow(const QUrl& startPage, std::function<bool(const QUrl&)> openInBrowser,
+                QWidget* parent = nullptr);
+
+    // Shows the start page again and brings the window to the front.
+    void ShowStartPage();
+    // Selects the next place of `text` in the page, from the top again after the last one;
+    // false when the page does not hold it.
+    bool FindInPage(const QString& text);
+
+    QTextBrowser* Browser() const { return m_pBrowser; }
+    QLineEdit* SearchField() const { return m_pSearch; }
+    QPushButton* BackButton() const { return m_pBack; }
+    QPushButton* ForwardButton() const { return m_pForward; }
+    QPushButton* BrowserButton() const { return m_pOpenInBrowser; }
+
+private:
+    void OpenInBrowser();
+
+    QUrl m_startPage;
+    std::function<bool(const QUrl&)> m_openInBrowser;
+    QTextBrowser* m_pBrowser;
+    QPushButton* m_pBack;
+    QPushButton* m_pForward;
+    QPushButton* m_pOpenInBrowser;
+    QLineEdit* m_pSearch;
+    QLabel* m_pSearchResult;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+class CComponent;
+class CSimulator;
+
+// What every tavsim command shares: exit codes, usage errors, loading a circuit, and the
+// simulation step and click as the editor takes them.
+constexpr int EXIT_READ_ERRORS = 1;
+constexpr int EXIT_NOT_A_CIRCUIT = 2;
+constexpr int EXIT_UNREADABLE = 3;
+constexpr int EXIT_UNWRITABLE = 4;
+constexpr int EXIT_UNKNOWN_ID = 5;
+constexpr int EXIT_USAGE = 64;
+
+// Prints the message and the hint to --help on standard error; returns EXIT_USAGE.
+int Usage(const std::string& message);
+
+// Reads a file as the editor opens a document into `root`; the error text goes to `errors`
+// with LF line ends. Returns 0, 1 with read errors, or 2 and 3 (with a message on standard
+// error) when nothing was read.
+int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root);
+// Whether Load gave a circuit.
+bool Loaded(int status);
+
+// A decimal count of at most nine digits.
+bool ParseCount(const std::string& text, int& value);
+
+// One simulation step as the view's timer takes it.
+void Tick(CSimulator& sim);

@@ -1,0 +1,160 @@
+#include "cli/wavecommand.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "document/circuitdump.h"
+#include "document/simulationclick.h"
+#include "cli/commandsupport.h"
+#include "editor/qt/picturerender.h"
+#include "document/wavediagram.h"
+#include "document/wavetimeline.h"
+#include "model/component.h"
+#include "sim/simulator.h"
+
+namespace {
+
+// Pictures stay readable: at most this many pixels of plot, at most this many per tick.
+constexpr int kPicturePlotWidth = 1200;
+constexpr double kPictureMaxPixelsPerTick = 8.0;
+
+struct WaveOptions {
+    std::string file;
+    std::string out;
+    int ticks = 1000;
+    std::vector<std::string> probes;
+    std::vector<std::pair<std::string, int>> clicks;
+};
+
+std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--ticks" && hasValue) {
+            if (!ParseCount(args[++i], options.ticks)) {
+                return "--ticks erwartet eine Zahl ab 0.";
+            }
+        } else if (arg == "--probe" && hasValue) {
+            options.probes.push_back(args[++i]);
+        } else if (arg == "--click" && hasValue) {
+            const std::string& value = args[++i];
+            const std::size_t at = value.rfind('@');
+            int tick = 0;
+            if (at == std::string::npos || at == 0 || !ParseCount(value.substr(at + 1), tick)) {
+                return "--click erwartet ID@K.";
+            }
+            options.clicks.emplace_back(value.substr(0, at), tick);
+        } else if (arg.rfind("--", 0) == 0) {
+            return "Unbekannte oder unvollständige Option " + arg + ".";
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        return "wave erwartet eine Datei und eine Ausgabedatei.";
+    }
+    if (options.probes.empty()) {
+        return "wave erwartet mindestens ein --probe ID.";
+    }
+    options.file = positional[0];
+    options.out = positional[1];
+    return {};
+}
+
+bool EndsWith(std::string text, const std::string& end) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+CComponent* Find(CComponent* root, const std::string& id) {
+    CComponent* found = CCircuitDump::FindById(root, id);
+    if (found == nullptr) {
+        std::cerr << "tavsim: Kein Bauteil mit der Kennung " << id << ".\n";
+    }
+    return found;
+}
+
+// The whole recording in one picture.
+bool WriteDiagram(const CWaveTimeline& timeline, const std::string& path, int argc, char** argv) {
+    const CWaveView view =
+        CWaveDiagram::WholeRecording(timeline, kPicturePlotWidth, kPictureMaxPixelsPerTick);
+    const CSize size = CWaveDiagram::GetSize(timeline, view);
+    // Drawing text needs the toolkit's fonts, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    const DrawFunction draw = [&](CDC& dc) { CWaveDiagram::Draw(&dc, timeline, view); };
+    return WritePicture(CRect{0, 0, size.cx, size.cy}, draw, path);
+}
+
+}  // namespace
+
+int Wave(const std::vector<std::string>& args, int argc, char** argv) {
+    WaveOptions options;
+    if (const std::string error = Parse(args, options); !error.empty()) {
+        return Usage(error);
+    }
+    const bool vcd = EndsWith(options.out, ".vcd");
+    if (!vcd && !EndsWith(options.out, ".svg") && !EndsWith(options.out, ".png")) {
+        return Usage("wave schreibt nur .svg, .png und .vcd.");
+    }
+    std::unique_ptr<CComponent> tree;
+    const int status = Load(options.file, std::cerr, tree);
+    if (!Loaded(status)) {
+        return status;
+    }
+    CComponent* root = tree.get();
+    std::vector<std::pair<CComponent*, int>> clicks;
+    for (const auto& [id, tick] : options.clicks) {
+        CComponent* target = Find(root, id);
+        if (target == nullptr) {
+            return EXIT_UNKNOWN_ID;
+        }
+        clicks.emplace_back(target, tick);
+    }
+    std::vector<CComponent*> probes;
+    for (const std::string& id : options.probes) {
+        CComponent* probe = Find(root, id);
+        if (probe == nullptr) {
+            return EXIT_UNKNOWN_ID;
+        }
+        if (!CWaveProbe::CanProbe(probe)) {
+            std::cerr << "tavsim: Das Bauteil " << id
+                      << " kann nicht im Zeitdiagramm gezeigt werden.\n";
+            return EXIT_UNKNOWN_ID;
+        }
+        probes.push_back(probe);
+    }
+
+    CSimulator sim;
+    root->Simulate(&sim);
+    CWaveTimeline timeline;
+    for (CComponent* probe : probes) {
+        timeline.Add(probe, sim.GetTime());
+    }
+    // The same steps as run: the clicks of step K, the sample, then the step.
+    for (int k = 0; k <= options.ticks; ++k) {
+        for (const auto& [target, tick] : clicks) {
+            if (tick == k) {
+                ClickWhileSimulating(target, &sim);
+            }
+        }
+        timeline.Sample(sim.GetTime());
+        if (k < options.ticks) {
+            Tick(sim);
+        }
+    }
+    const bool written =
+        vcd ? timeline.SaveVcd(options.out) : WriteDiagram(timeline, options.out, argc, argv);
+    if (!written) {
+        std::cerr << "tavsim: Die Datei " << options.out << " kann nicht geschrieben werden.\n";
+        return EXIT_UNWRITABLE;
+    }
+    return status;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// A value no longer (or not yet) recorded.
+constexpr int WAVE_VALUE_LOST = -1;
+
+// The recent history of the timing diagram's rows: per row the times at which its value
+// changed. Memory is bounded by a capacity of changes over all rows; when it is full the
+// oldest change anywhere goes, and from then on the recording is complete only from that
+// change's time on (before it, values are lost and shown as such).
+class CWaveRecording {
+public:
+    static constexpr std::size_t kDefaultCapacity = 1'000'000;
+
+    struct Change {
+        int time;
+        int value;
+    };
+
+    explicit CWaveRecording(std::size_t capacity = kDefaultCapacity);
+
+    // Forgets every change and row.
+    void Clear();
+    // Keeps at most `capacity` changes (at least one); drops the oldest beyond it.
+    void SetCapacity(std::size_t capacity);
+    std::size_t GetCapacity() const { return m_nCapacity; }
+
+    // A new row whose recording begins at `time` with `value`; returns its index.
+    std::size_t AddRow(int time, int value);
+    void RemoveRow(std::size_t row);
+    std::size_t GetRowCount() const { return m_rows.size(); }
+
+    // The rows' values at `time` (not before the last sample); a row's change at the time of
+    // its last change replaces that change.
+    void Sample(int time, const std::vector<int>& values);
+
+    // WAVE_VALUE_LOST before the row's recording began or before GetCompleteFrom().
+    int ValueAt(std::size_t row, int time) const;
+    // The row's value at `from` followed by its changes up to and including `to`; the first
+    // entry's time is `from` (its value WAVE_VALUE_LOST where not recorded), and a row whose
+    // recording begins or becomes complete inside the range gets an entry at that time.
+    std::vector<Change> ChangesBetween(std::size_t row, int from, int to) const;
+
+    // The time of the first sample (or row), and of the last.
+    int GetStartTime() const { return m_nStartTime; }
+    int GetEndTime() const { return m_nEndTime; }
+    // The earliest time from which every row is known (start time until changes were lost).
+    int GetCompleteFrom() const { return m_nCompleteFrom; }
+    bool HasLostChanges() const { return m_bLost; }
+    std::size_t GetChangeCount() const { return m_order.size(); }
+    bool IsEmpty() const { return m_bEmpty; }
+
+private:
+    struct Row {
+        int startTime;
+        // The value at max(startTime, m_nCompleteFrom): the row's last dropped change.
+        int baseValue;
+        int lastValue;
+        std::deque<Change> changes;
+    };
+
+    void DropOldest();
+    int KnownFrom(const Row& row) const;
+
+    std::size_t m_nCapacity;
+    std::vector<Row> m_rows;
+    // The row of every kept change, oldest first: the order in which changes are dropped.
+    std::deque<std::uint32_t> m_order;
+    int m_nStartTime = 0;
+    int m_nEndTime = 0;
+    int m_nCompleteFrom = 0;
+    bool m_bLost = false;
+    bool m_bEmpty = true;
+};
