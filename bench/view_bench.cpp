@@ -17,6 +17,7 @@
 #include "editor/levelindex.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
+#include "editor/qt/tavexviewwidget.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"
 #include "model/inputport.h"
@@ -37,17 +38,20 @@ void EnsureApp() {
 
 // A level of `count` components, gates and switches alternating, `columns` to a row at the
 // given pitch, so that a window-sized area holds all of them or only a few.
-std::unique_ptr<CComplexComponent> MakeLevel(int count, int columns, int pitchX, int pitchY) {
-    auto level = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(0, 0), "Schaltung");
+void FillLevel(CComplexComponent* level, int count, int columns, int pitchX, int pitchY) {
     for (int i = 0; i < count; ++i) {
         CComponentFrame frame((i % columns) * pitchX, (i / columns) * pitchY);
         CComponent* c =
-            i % 4 == 3
-                ? static_cast<CComponent*>(new CIoDevice(level.get(), frame, "X", DEVICE_SWITCH))
-                : new CGate(level.get(), frame, "X", i % 3);
+            i % 4 == 3 ? static_cast<CComponent*>(new CIoDevice(level, frame, "X", DEVICE_SWITCH))
+                       : new CGate(level, frame, "X", i % 3);
         level->AddChild(c);
     }
-    RebuildConnections(level.get());
+    RebuildConnections(level);
+}
+
+std::unique_ptr<CComplexComponent> MakeLevel(int count, int columns, int pitchX, int pitchY) {
+    auto level = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(0, 0), "Schaltung");
+    FillLevel(level.get(), count, columns, pitchX, pitchY);
     return level;
 }
 
@@ -83,6 +87,55 @@ void BM_PaintSmallArea100k(benchmark::State& state) {
     PaintArea(state, level.get(), {3000, 3000, 3200, 3150});
 }
 BENCHMARK(BM_PaintSmallArea100k)->Unit(benchmark::kMillisecond);
+
+// The editor's view over a given level in a window of the given size, painted as the view
+// widget paints: through the level index, at the view's origin and zoom.
+class ViewOnLevel {
+public:
+    ViewOnLevel(int count, int columns, int pitchX, int pitchY, int width, int height)
+        : doc(&store), window(&doc), screen(width, height, QImage::Format_RGB32) {
+        EnsureApp();
+        window.clientRect = {0, 0, width, height};
+        FillLevel(doc.GetCurrentLevel(), count, columns, pitchX, pitchY);
+        view = std::make_unique<CTavexView>(&window);
+        view->OnInitialUpdate();
+    }
+    void Paint() {
+        QPainter painter(&screen);
+        CTavexViewWidget::Paint(painter, *view);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+
+    CMemorySettingsStore store;
+    CTavexDoc doc;
+    FakeViewWindow window;
+    QImage screen;
+    std::unique_ptr<CTavexView> view;
+};
+
+// 10 000 components, all of them in a 1000 x 700 window at 25 %.
+void BM_PaintZoom25Whole10k(benchmark::State& state) {
+    ViewOnLevel shown(10000, 100, 40, 28, 1000, 700);
+    shown.view->SetZoom(25, {0, 0});
+    for (auto _ : state) shown.Paint();
+}
+BENCHMARK(BM_PaintZoom25Whole10k)->Unit(benchmark::kMillisecond);
+
+// One wheel notch on a level of 100 000 components: the scroll, the scroll bars' area
+// and the repaint of the whole 1000 x 700 window.
+void BM_WheelStepRepaint100k(benchmark::State& state) {
+    ViewOnLevel shown(100000, 316, 60, 60, 1000, 700);
+    shown.view->ScrollTo({3000, 3000});
+    shown.Paint();
+    int direction = -WHEEL_DELTA;
+    for (auto _ : state) {
+        shown.view->OnMouseWheel(0, direction, {500, 350});
+        direction = -direction;
+        benchmark::DoNotOptimize(shown.view->GetScrollArea());
+        shown.Paint();
+    }
+}
+BENCHMARK(BM_WheelStepRepaint100k)->Unit(benchmark::kMillisecond);
 
 // What the first paint after an edit pays on top: building the index of 100 000 children.
 void BM_BuildLevelIndex100k(benchmark::State& state) {

@@ -80,3 +80,10 @@ CEditAction* CEditAction::MoveGroup(const CComplexComponent* group, int dx, int 
     action->m_nDy = dy;
     return action;
 }
+
+CEditAction* CEditAction::Rename(CComponent* component, const std::string& name) {
+    auto* action = new CEditAction(ACTION_RENAME);
+    action->m_pComponent = component;
+    action->m_strName = name;
+    return action;
+}

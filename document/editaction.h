@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "draw/geometry.h"
@@ -21,6 +22,7 @@ constexpr int ACTION_INSERT_DEVICE = 9;
 constexpr int ACTION_PASTE_GROUP = 10;
 constexpr int ACTION_MOVE_GROUP = 11;
 constexpr int ACTION_INSERT_SEQUENTIAL = 12;
+constexpr int ACTION_RENAME = 13;
 
 // One change of a level's content, carried out, undone and redone by CEditHistory. Only the
 // fields of its kind are used. Build one with the factory of its kind and hand it to
@@ -46,6 +48,8 @@ public:
     static CEditAction* PasteGroup(CComplexComponent* group);
     // The group's members were moved already; (dx, dy) is the way back (press minus release).
     static CEditAction* MoveGroup(const CComplexComponent* group, int dx, int dy);
+    // The component's name becomes `name`; undo and redo swap the names back and forth.
+    static CEditAction* Rename(CComponent* component, const std::string& name);
 
     ~CEditAction() = default;
     CEditAction(const CEditAction&) = delete;
@@ -72,6 +76,8 @@ public:
     std::shared_ptr<const std::vector<CComponent*>> m_pMoved;
     int m_nDx = 0;
     int m_nDy = 0;
+    // Rename: the name the component does not carry at the moment.
+    std::string m_strName;
     // Deletions: what was really taken from the level (a member that was not there is
     // neither parked nor put back).
     bool m_bTaken = false;

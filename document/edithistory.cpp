@@ -1,6 +1,7 @@
 #include "document/edithistory.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -155,6 +156,12 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         a.m_pSegment =
             a.m_pFirstWire->AddSegment(a.m_ptStart.x, a.m_ptStart.y, a.m_ptEnd.x, a.m_ptEnd.y);
     };
+    // A rename swaps the component's name with the one the action keeps, in every direction.
+    static constexpr auto swapName = [](H&, A& a) {
+        std::string current = a.m_pComponent->GetName();
+        a.m_pComponent->SetName(a.m_strName);
+        a.m_strName = std::move(current);
+    };
     static constexpr auto takeJoined = [](H& h, A& a) {
         for (CWire* wire : {a.m_pSecondWire, a.m_pFirstWire}) {
             h.ParkIfOnLevel(wire);
@@ -252,6 +259,7 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
              out.insert(out.end(), a.m_taken.begin(), a.m_taken.end());
              out.push_back(a.m_pGroup);
          }},
+        {ACTION_RENAME, swapName, swapName, swapName, ownsNothing},
         // The move has happened on screen already when it is recorded.
         {ACTION_MOVE_GROUP, nothing, [](H&, A& a) { OffsetMembers(*a.m_pMoved, a.m_nDx, a.m_nDy); },
          [](H&, A& a) { OffsetMembers(*a.m_pMoved, -a.m_nDx, -a.m_nDy); }, ownsNothing},

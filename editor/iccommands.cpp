@@ -4,6 +4,7 @@
 
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
+#include "document/tavexdoc.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
@@ -35,6 +36,12 @@ bool CIcCommands::OnCommand(unsigned id) {
         case ID_IC_LABEL:
             LabelIc();
             return true;
+        case ID_IC_LEAVE:
+            LeaveIc();
+            return true;
+        case ID_IC_PACK:
+            PackIc();
+            return true;
         default:
             return false;
     }
@@ -48,6 +55,12 @@ bool CIcCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
             break;
         case ID_IC_INSERT:
             *enabled = true;
+            break;
+        case ID_IC_LEAVE:
+            *enabled = m_pView->GetDocument()->CanLeaveIc();
+            break;
+        case ID_IC_PACK:
+            *enabled = m_pView->GetDocument()->CanPackIc();
             break;
         default:
             return false;
@@ -111,5 +124,25 @@ void CIcCommands::LabelIc() {
     std::string name = ic->GetName();
     if (m_pView->GetWindow()->RunLabelDialog(name))
         ic->SetName(name);
+    m_pView->Repaint();
+}
+
+void CIcCommands::LeaveIc() {
+    CTavexDoc* document = m_pView->GetDocument();
+    if (!document->CanLeaveIc())
+        return;
+    m_pView->DropSelection();
+    m_pView->ChangeLevel([document] { document->LeaveIc(); });
+    m_pView->RebuildConnections();
+    m_pView->ShowWireLevels();
+    m_pView->Repaint();
+}
+
+void CIcCommands::PackIc() {
+    CTavexDoc* document = m_pView->GetDocument();
+    if (!document->CanPackIc())
+        return;
+    m_pView->DropSelection();
+    document->PackIc();
     m_pView->Repaint();
 }

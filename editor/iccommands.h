@@ -5,8 +5,9 @@
 class CComplexComponent;
 class CTavexView;
 
-// The view's IC file and IC label commands. An IC file is a circuit file whose root is the
-// selection group holding one IC; inserting one pastes everything in it.
+// The view's IC commands: leaving and packing, IC files and the IC label. An IC file is a
+// circuit file whose root is the selection group holding one IC; inserting one pastes
+// everything in it.
 class CIcCommands : public CCommandTarget {
 public:
     explicit CIcCommands(CTavexView* view) : m_pView(view) {}
@@ -20,6 +21,8 @@ private:
     void SaveIc();
     void InsertIc();
     void LabelIc();
+    void LeaveIc();
+    void PackIc();
 
     CTavexView* m_pView;
 };

@@ -96,9 +96,18 @@ void CLevelIndex::Build(CComplexComponent* level) {
     }
 }
 
-const std::vector<CComponent*>& CLevelIndex::Query(CComplexComponent* level, const CRect& area) {
+void CLevelIndex::BuildIfStale(CComplexComponent* level) {
     if (level != m_pLevel || level->m_children.size() != m_nCount)
         Build(level);
+}
+
+const CRect& CLevelIndex::Bounds(CComplexComponent* level) {
+    BuildIfStale(level);
+    return m_bounds;
+}
+
+const std::vector<CComponent*>& CLevelIndex::Query(CComplexComponent* level, const CRect& area) {
+    BuildIfStale(level);
     m_places.clear();
     m_hits.clear();
 

@@ -30,10 +30,15 @@ public:
     // indexed rectangle makes the index stale.
     void ConfirmHits();
 
+    // The union of the children's widened rectangles (empty for an empty level), built
+    // like a query: scrolling and zooming ask it without a walk over the level.
+    const CRect& Bounds(CComplexComponent* level);
+
     bool IsBuilt() const { return m_pLevel != nullptr; }
 
 private:
     void Build(CComplexComponent* level);
+    void BuildIfStale(CComplexComponent* level);
     // The cell range covering `r` (cell coordinates, inclusive), clamped to the grid.
     bool CellRange(const CRect& r, int* x0, int* y0, int* x1, int* y1) const;
 

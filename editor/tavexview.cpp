@@ -12,15 +12,23 @@
 #include "document/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
+#include "editor/clicktool.h"
 #include "editor/editcommands.h"
 #include "editor/iccommands.h"
+#include "editor/idletool.h"
+#include "editor/movetool.h"
+#include "editor/pantool.h"
+#include "editor/placetool.h"
+#include "editor/rubberbandtool.h"
+#include "editor/simulatetool.h"
 #include "editor/timelinerecorder.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
-#include "model/hittest.h"
+#include "editor/wiretool.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "sim/level.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -31,6 +39,24 @@ CRect LineBounds(CPoint a, CPoint b) {
                  std::max(a.y, b.y) + 1};
 }
 
+// Rounds towards minus infinity, so that a point left of the origin stays left of it.
+int FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return static_cast<int>(q);
+}
+
+// The zoom step nearest to `percent` and its place in the list.
+int StepIndex(int percent) {
+    int best = 0;
+    for (int i = 0; i < static_cast<int>(std::size(ZOOM_STEPS)); ++i) {
+        if (std::abs(ZOOM_STEPS[i] - percent) < std::abs(ZOOM_STEPS[best] - percent))
+            best = i;
+    }
+    return best;
+}
+
 }  // namespace
 
 int SnapToGrid(int v) {
@@ -39,18 +65,8 @@ int SnapToGrid(int v) {
     return GRID_PITCH * static_cast<int>(scaled);
 }
 
-struct CTavexView::Hit {
-    CPoint logical;
-    CPoint snapped;
-    CHitTest test;
-
-    CComponent* Component() const {
-        return test.result == HIT_COMPONENT ? test.component : nullptr;
-    }
-};
-
 CTavexView::CTavexView(CViewWindow* window)
-    : m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
+    : m_pacer(window), m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
     // Components the document or its history destroy take their pending events along.
     GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
         m_levelIndex.Invalidate();
@@ -61,13 +77,13 @@ CTavexView::CTavexView(CViewWindow* window)
     AddCommandTarget(std::make_unique<CIcCommands>(this));
     auto timeline = std::make_unique<CTimelineRecorder>(this);
     m_pTimeline = timeline.get();
+    m_pacer.SetTimeline(m_pTimeline);
     AddCommandTarget(std::move(timeline));
 }
 
 CTavexView::~CTavexView() {
     GetDocument()->SetBeforeDestroy(nullptr);
     delete m_pSelection;
-    delete m_pSimulator;
 }
 
 CTavexDoc* CTavexView::GetDocument() const {
@@ -83,11 +99,143 @@ CEditHistory* CTavexView::GetHistory() const {
 }
 
 CPoint CTavexView::ToLogical(CPoint device) const {
-    return {device.x + m_ptOrigin.x, device.y + m_ptOrigin.y};
+    return {m_ptOrigin.x + FloorDiv(device.x * 100LL, m_nZoom),
+            m_ptOrigin.y + FloorDiv(device.y * 100LL, m_nZoom)};
 }
 
 CPoint CTavexView::ToDevice(CPoint logical) const {
-    return {logical.x - m_ptOrigin.x, logical.y - m_ptOrigin.y};
+    return {Scaled(logical.x - m_ptOrigin.x), Scaled(logical.y - m_ptOrigin.y)};
+}
+
+int CTavexView::Scaled(int logical) const {
+    return FloorDiv(static_cast<long long>(logical) * m_nZoom, 100);
+}
+
+// ---- scrolling and zoom ----
+
+CSize CTavexView::GetVisibleSize() const {
+    const CRect client = m_pWindow->GetClientRect();
+    return {FloorDiv(client.Width() * 100LL, m_nZoom), FloorDiv(client.Height() * 100LL, m_nZoom)};
+}
+
+CRect CTavexView::GetScrollArea() {
+    const CSize visible = GetVisibleSize();
+    const CRect shown{m_ptOrigin.x, m_ptOrigin.y, m_ptOrigin.x + visible.cx,
+                      m_ptOrigin.y + visible.cy};
+    const CRect extent = m_levelIndex.Bounds(GetLevel());
+    if (extent.IsEmpty())
+        return shown;
+    const CRect margin{extent.left - visible.cx, extent.top - visible.cy,
+                       extent.right + visible.cx, extent.bottom + visible.cy};
+    return margin.Union(shown);
+}
+
+void CTavexView::ScrollTo(CPoint origin) {
+    if (origin == m_ptOrigin)
+        return;
+    m_ptOrigin = origin;
+    Repaint();
+}
+
+void CTavexView::ScrollBy(int dx, int dy) {
+    ScrollTo({m_ptOrigin.x + FloorDiv(dx * 100LL, m_nZoom),
+              m_ptOrigin.y + FloorDiv(dy * 100LL, m_nZoom)});
+}
+
+void CTavexView::SetZoom(int percent, CPoint anchor) {
+    percent = std::clamp(percent, ZOOM_STEPS[0], ZOOM_STEPS[std::size(ZOOM_STEPS) - 1]);
+    if (percent == m_nZoom)
+        return;
+    const CPoint fixed = ToLogical(anchor);
+    m_nZoom = percent;
+    const CPoint moved = ToLogical(anchor);
+    m_ptOrigin.x += fixed.x - moved.x;
+    m_ptOrigin.y += fixed.y - moved.y;
+    Repaint();
+}
+
+void CTavexView::ZoomBy(int steps, CPoint anchor) {
+    const int last = static_cast<int>(std::size(ZOOM_STEPS)) - 1;
+    SetZoom(ZOOM_STEPS[std::clamp(StepIndex(m_nZoom) + steps, 0, last)], anchor);
+}
+
+void CTavexView::ZoomToFit() {
+    const CRect extent = m_levelIndex.Bounds(GetLevel());
+    const CRect client = m_pWindow->GetClientRect();
+    int percent = ZOOM_STEPS[0];
+    if (extent.IsEmpty()) {
+        percent = ZOOM_ORIGINAL;
+    } else {
+        for (int step : ZOOM_STEPS) {
+            if (static_cast<long long>(extent.Width()) * step <= client.Width() * 100LL &&
+                static_cast<long long>(extent.Height()) * step <= client.Height() * 100LL)
+                percent = step;
+        }
+    }
+    m_nZoom = percent;
+    if (!extent.IsEmpty()) {
+        const CSize visible = GetVisibleSize();
+        m_ptOrigin = {extent.left - (visible.cx - extent.Width()) / 2,
+                      extent.top - (visible.cy - extent.Height()) / 2};
+    }
+    Repaint();
+}
+
+void CTavexView::OnMouseWheel(unsigned flags, int delta, CPoint point) {
+    if ((flags & MK_CONTROL) != 0) {
+        // Turning away from the user enlarges; each notch is one step.
+        ZoomBy(delta / WHEEL_DELTA, point);
+        return;
+    }
+    const int distance = -delta * WHEEL_SCROLL / WHEEL_DELTA;
+    if ((flags & MK_SHIFT) != 0) {
+        ScrollBy(distance, 0);
+    } else {
+        ScrollBy(0, distance);
+    }
+}
+
+bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
+    const CRect client = m_pWindow->GetClientRect();
+    switch (key) {
+        case VK_ESCAPE:
+            // Whatever a right click ends, Escape ends too, and nothing more.
+            Tool().OnEscape(*this);
+            m_nMode = 0;
+            m_pWindow->CommandStateChanged();
+            return true;
+        case VK_PRIOR:
+            ScrollBy(0, -client.Height());
+            return true;
+        case VK_NEXT:
+            ScrollBy(0, client.Height());
+            return true;
+        case VK_LEFT:
+            ArrowKey(-1, 0);
+            return true;
+        case VK_RIGHT:
+            ArrowKey(1, 0);
+            return true;
+        case VK_UP:
+            ArrowKey(0, -1);
+            return true;
+        case VK_DOWN:
+            ArrowKey(0, 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CTavexView::ArrowKey(int dx, int dy) {
+    if (m_pSelection == nullptr || m_pSelection->m_children.empty() || m_nMode != 0) {
+        ScrollBy(dx * ARROW_SCROLL, dy * ARROW_SCROLL);
+        return;
+    }
+    // One grid step, recorded as a move the way a drag is.
+    m_pSelection->Offset(dx * GRID_PITCH, dy * GRID_PITCH);
+    RecordAction(CEditAction::MoveGroup(m_pSelection, -dx * GRID_PITCH, -dy * GRID_PITCH));
+    m_pWindow->CommandStateChanged();
 }
 
 CTavexView::Hit CTavexView::HitAt(CPoint device) const {
@@ -100,6 +248,7 @@ CTavexView::Hit CTavexView::HitAt(CPoint device) const {
 
 void CTavexView::OnInitialUpdate() {
     m_ptOrigin = {};
+    m_levelOrigins.clear();
     m_levelIndex.Invalidate();
     DropSelection();
     m_pTimeline->Reset();
@@ -155,332 +304,104 @@ void CTavexView::Repaint() {
 
 // ---- mouse ----
 
+CViewTool& CTavexView::Tool() const {
+    static CIdleTool idle;
+    static CMoveTool move;
+    static CRubberBandTool rubberBand;
+    static CWireTool wire;
+    static CPanTool pan;
+    static CClickTool click;
+    static CSimulateTool simulate;
+    static CPlaceTool place;
+    switch (m_nMode) {
+        case 0:
+            return idle;
+        case STATE_PRESSED_ON_SELECTION:
+        case STATE_MOVING_SELECTION:
+            return move;
+        case STATE_RUBBER_BAND:
+            return rubberBand;
+        case ID_TOOL_WIRE:
+        case STATE_DRAWING_WIRE:
+            return wire;
+        case ID_TOOL_PAN:
+        case STATE_PANNING:
+            return pan;
+        case ID_TOOL_DELETE:
+        case ID_TOOL_NEGATION:
+        case ID_TOOL_ROTATE:
+            return click;
+        case ID_SIMULATE:
+            return simulate;
+        default:
+            break;
+    }
+    return place;
+}
+
 void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
     // A click into a past moment shown goes on in the present.
     m_pTimeline->ReturnToPresent();
-    Hit hit = HitAt(point);
-    const CPoint p = hit.snapped;
-    CComponent* component = hit.Component();
-    CEditAction* action = nullptr;
-
-    if (m_nMode == 0) {
-        PressIdle(flags, hit);
-    } else if (const CInsertTool* tool = FindInsertTool(m_nMode)) {
-        action = tool->make(tool->kind, p);
-    } else {
-        switch (m_nMode) {
-            case ID_TOOL_DELETE:
-                if (component != nullptr) {
-                    action = CEditAction::Delete(component);
-                    if (m_pSelection != nullptr)
-                        m_pSelection->RemoveChild(component);
-                }
-                break;
-            case ID_TOOL_NEGATION: {
-                CHitTest portTest(p.x, p.y);
-                portTest.mode = HITMODE_PORT;
-                GetLevel()->HitTest(&portTest);
-                if (portTest.result == HIT_PORT) {
-                    portTest.port->m_bNegated = !portTest.port->m_bNegated;
-                    Repaint();
-                }
-                break;
-            }
-            case ID_TOOL_ROTATE:
-                RotateComponent(component);
-                break;
-            case ID_SIMULATE:
-                ClickSimulating(component);
-                break;
-            case ID_TOOL_PAN:
-                m_ptPress = ToDevice(p);
-                m_pWindow->SetCursor(IDC_CURSOR_PANNING);
-                m_nMode = STATE_PANNING;
-                m_pWindow->CaptureMouse();
-                break;
-            case ID_TOOL_WIRE:
-                m_ptWireStart = m_ptWireEnd = p;
-                m_nMode = STATE_DRAWING_WIRE;
-                break;
-            default:
-                break;
-        }
-    }
-    if (action != nullptr)
-        RecordAction(action);
+    Tool().OnPress(*this, flags, HitAt(point));
     m_pWindow->CommandStateChanged();
-}
-
-void CTavexView::PressIdle(unsigned flags, const Hit& hit) {
-    const bool shift = (flags & MK_SHIFT) != 0;
-    if (CComponent* component = hit.Component()) {
-        if (shift) {
-            CComplexComponent* group = EnsureSelection();
-            if (group->RemoveChild(component) == nullptr)
-                group->AddChild(component);
-        } else {
-            if (m_pSelection != nullptr && !m_pSelection->HasChild(component))
-                DropSelection();
-            if (m_pSelection == nullptr)
-                EnsureSelection()->AddChild(component);
-        }
-        Repaint();
-    } else if (!shift) {
-        DropSelection();
-        Repaint();
-    }
-
-    if (m_pSelection != nullptr) {
-        m_ptLastMove = hit.snapped;
-        m_nMode = STATE_PRESSED_ON_SELECTION;
-    } else {
-        m_rcRubber = {};
-        m_ptRubberAnchor = ToDevice(hit.snapped);
-        m_nMode = STATE_RUBBER_BAND;
-        m_pWindow->CaptureMouse();
-    }
 }
 
 void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
-    if (m_nMode == STATE_RUBBER_BAND) {
-        InvalidateFeedback();
-        m_rcRubber = CRect{m_ptRubberAnchor.x, m_ptRubberAnchor.y, point.x, point.y}.Normalized();
-        InvalidateFeedback();
-    }
-
-    Hit hit = HitAt(point);
-    CPoint p = hit.snapped;
-
-    if (m_nMode == STATE_PANNING) {
-        CPoint device = ToDevice(p);
-        if (device == m_ptPress)
-            return;
-        m_ptOrigin.x += m_ptPress.x - device.x;
-        m_ptOrigin.y += m_ptPress.y - device.y;
-        m_ptPress = device;
-        Repaint();
-        return;
-    }
-
-    if (m_nMode == STATE_DRAWING_WIRE && p != m_ptWireEnd) {
-        // Wires run along the dominant axis; a tie gives a vertical segment.
-        if (std::abs(p.x - m_ptWireStart.x) > std::abs(p.y - m_ptWireStart.y)) {
-            p.y = m_ptWireStart.y;
-        } else {
-            p.x = m_ptWireStart.x;
-        }
-        InvalidateFeedback();
-        m_ptWireEnd = p;
-        InvalidateFeedback();
-    }
-
-    if (m_nMode == STATE_DRAWING_WIRE || m_nMode == ID_TOOL_WIRE) {
-        // A point test never reports ports, so the port cursor has its own port test.
-        CHitTest portTest(hit.logical.x, hit.logical.y);
-        portTest.mode = HITMODE_PORT;
-        GetLevel()->HitTest(&portTest);
-        if (portTest.result == HIT_PORT) {
-            m_pWindow->SetCursor(IDC_CURSOR_PORT);
-        } else if (hit.test.piece != nullptr) {
-            m_pWindow->SetCursor(IDC_CURSOR_WIRE);
-        }
-    }
-
-    if (m_nMode == STATE_PRESSED_ON_SELECTION && p != m_ptLastMove) {
-        m_ptPress = m_ptLastMove;
-        m_nMode = STATE_MOVING_SELECTION;
-    }
-    if (m_nMode == STATE_MOVING_SELECTION && p != m_ptLastMove) {
-        m_pSelection->Offset(p.x - m_ptLastMove.x, p.y - m_ptLastMove.y);
-        m_ptLastMove = p;
-        RebuildConnections();
-        Repaint();
-    }
-
-    // Moving the mouse makes the simulation run faster; a past moment shown stands still.
-    if (m_nMode == ID_SIMULATE && m_pSimulator != nullptr && !m_pTimeline->IsInPast()) {
-        m_pSimulator->Advance();
-        m_pSimulator->Deliver();
-        m_pTimeline->OnSimulationStepped(*m_pSimulator);
-    }
+    Tool().OnMove(*this, point, HitAt(point));
 }
 
 void CTavexView::OnLButtonUp(unsigned flags, CPoint point) {
-    if (m_nMode == STATE_RUBBER_BAND)
-        ReleaseRubberBand(flags);
-
-    Hit hit = HitAt(point);
-    const CPoint p = hit.snapped;
-
-    if (m_nMode == ID_TOOL_PAN) {
-        // Released without a pan in progress: the second release of a double click.
-        m_nMode = 0;
-        m_pWindow->SetCursor(IDC_ARROW);
-    } else if (m_nMode == STATE_PANNING) {
-        m_nMode = ID_TOOL_PAN;
-        m_pWindow->ReleaseMouse();
-    }
-
-    if (m_nMode == STATE_DRAWING_WIRE)
-        ReleaseWire();
-
-    if (m_nMode == STATE_PRESSED_ON_SELECTION) {
-        m_nMode = 0;
-    } else if (m_nMode == STATE_MOVING_SELECTION) {
-        m_nMode = 0;
-        m_pSelection->Offset(p.x - m_ptLastMove.x, p.y - m_ptLastMove.y);
-        m_ptLastMove = p;
-        RecordAction(CEditAction::MoveGroup(m_pSelection, m_ptPress.x - p.x, m_ptPress.y - p.y));
-    }
+    Tool().OnRelease(*this, flags, HitAt(point));
     m_pWindow->CommandStateChanged();
-}
-
-void CTavexView::ReleaseRubberBand(unsigned flags) {
-    m_nMode = 0;
-    m_pWindow->ReleaseMouse();
-    InvalidateFeedback();
-    CPoint topLeft = ToLogical({m_rcRubber.left, m_rcRubber.top});
-    CPoint bottomRight = ToLogical({m_rcRubber.right, m_rcRubber.bottom});
-    CHitTest test(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
-    GetLevel()->HitTest(&test);
-    if ((flags & MK_SHIFT) == 0)
-        DropSelection();
-    CComplexComponent* group = EnsureSelection();
-    group->AddChildren(test.selected);
-    if (group->m_children.empty())
-        DropSelection();
-    m_rcRubber = {};
-    Repaint();
-}
-
-void CTavexView::ReleaseWire() {
-    m_nMode = ID_TOOL_WIRE;
-    InvalidateFeedback();
-    const CPoint s = m_ptWireStart;
-    const CPoint e = m_ptWireEnd;
-    if (s == e)
-        return;
-
-    CHitTest atStart(s.x, s.y);
-    CHitTest atEnd(e.x, e.y);
-    GetLevel()->HitTest(&atStart);
-    GetLevel()->HitTest(&atEnd);
-    // A piece is only ever reported together with the wire that holds it.
-    CWire* startWire = atStart.piece ? static_cast<CWire*>(atStart.component) : nullptr;
-    CWire* endWire = atEnd.piece ? static_cast<CWire*>(atEnd.component) : nullptr;
-
-    CEditAction* action = nullptr;
-    if (atStart.result == HIT_NOTHING && atEnd.result == HIT_NOTHING) {
-        action = CEditAction::NewWire(s, e);
-    } else if (endWire != nullptr && startWire == nullptr) {
-        action = CEditAction::ExtendWire(endWire, s, e);
-    } else if (startWire != nullptr && endWire == nullptr) {
-        action = CEditAction::ExtendWire(startWire, s, e);
-    } else if (startWire != nullptr && endWire != nullptr && startWire != endWire) {
-        action = CEditAction::JoinWires(startWire, endWire, s, e);
-    }
-    if (action == nullptr)
-        return;
-    RecordAction(action);
-    // Joined wires leave the level; the selection must not keep them.
-    PruneSelection();
-}
-
-// Not recorded in the history: turning is a property change, like a negation point.
-void CTavexView::RotateComponent(CComponent* component) {
-    if (component == nullptr)
-        return;
-    component->Rotate();
-    RebuildConnections();
-    Repaint();
 }
 
 void CTavexView::OnLButtonDblClk(unsigned /*flags*/, CPoint point) {
-    Hit hit = HitAt(point);
-    CComponent* component = hit.Component();
-    switch (m_nMode) {
-        case ID_TOOL_ROTATE:
-            RotateComponent(component);
-            break;
-        case ID_SIMULATE:
-            ClickSimulating(component);
-            break;
-        case 0:
-            if (component != nullptr)
-                DoubleClickIdle(component);
-            break;
-        default:
-            break;
-    }
+    Tool().OnDoubleClick(*this, HitAt(point));
     m_pWindow->CommandStateChanged();
 }
 
-void CTavexView::DoubleClickIdle(CComponent* component) {
-    std::string text = component->GetName();
-    switch (component->GetCommandId()) {
-        case ID_INSERT_INPUT_PIN:
-        case ID_INSERT_OUTPUT_PIN:
-            if (m_pWindow->RunPinNameDialog(text))
-                component->SetName(text);
-            break;
-        case ID_INSERT_LABEL:
-            if (m_pWindow->RunLabelDialog(text))
-                component->SetName(text);
-            break;
-        case ID_IC_LEAVE:
-            StepInto(component);
-            break;
-        case ID_INSERT_CLOCK:
-            m_pWindow->RunClockDialog(static_cast<CIoDevice*>(component));
-            break;
-        case ID_INSERT_SHIFT_REGISTER:
-            m_pWindow->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
-            break;
-        case ID_INSERT_RAM:
-            m_pWindow->RunRamEditor(static_cast<CSequentialDevice*>(component));
-            break;
-        default:
-            return;
-    }
-    Repaint();
-}
-
 void CTavexView::StepInto(CComponent* ic) {
-    GetDocument()->StepInto(static_cast<CComplexComponent*>(ic));
+    ChangeLevel([this, ic] { GetDocument()->StepInto(static_cast<CComplexComponent*>(ic)); });
     DropSelection();
 }
 
-void CTavexView::ClickSimulating(CComponent* component) {
-    if (component == nullptr)
-        return;
-    ClickWhileSimulating(component, m_pSimulator);
-    if (m_pSimulator != nullptr) {
-        m_pTimeline->OnSimulationClicked(component, *m_pSimulator);
-    }
-    Repaint();
+void CTavexView::ChangeLevel(const std::function<void()>& change) {
+    m_levelOrigins[GetLevel()] = m_ptOrigin;
+    change();
+    const auto found = m_levelOrigins.find(GetLevel());
+    m_ptOrigin = found != m_levelOrigins.end() ? found->second : CPoint{};
 }
 
-void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint /*point*/) {
-    AbandonDrag();
-    if (m_nMode == ID_SIMULATE)
-        StopSimulation();
+// The rebuild forgets what every wire carried; the drivers still hold their levels, so
+// the wires show them again instead of waiting for the next change of their driver.
+void CTavexView::ShowWireLevels() {
+    for (CComponent* child : GetLevel()->m_children) {
+        auto* wire = dynamic_cast<CWire*>(child);
+        if (wire == nullptr || wire->m_inputs.empty())
+            continue;
+        const int level = wire->m_inputs.front()->GetLevel();
+        // As the wire's own evaluation does: an undefined level is never shown.
+        if (level != LEVEL_UNDEFINED)
+            wire->m_nLastLevel = level;
+    }
+}
+
+void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {
+    // Without a tool, a right click on the selection offers what can be done with it.
+    if (m_nMode == 0 && m_pSelection != nullptr) {
+        CComponent* component = HitAt(point).Component();
+        if (component != nullptr && m_pSelection->HasChild(component)) {
+            m_pWindow->ShowContextMenu({ID_TIMELINE_SHOW, ID_TIMELINE_HIDE}, point);
+            return;
+        }
+    }
+    Tool().OnRightClick(*this);
     m_nMode = 0;
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::AbandonDrag() {
-    switch (m_nMode) {
-        case STATE_RUBBER_BAND:
-        case STATE_PANNING:
-            m_pWindow->ReleaseMouse();
-            m_pWindow->SetCursor(IDC_ARROW);
-            break;
-        case STATE_DRAWING_WIRE:
-            break;
-        default:
-            return;
-    }
-    InvalidateFeedback();
+    Tool().Abandon(*this);
 }
 
 bool CTavexView::OnSetCursor() {
@@ -501,6 +422,9 @@ void CTavexView::InvalidateFeedback() {
     } else {
         return;
     }
+    // Zoomed, a line of one logical unit covers more than one pixel and rounds either way.
+    if (m_nZoom != ZOOM_ORIGINAL)
+        area = area.Inflated(m_nZoom / ZOOM_ORIGINAL + 1);
     m_pWindow->Invalidate(&area, false);
 }
 
@@ -508,32 +432,18 @@ void CTavexView::InvalidateFeedback() {
 
 void CTavexView::StartSimulation() {
     AbandonDrag();
-    delete m_pSimulator;
-    m_pSimulator = new CSimulator();
     m_nMode = ID_SIMULATE;
-    m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
-    GetLevel()->Simulate(m_pSimulator);
-    m_pTimeline->OnSimulationStarted(*m_pSimulator);
+    m_pacer.Start(GetLevel());
 }
 
 void CTavexView::StopSimulation() {
-    m_pTimeline->OnSimulationStopped();
-    m_nMode = 0;
-    delete m_pSimulator;
-    m_pSimulator = nullptr;
-    m_pWindow->KillTimer(SIM_TIMER_ID);
+    if (m_nMode == ID_SIMULATE)
+        m_nMode = 0;
+    m_pacer.Stop();
 }
 
 void CTavexView::OnTimer(int id) {
-    if (id != SIM_TIMER_ID || m_pSimulator == nullptr || m_pTimeline->IsInPast())
-        return;
-    bool delivered = false;
-    for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) {
-        m_pSimulator->Advance();
-        delivered = m_pSimulator->Deliver() || delivered;
-        m_pTimeline->OnSimulationStepped(*m_pSimulator);
-    }
-    if (delivered)
+    if (m_pacer.OnTimer(id))
         Repaint();
 }
 
@@ -544,8 +454,8 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     CViewPainter::Feedback feedback;
     if (m_nMode == STATE_RUBBER_BAND) {
         CPoint topLeft = ToLogical({m_rcRubber.left, m_rcRubber.top});
-        feedback.frame = CRect{topLeft.x, topLeft.y, topLeft.x + m_rcRubber.Width(),
-                               topLeft.y + m_rcRubber.Height()};
+        CPoint bottomRight = ToLogical({m_rcRubber.right, m_rcRubber.bottom});
+        feedback.frame = CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     } else if (m_nMode == STATE_DRAWING_WIRE) {
         feedback.lineFrom = m_ptWireStart;
         feedback.lineTo = m_ptWireEnd;
@@ -570,29 +480,29 @@ bool CTavexView::OnCommand(unsigned id) {
     }
     switch (id) {
         case ID_SIMULATE:
-            if (m_nMode == ID_SIMULATE) {
+            // A simulator left running under another tool is stopped, never doubled.
+            if (m_pSimulator != nullptr) {
                 StopSimulation();
             } else {
                 StartSimulation();
             }
             return true;
+        case ID_VIEW_ZOOM_IN:
+        case ID_VIEW_ZOOM_OUT: {
+            const CRect client = m_pWindow->GetClientRect();
+            ZoomBy(id == ID_VIEW_ZOOM_IN ? 1 : -1, {client.Width() / 2, client.Height() / 2});
+            return true;
+        }
+        case ID_VIEW_ZOOM_ORIGINAL: {
+            const CRect client = m_pWindow->GetClientRect();
+            SetZoom(ZOOM_ORIGINAL, {client.Width() / 2, client.Height() / 2});
+            return true;
+        }
+        case ID_VIEW_ZOOM_FIT:
+            ZoomToFit();
+            return true;
         case ID_VIEW_GRID:
             GetDocument()->SetGrid(!GetDocument()->GetGrid());
-            Repaint();
-            return true;
-        case ID_IC_LEAVE:
-            if (!GetDocument()->CanLeaveIc())
-                return true;
-            DropSelection();
-            GetDocument()->LeaveIc();
-            RebuildConnections();
-            Repaint();
-            return true;
-        case ID_IC_PACK:
-            if (!GetDocument()->CanPackIc())
-                return true;
-            DropSelection();
-            GetDocument()->PackIc();
             Repaint();
             return true;
         default:
@@ -619,6 +529,23 @@ bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
         case ID_VIEW_GRID:
             *enabled = true;
             *checked = GetDocument()->GetGrid();
+            return true;
+        case ID_VIEW_ZOOM_IN:
+        case ID_VIEW_ZOOM_OUT:
+        case ID_VIEW_ZOOM_ORIGINAL:
+            *enabled = m_nZoom != (id == ID_VIEW_ZOOM_IN    ? ZOOM_STEPS[std::size(ZOOM_STEPS) - 1]
+                                   : id == ID_VIEW_ZOOM_OUT ? ZOOM_STEPS[0]
+                                                            : ZOOM_ORIGINAL);
+            *checked = false;
+            return true;
+        case ID_VIEW_ZOOM_FIT:
+            *enabled = true;
+            *checked = false;
+            return true;
+        case ID_INDICATOR_SIMULATION:
+            // The status pane shows while a simulator runs, whatever tool is chosen.
+            *enabled = m_pSimulator != nullptr;
+            *checked = false;
             return true;
         default:
             break;

@@ -1,16 +1,23 @@
 #include "editor/timelinerecorder.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
+#include "document/circuitdump.h"
+#include "document/tavexdoc.h"
 #include "document/wavediagram.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
+#include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "sim/simulator.h"
 
 namespace {
+
+// The first line of a probes file.
+constexpr const char* kProbesHeader = "Quarn Zeitdiagramm 1";
 
 // Exported pictures show the whole recording at a readable scale.
 constexpr int kExportPlotWidth = 1200;
@@ -182,6 +189,48 @@ bool CTimelineRecorder::Export(const std::filesystem::path& path) const {
     const CSize size = CWaveDiagram::GetSize(m_timeline, view);
     return m_writePicture(path, CRect{0, 0, size.cx, size.cy},
                           [this, view](CDC* dc) { CWaveDiagram::Draw(dc, m_timeline, view); });
+}
+
+std::filesystem::path CTimelineRecorder::ProbesPath(const std::filesystem::path& document) {
+    std::filesystem::path path = document;
+    path += ".probes";
+    return path;
+}
+
+bool CTimelineRecorder::SaveProbes(const std::filesystem::path& document) const {
+    const std::filesystem::path path = ProbesPath(document);
+    if (m_timeline.GetRowCount() == 0) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return true;
+    }
+    std::string text = kProbesHeader;
+    text += '\n';
+    for (std::size_t row = 0; row < m_timeline.GetRowCount(); ++row) {
+        text += m_timeline.GetProbe(row).GetComponent()->m_pFrame->id + '\n';
+    }
+    return WriteTextFile(path.string(), text);
+}
+
+void CTimelineRecorder::LoadProbes(const std::filesystem::path& document) {
+    std::string text;
+    if (!ReadTextFile(ProbesPath(document).string(), text)) {
+        return;
+    }
+    std::istringstream lines(FromCrLf(text));
+    std::string line;
+    if (!std::getline(lines, line) || line != kProbesHeader) {
+        return;
+    }
+    while (std::getline(lines, line)) {
+        if (CComponent* component = CCircuitDump::FindById(m_pView->GetDocument()->GetRoot(), line)) {
+            m_timeline.Add(component, m_nPresentTime);
+        }
+    }
+    Changed();
+    if (m_timeline.GetRowCount() > 0 && m_rowsChanged) {
+        m_rowsChanged();
+    }
 }
 
 bool CTimelineRecorder::OnCommand(unsigned id) {

@@ -62,6 +62,16 @@ public:
     // The recording as VCD, SVG or PNG, chosen by the extension.
     bool Export(const std::filesystem::path& path) const;
 
+    // The rows belong to the document, but its format has no place for them: they are kept
+    // beside it in NAME.probes (NAME with its extension), one component id a line.
+    static std::filesystem::path ProbesPath(const std::filesystem::path& document);
+    // After the document was saved there (its components then carry the ids written): the
+    // side file, written atomically, or none when there are no rows. False when it failed.
+    bool SaveProbes(const std::filesystem::path& document) const;
+    // After the document was opened from there: its rows again; ids it no longer has are
+    // passed over.
+    void LoadProbes(const std::filesystem::path& document);
+
     void SetPictureWriter(PictureWriter writer) { m_writePicture = std::move(writer); }
     // Asked when the rows change, for instance to show the diagram.
     void SetRowsChanged(std::function<void()> changed) { m_rowsChanged = std::move(changed); }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "draw/geometry.h"
 
@@ -41,6 +42,15 @@ constexpr unsigned MK_RBUTTON = 0x0002;
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
 
+// Virtual key codes of the keys the view handles, with the platform's values.
+constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_LEFT = 0x25;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
+
 // What the view's logic needs of the window that shows it. Points and rectangles are in
 // device units (client-area pixels); texts are Windows-1252 bytes.
 class CViewWindow {
@@ -72,11 +82,16 @@ public:
     // Returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
 
+    // A small menu of these commands at the point, routed back to the view when chosen.
+    virtual void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) = 0;
+
     // Modal property dialogs; true when closed with OK (the text is then the new one).
     virtual bool RunPinNameDialog(std::string& name) = 0;
     virtual bool RunLabelDialog(std::string& text) = 0;
-    // Stores the new low and high times in the clock on OK.
-    virtual bool RunClockDialog(CIoDevice* clock) = 0;
+    // The name of a switch, LED or display.
+    virtual bool RunNameDialog(std::string& name) = 0;
+    // Stores the new low and high times in the clock on OK and gives back the new name.
+    virtual bool RunClockDialog(CIoDevice* clock, std::string& name) = 0;
     virtual void RunShiftRegisterEditor(CSequentialDevice* device) = 0;
     virtual void RunRamEditor(CSequentialDevice* device) = 0;
     // The reader's error list, shown until the user closes it.

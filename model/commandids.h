@@ -62,6 +62,13 @@ constexpr unsigned ID_PREV_PANE = 57681;
 constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
+// View: zoom and the simulation's status pane.
+constexpr unsigned ID_VIEW_ZOOM_IN = 33000;
+constexpr unsigned ID_VIEW_ZOOM_OUT = 33001;
+constexpr unsigned ID_VIEW_ZOOM_ORIGINAL = 33002;
+constexpr unsigned ID_VIEW_ZOOM_FIT = 33003;
+constexpr unsigned ID_INDICATOR_SIMULATION = 33004;
+
 // Test tables (menu "Ansicht").
 constexpr unsigned ID_TEST_CIRCUIT = 33100;
 constexpr unsigned ID_MAKE_TEST_TABLE = 33101;

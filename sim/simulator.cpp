@@ -196,29 +196,30 @@ struct CSimulator::Queue {
     }
 };
 
-// Each bucket's entries by where the bucket is: a wheel slot, a later time, or the past.
+// Every pending entry in one array, bucket after bucket; each bucket is known by where it is
+// (a wheel slot, a later time, or the past) and how many entries it holds.
 class CSimulator::CState {
 public:
     int time = 0;
     unsigned random = 0;
     std::uint64_t nextSeq = 0;
     std::uint64_t delivered = 0;
-    std::size_t pending = 0;
-    std::vector<std::pair<int, std::vector<Entry>>> wheel;
-    std::vector<std::pair<int, std::vector<Entry>>> later;
-    std::vector<Entry> stale;
+    std::vector<Entry> entries;
+    std::vector<std::pair<int, std::uint32_t>> wheel;
+    std::vector<std::pair<int, std::uint32_t>> later;
+    std::uint32_t stale = 0;
 };
 
 namespace {
 
 template <typename Q, typename B>
-std::vector<Entry> EntriesOf(Q& q, const B& bucket) {
-    std::vector<Entry> entries;
+std::uint32_t AppendEntries(Q& q, const B& bucket, std::vector<Entry>& entries) {
+    const std::size_t before = entries.size();
     for (std::uint32_t b = bucket.head; b != NIL; b = q.At(b).next) {
         const Block& block = q.At(b);
         entries.insert(entries.end(), block.entries + block.begin, block.entries + block.end);
     }
-    return entries;
+    return static_cast<std::uint32_t>(entries.size() - before);
 }
 
 }  // namespace
@@ -230,13 +231,14 @@ std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
     state->random = RandomState();
     state->nextSeq = q.nextSeq;
     state->delivered = q.delivered;
-    state->pending = q.pending;
+    state->entries.reserve(q.pending);
     for (int slot = 0; slot < WHEEL_SIZE; ++slot) {
         if (!q.wheel[slot].Empty())
-            state->wheel.emplace_back(slot, EntriesOf(q, q.wheel[slot]));
+            state->wheel.emplace_back(slot, AppendEntries(q, q.wheel[slot], state->entries));
     }
-    for (const auto& [time, bucket] : q.later) state->later.emplace_back(time, EntriesOf(q, bucket));
-    state->stale = EntriesOf(q, q.stale);
+    for (const auto& [time, bucket] : q.later)
+        state->later.emplace_back(time, AppendEntries(q, bucket, state->entries));
+    state->stale = AppendEntries(q, q.stale, state->entries);
     return state;
 }
 
@@ -248,17 +250,19 @@ void CSimulator::RestoreState(const CState& state) {
     SeedRandom(state.random);
     q.nextSeq = state.nextSeq;
     q.delivered = state.delivered;
-    q.pending = state.pending;
-    for (const auto& [slot, entries] : state.wheel)
-        for (const Entry& entry : entries) q.Append(q.wheel[slot], entry);
-    for (const auto& [time, entries] : state.later)
-        for (const Entry& entry : entries) q.Append(q.later[time], entry);
-    for (const Entry& entry : state.stale) q.Append(q.stale, entry);
+    q.pending = state.entries.size();
+    const Entry* entry = state.entries.data();
+    const auto fill = [&q, &entry](Bucket& bucket, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) q.Append(bucket, *entry++);
+    };
+    for (const auto& [slot, count] : state.wheel) fill(q.wheel[slot], count);
+    for (const auto& [time, count] : state.later) fill(q.later[time], count);
+    fill(q.stale, state.stale);
 }
 
 std::size_t CSimulator::GetStateBytes(const CState& state) {
-    return sizeof(CState) + state.pending * sizeof(Entry) +
-           (state.wheel.size() + state.later.size()) * sizeof(state.wheel[0]);
+    return sizeof(CState) + state.entries.capacity() * sizeof(Entry) +
+           (state.wheel.capacity() + state.later.capacity()) * sizeof(state.wheel[0]);
 }
 
 CSimulator::CSimulator() : m_pQueue(new Queue) {

@@ -25,8 +25,10 @@
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
+#include "editor/qt/viewscrollarea.h"
 #include "editor/qt/testtablecommands.h"
 #include "editor/qt/timelinedock.h"
+#include "editor/timelinerecorder.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 #include "resources/resourceloader.h"
@@ -45,6 +47,8 @@ constexpr std::uint32_t DEFAULT_AUTOSAVE_SECONDS = 60;
 
 const char AUTOSAVE_KEY[] = "SOFTWARE\\Tavex\\user";
 const char AUTOSAVE_VALUE[] = "Sicherungsintervall";
+// How many changes the timing diagram keeps.
+const char TIMELINE_VALUE[] = "Zeitdiagrammaenderungen";
 
 CTavexApp::CTavexApp() = default;
 
@@ -106,7 +110,7 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
         });
     m_pDocument = std::make_unique<CTavexDoc>(&m_store, m_pUi.get());
     m_pView = new CTavexViewWidget(m_pDocument.get(), m_pFrame.get());
-    m_pFrame->SetView(m_pView);
+    m_pFrame->SetView(new CViewScrollArea(m_pView, m_pFrame.get()));
     m_pView->View().AddCommandTarget(
         std::make_unique<CTestTableCommands>(m_pView, [this] { return m_strPathName; }));
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
@@ -137,7 +141,16 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     m_pFrame->update();
     OfferRecovery();
     StartAutosave();
+    LimitTimeline();
     return true;
+}
+
+void CTavexApp::LimitTimeline() {
+    if (!m_store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY))
+        return;
+    if (auto changes = m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY,
+                                               TIMELINE_VALUE))
+        m_pView->View().GetTimeline()->GetTimeline().GetRecording().SetCapacity(*changes);
 }
 
 void CTavexApp::StartAutosave() {
@@ -248,9 +261,11 @@ bool CTavexApp::NewDocument() {
 bool CTavexApp::OpenDocumentFile(const QString& path) {
     if (!SaveModified())
         return false;
-    if (!m_pDocument->OnOpenDocument(std::filesystem::path(path.toStdU16String())))
+    const std::filesystem::path file(path.toStdU16String());
+    if (!m_pDocument->OnOpenDocument(file))
         return false;
     m_pView->View().OnInitialUpdate();
+    m_pView->View().GetTimeline()->LoadProbes(file);
     // What could not be read would be lost if the damaged original were written over.
     m_bSaveAsFirst = m_pDocument->HadReadErrors();
     SetPathName(path);
@@ -288,8 +303,13 @@ bool CTavexApp::DoSave(const QString& path) {
             return false;
         target = dialog.selectedFiles().first();
     }
-    if (!m_pDocument->OnSaveDocument(std::filesystem::path(target.toStdU16String())))
+    const std::filesystem::path file(target.toStdU16String());
+    if (!m_pDocument->OnSaveDocument(file))
         return false;
+    if (!m_pView->View().GetTimeline()->SaveProbes(file))
+        QMessageBox::warning(m_pFrame.get(), APP_TITLE,
+                             QStringLiteral("Die Zeilen des Zeitdiagramms konnten nicht neben "
+                                            "der Schaltung gespeichert werden."));
     m_bSaveAsFirst = false;
     SetPathName(target);
     return true;

@@ -73,6 +73,8 @@ private:
     bool OpenInBrowser(const QUrl& page);
     bool BrowserAvailable();
     void StartAutosave();
+    // The setting "Zeitdiagrammaenderungen": how many changes the timing diagram keeps.
+    void LimitTimeline();
     // Offers the copies that crashed sessions left, one after another; the first one the
     // user takes becomes the document.
     void OfferRecovery();

@@ -69,6 +69,10 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_MAKE_TEST_TABLE, {"Schreibt die Wahrheitstabelle der Schaltung als Testtabelle.", ""}},
         {ID_IC_LABEL, {"IC beschriften.", "IC beschriften"}},
         {ID_INSERT_MUX, {"Multiplexer einfügen.", "Multiplexer"}},
+        {ID_VIEW_ZOOM_IN, {"Vergrößert die Ansicht um eine Stufe.", "Vergrößern"}},
+        {ID_VIEW_ZOOM_OUT, {"Verkleinert die Ansicht um eine Stufe.", "Verkleinern"}},
+        {ID_VIEW_ZOOM_ORIGINAL, {"Zeigt die Schaltung in Originalgröße.", "Originalgröße"}},
+        {ID_VIEW_ZOOM_FIT, {"Zeigt die ganze Schaltung im Fenster.", "Ganze Schaltung"}},
     };
     return table;
 }

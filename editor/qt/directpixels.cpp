@@ -19,6 +19,19 @@ std::optional<CDirectPixels> CDirectPixels::Find(const QPainter& painter) {
     }
     const qreal ratio = image->devicePixelRatio();
     const QTransform t = painter.combinedTransform();
+    for (int shrink : {2, 4}) {
+        const qreal dx = t.dx() * shrink, dy = t.dy() * shrink;
+        if (ratio == 1 && t.type() <= QTransform::TxScale && t.m11() == 1.0 / shrink &&
+            t.m22() == 1.0 / shrink && dx == std::floor(dx) && dy == std::floor(dy)) {
+            return CDirectPixels{image->bits(),
+                                 image->bytesPerLine(),
+                                 image->width(),
+                                 image->height(),
+                                 1,
+                                 QPoint(static_cast<int>(dx), static_cast<int>(dy)),
+                                 shrink};
+        }
+    }
     if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
         t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy())) {

@@ -110,7 +110,12 @@ void CMainFrame::CreateMenus() {
                     {ID_VIEW_TIMELINE, "&Zeitdiagramm"},
                     {ID_TIMELINE_SHOW, "Im Zeitdiagramm &zeigen"},
                     {ID_TIMELINE_HIDE, "Aus dem Zeitdiagramm &entfernen"},
-                    {ID_TIMELINE_EXPORT, "Zeitdiagramm e&xportieren ..."}});
+                    {ID_TIMELINE_EXPORT, "Zeitdiagramm e&xportieren ..."},
+                    {0, nullptr},
+                    {ID_VIEW_ZOOM_IN, "Vergrößern\tStrg++"},
+                    {ID_VIEW_ZOOM_OUT, "Verkleinern\tStrg+-"},
+                    {ID_VIEW_ZOOM_ORIGINAL, "Originalgröße\tStrg+0"},
+                    {ID_VIEW_ZOOM_FIT, "Ganze Schaltung"}});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});
@@ -140,6 +145,17 @@ void CMainFrame::CreateToolBars() {
 void CMainFrame::CreateStatusBar() {
     m_pMessagePane = new QLabel(QStringLiteral("Bereit"), this);
     statusBar()->addWidget(m_pMessagePane, 1);
+    // Shown while a simulator runs, whichever tool is chosen: the view enables its command.
+    auto* simulation = new QLabel(QStringLiteral("Simulation läuft"), this);
+    simulation->setObjectName(QStringLiteral("SIM"));
+    simulation->setFrameShape(QFrame::Panel);
+    simulation->setFrameShadow(QFrame::Sunken);
+    statusBar()->addPermanentWidget(simulation);
+    simulation->hide();
+    QAction* running = MakeAction(ID_INDICATOR_SIMULATION, QString());
+    running->setEnabled(false);
+    connect(running, &QAction::changed, simulation,
+            [simulation, running] { simulation->setVisible(running->isEnabled()); });
     for (const char* indicator : {"UF", "NUM", "RF"}) {
         auto* pane = new QLabel(QString::fromLatin1(indicator), this);
         pane->setObjectName(QString::fromLatin1(indicator));
@@ -179,6 +195,14 @@ void CMainFrame::CreateAccelerators() {
     bind(ID_HTML_HELP, {QKeySequence(Qt::Key_F1)});
     // The menu promises Ctrl+Z for undo, so the keys undo (Alt+Backspace as well).
     bind(ID_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    bind(ID_REDO,
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Where "+" needs Umschalt, Strg++ arrives with it, or as Strg+= when Umschalt is left out.
+    bind(ID_VIEW_ZOOM_IN, {QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+                           QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    bind(ID_VIEW_ZOOM_OUT, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    bind(ID_VIEW_ZOOM_ORIGINAL, {QKeySequence(Qt::CTRL | Qt::Key_0)});
 }
 
 void CMainFrame::SetView(QWidget* view) {

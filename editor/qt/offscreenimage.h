@@ -9,10 +9,11 @@
 
 // The off-screen bitmap of a paint: a QImage over the repainted area, copied onto the
 // target painter at the end. Sharp on high-density screens: the image has the target's
-// pixel ratio.
+// pixel ratio. With a zoom `scale` (the target painter scaled by it) the image holds the
+// area at that scale, drawn by a painter scaled the same way.
 class COffscreenImage : public COffscreenSurface {
 public:
-    explicit COffscreenImage(QPainter& target);
+    explicit COffscreenImage(QPainter& target, qreal scale = 1);
 
     CDC* Begin(const CRect& area) override;
     void End() override;
@@ -21,6 +22,7 @@ public:
 
 private:
     QPainter& m_target;
+    qreal m_scale;
     CRect m_rcArea;
     QImage m_image;
     QPainter m_painter;

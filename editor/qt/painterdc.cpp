@@ -200,7 +200,17 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
     const CDirectPixels* direct = rop && m_nRop == ROP_NOT ? nullptr : Direct();
     if (direct == nullptr) {
         PreparePainter(rop);
-        m_painter.fillRect(QRect(left, top, right - left, bottom - top), QColor(color));
+        const QRect rect(left, top, right - left, bottom - top);
+        const QTransform t = m_painter.worldTransform();
+        if (t.m11() < 1 || t.m22() < 1) {
+            // Reduced, a line one unit wide would fall between the pixel centres and vanish:
+            // every span covers the pixels it touches.
+            m_painter.setWorldTransform(QTransform());
+            m_painter.fillRect(t.mapRect(QRectF(rect)).toAlignedRect(), QColor(color));
+            m_painter.setWorldTransform(t);
+            return;
+        }
+        m_painter.fillRect(rect, QColor(color));
         return;
     }
     direct->FillSpan(left, top, right, bottom, color);
@@ -284,7 +294,7 @@ void CPainterDC::LineTo(int x, int y) {
         direct = nullptr;
     }
     // A diagonal, like the ports' diamonds, is one pixel per row.
-    if (direct != nullptr && std::abs(x - from.x) == std::abs(y - from.y) &&
+    if (direct != nullptr && direct->shrink == 1 && std::abs(x - from.x) == std::abs(y - from.y) &&
         direct->Diagonal(from, m_current, pen)) {
         return;
     }
@@ -378,19 +388,37 @@ void CPainterDC::DrawTextAt(int x, int y, int escapement, const std::string& tex
     const bool right = !centred && (m_nTextAlign & TA_RIGHT_TOP);
     const double dx = centred ? -width / 2.0 : right ? -width : 0;
 
-    // Whole-pixel texts at right angles are put down as kept pictures.
+    // Whole-pixel texts at right angles are put down as kept pictures; a reduced view's in
+    // the reduced font.
     const CDirectPixels* direct = centred || escapement % 900 != 0 ? nullptr : Direct();
     if (direct != nullptr) {
         CTextCache& cache = CTextCache::ForThisThread();
-        const CTextCache::Style style{m_pFace,     escapement,   right, m_nBkMode == BK_OPAQUE,
-                                      m_textColor, direct->ratio};
+        const CTextCache::Style style{
+            m_pFace,     escapement,    right,         m_nBkMode == BK_OPAQUE,
+            m_textColor, direct->ratio, direct->shrink};
         const CTextCache::Picture* picture = cache.Find(style, text);
         if (picture == nullptr) {
             picture = &cache.Insert(
                 style, text,
                 CTextCache::Render(m_pFace->font, m_pFace->metrics, -escapement / 10.0, dx, width,
                                    FromAnsi(text), style.opaque, ToQColor(m_textColor),
-                                   direct->ratio));
+                                   direct->ratio, direct->shrink));
+        }
+        if (picture->exact && direct->shrink != 1) {
+            const int k = direct->shrink;
+            const QPoint& d = direct->shift;
+            QRect area(0, 0, direct->width, direct->height);
+            if (clip != nullptr) {
+                area &= QRect(QPoint(CDirectPixels::FloorDiv(clip->left + d.x(), k),
+                                     CDirectPixels::FloorDiv(clip->top + d.y(), k)),
+                              QPoint(CDirectPixels::FloorDiv(clip->right - 1 + d.x(), k),
+                                     CDirectPixels::FloorDiv(clip->bottom - 1 + d.y(), k)));
+            }
+            CTextCache::Blit(*picture, direct->bits, direct->stride,
+                             QPoint(CDirectPixels::FloorDiv(x + d.x(), k),
+                                    CDirectPixels::FloorDiv(y + d.y(), k)),
+                             area);
+            return;
         }
         if (picture->exact) {
             const int r = direct->ratio;

@@ -1,18 +1,23 @@
 #include "editor/qt/tavexviewwidget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/commandstrings.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/labeldlg.h"
+#include "editor/qt/namedlg.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/qt/pinnamedlg.h"
@@ -180,8 +185,36 @@ bool CTavexViewWidget::RunLabelDialog(std::string& text) {
     return true;
 }
 
-bool CTavexViewWidget::RunClockDialog(CIoDevice* clock) {
-    return CClockDlg(clock, this).exec() == QDialog::Accepted;
+void CTavexViewWidget::ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) {
+    QMenu menu(this);
+    for (const unsigned id : commands) {
+        QAction* action = menu.addAction(GetCommandStrings(id).tooltip);
+        bool enabled = false;
+        bool checked = false;
+        m_pView->OnUpdateCommand(id, &enabled, &checked);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, id] {
+            m_pView->OnCommand(id);
+            emit commandStateChanged();
+        });
+    }
+    menu.exec(mapToGlobal(QPoint(at.x, at.y)));
+}
+
+bool CTavexViewWidget::RunNameDialog(std::string& name) {
+    CNameDlg dialog(name, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.GetText();
+    return true;
+}
+
+bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {
+    CClockDlg dialog(clock, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.GetName();
+    return true;
 }
 
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {
@@ -234,12 +267,23 @@ void CTavexViewWidget::ApplyViewCursor() {
 }
 
 void CTavexViewWidget::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setClipRect(event->rect());
+    {
+        QPainter painter(this);
+        painter.setClipRect(event->rect());
+        Paint(painter, *m_pView);
+    }
+    emit viewPainted();
+}
+
+void CTavexViewWidget::Paint(QPainter& painter, CTavexView& view) {
+    // Zoomed, the whole picture is drawn at the scale: fonts and lines at their new size.
+    const qreal scale = view.GetZoom() / static_cast<qreal>(ZOOM_ORIGINAL);
+    if (view.GetZoom() != ZOOM_ORIGINAL)
+        painter.scale(scale, scale);
     CPainterDC target(painter);
-    target.SetWindowOrg(m_pView->m_ptOrigin);
-    COffscreenImage surface(painter);
-    m_pView->OnDraw(&target, &surface);
+    target.SetWindowOrg(view.m_ptOrigin);
+    COffscreenImage surface(painter, scale);
+    view.OnDraw(&target, &surface);
 }
 
 void CTavexViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -273,4 +317,51 @@ void CTavexViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CTavexViewWidget::enterEvent(QEnterEvent* /*event*/) {
     ApplyViewCursor();
+}
+
+void CTavexViewWidget::wheelEvent(QWheelEvent* event) {
+    // A sideways turn (a tilted wheel, a touchpad, or Umschalt+wheel on some platforms)
+    // scrolls sideways as Umschalt+wheel does.
+    const QPoint angle = event->angleDelta();
+    unsigned flags = KeyFlags(event->modifiers(), event->buttons());
+    int delta = angle.y();
+    if (delta == 0) {
+        delta = angle.x();
+        if ((flags & MK_CONTROL) == 0)
+            flags |= MK_SHIFT;
+    }
+    const QPoint p = event->position().toPoint();
+    m_pView->OnMouseWheel(flags, delta, {p.x(), p.y()});
+    event->accept();
+}
+
+void CTavexViewWidget::keyPressEvent(QKeyEvent* event) {
+    unsigned key = 0;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            key = VK_ESCAPE;
+            break;
+        case Qt::Key_PageUp:
+            key = VK_PRIOR;
+            break;
+        case Qt::Key_PageDown:
+            key = VK_NEXT;
+            break;
+        case Qt::Key_Left:
+            key = VK_LEFT;
+            break;
+        case Qt::Key_Right:
+            key = VK_RIGHT;
+            break;
+        case Qt::Key_Up:
+            key = VK_UP;
+            break;
+        case Qt::Key_Down:
+            key = VK_DOWN;
+            break;
+        default:
+            break;
+    }
+    if (key == 0 || !m_pView->OnKeyDown(key, KeyFlags(event->modifiers(), {})))
+        QWidget::keyPressEvent(event);
 }

@@ -33,7 +33,9 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     bool RunPinNameDialog(std::string& name) override;
     bool RunLabelDialog(std::string& text) override;
-    bool RunClockDialog(CIoDevice* clock) override;
+    bool RunNameDialog(std::string& name) override;
+    void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) override;
+    bool RunClockDialog(CIoDevice* clock, std::string& name) override;
     void RunShiftRegisterEditor(CSequentialDevice* device) override;
     void RunRamEditor(CSequentialDevice* device) override;
     void ShowReadErrors(const std::string& errors) override;
@@ -44,12 +46,17 @@ public:
                                                      const std::string& proposedName,
                                                      const std::string& filter) override;
 
+    // Paints the view's picture of the painter's clip area, at the view's origin and zoom.
+    static void Paint(QPainter& painter, CTavexView& view);
+
     // The Qt cursor that stands for a cursor id.
     QCursor CursorFor(int cursorId) const;
 
 signals:
     // The tool or the selection changed without a command: refresh checked states.
     void commandStateChanged();
+    // A picture was painted: origin, zoom or the level's extent may have changed.
+    void viewPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +65,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyViewCursor();

@@ -46,7 +46,7 @@ void CTextCache::PaintCell(QPainter& painter, const QFontMetrics& metrics, doubl
 
 CTextCache::Picture CTextCache::Render(const QFont& font, const QFontMetrics& metrics, double angle,
                                        double dx, int width, const QString& text, bool opaque,
-                                       const QColor& color, int pixelRatio) {
+                                       const QColor& color, int pixelRatio, int shrink) {
     // A margin of a line height on every side holds any glyph's overhang; ink that still
     // reaches the border might have been cut, and such a text is left to drawing.
     const int margin = metrics.height();
@@ -55,16 +55,26 @@ CTextCache::Picture CTextCache::Render(const QFont& font, const QFontMetrics& me
                              .mapRect(QRectF(dx - margin, -margin, width + 2 * margin,
                                              metrics.height() + 2 * margin))
                              .toAlignedRect();
-    QImage canvas(bounds.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    // The canvas in device pixels.
+    const QRect device =
+        shrink == 1 ? QRect(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio)
+                    : QTransform::fromScale(1.0 / shrink, 1.0 / shrink).mapRect(QRectF(bounds)).toAlignedRect();
+    QImage canvas(device.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    canvas.setDevicePixelRatio(pixelRatio);
+    if (shrink == 1)
+        canvas.setDevicePixelRatio(pixelRatio);
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(font);
         QTransform turned;
-        turned.translate(-bounds.left(), -bounds.top());
+        if (shrink == 1) {
+            turned.translate(-bounds.left(), -bounds.top());
+        } else {
+            turned.translate(-device.left(), -device.top());
+            turned.scale(1.0 / shrink, 1.0 / shrink);
+        }
         turned.rotate(angle);
         painter.setWorldTransform(turned);
         PaintCell(painter, metrics, dx, width, text, opaque, color);
@@ -102,7 +112,7 @@ CTextCache::Picture CTextCache::Render(const QFont& font, const QFontMetrics& me
     }
     picture.image = canvas.copy(ink);
     picture.image.setDevicePixelRatio(1);
-    picture.offset = ink.topLeft() + bounds.topLeft() * pixelRatio;
+    picture.offset = ink.topLeft() + device.topLeft();
     return picture;
 }
 

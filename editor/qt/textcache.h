@@ -29,6 +29,8 @@ public:
         bool opaque;
         COLORREF color;
         int pixelRatio;
+        // Reduced views: the text drawn at a half or a quarter of its size.
+        int shrink = 1;
         friend bool operator==(const Style&, const Style&) = default;
     };
 
@@ -58,10 +60,12 @@ public:
                           const QString& text, bool opaque, const QColor& color);
 
     // Draws the text alone into a picture at the given device pixel ratio (an integer),
-    // turned by `angle` degrees clockwise, its cell starting `dx` from the reference point.
+    // turned by `angle` degrees clockwise, its cell starting `dx` from the reference point;
+    // with `shrink` above 1 (ratio 1) in the font reduced by that factor, the reference point
+    // on a whole pixel.
     static Picture Render(const QFont& font, const QFontMetrics& metrics, double angle, double dx,
                           int width, const QString& text, bool opaque, const QColor& color,
-                          int pixelRatio);
+                          int pixelRatio, int shrink = 1);
 
     // Copies the picture's opaque pixels into a 32-bit image row by row, the device reference
     // point at `at`, nothing outside `clip` (device pixels, inside the image).

@@ -43,17 +43,22 @@ CTextFieldDlg::CTextFieldDlg(const QString& title, QSize size, int maxLength,
     m_pField->setFocus();
 }
 
+QString CTextFieldDlg::Refusal(const QString& text, int maxLength) {
+    if (maxLength > 0 && text.size() > maxLength)
+        return QStringLiteral("Geben Sie bitte nicht mehr als %1 Zeichen ein.").arg(maxLength);
+    for (const QChar c : text) {
+        if (FORBIDDEN_CHARACTERS.contains(c))
+            return QStringLiteral("Das Zeichen „%1“ ist nicht erlaubt.").arg(c);
+    }
+    return {};
+}
+
 void CTextFieldDlg::accept() {
     const QString text = m_pField->text();
-    if (m_nMaxLength > 0 && text.size() > m_nMaxLength) {
-        Refuse(QStringLiteral("Geben Sie bitte nicht mehr als %1 Zeichen ein.").arg(m_nMaxLength));
+    const QString refusal = Refusal(text, m_nMaxLength);
+    if (!refusal.isEmpty()) {
+        Refuse(refusal);
         return;
-    }
-    for (const QChar c : text) {
-        if (FORBIDDEN_CHARACTERS.contains(c)) {
-            Refuse(QStringLiteral("Das Zeichen „%1“ ist nicht erlaubt.").arg(c));
-            return;
-        }
     }
     m_strText = ToAnsi(text);
     QDialog::accept();

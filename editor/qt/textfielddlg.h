@@ -23,6 +23,10 @@ public:
 
     void accept() override;
 
+    // Why a text is refused (a character the file cannot hold, or longer than `maxLength`
+    // when that is not 0); empty when it is fine.
+    static QString Refusal(const QString& text, int maxLength);
+
 protected:
     // `maxLength` 0: no limit. `size` in dialog units.
     CTextFieldDlg(const QString& title, QSize size, int maxLength, const std::string& text,

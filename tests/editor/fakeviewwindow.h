@@ -36,9 +36,16 @@ public:
     }
     bool RunPinNameDialog(std::string& name) override { return Answer("pin", name); }
     bool RunLabelDialog(std::string& text) override { return Answer("label", text); }
-    bool RunClockDialog(CIoDevice*) override {
+    bool RunNameDialog(std::string& name) override { return Answer("name", name); }
+    void ShowContextMenu(const std::vector<unsigned>& commands, CPoint) override {
+        contextMenus.push_back(commands);
+    }
+    bool RunClockDialog(CIoDevice*, std::string& name) override {
         dialogs.push_back("clock");
-        return false;
+        if (!clockNameAnswer)
+            return false;
+        name = *clockNameAnswer;
+        return true;
     }
     void RunShiftRegisterEditor(CSequentialDevice*) override { dialogs.push_back("shift"); }
     void RunRamEditor(CSequentialDevice*) override { dialogs.push_back("ram"); }
@@ -66,9 +73,12 @@ public:
     std::map<int, int> timers;
     int stateChanges = 0;
     std::vector<std::string> messages;
+    std::vector<std::vector<unsigned>> contextMenus;
     std::vector<std::string> dialogs;
     // The text a name dialog returns with OK; nullopt closes it with Escape.
     std::optional<std::string> dialogAnswer;
+    // The name the clock dialog returns with OK; nullopt cancels it.
+    std::optional<std::string> clockNameAnswer;
     std::optional<std::string> clipboard;
     std::optional<std::filesystem::path> fileName;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "components/complexcomponent.h"
@@ -17,6 +18,7 @@
 #include "draw/offscreendc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "sim/level.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
 #include "tests/editor/viewfixture.h"
@@ -31,6 +33,16 @@ protected:
         view.OnLButtonUp(0, p);
         view.OnLButtonDblClk(0, p);
         view.OnLButtonUp(0, p);
+    }
+    // A wire drawn from the first output of `from` to the first input of `to`, x first.
+    void Connect(CComponent* from, CComponent* to) {
+        CPoint out = from->m_outputs.at(0)->GetConnectionPoint();
+        CPoint in = to->m_inputs.at(0)->GetConnectionPoint();
+        view.OnCommand(ID_TOOL_WIRE);
+        Drag({out.x, out.y}, {in.x, out.y});
+        if (in.y != out.y)
+            Drag({in.x, out.y}, {in.x, in.y});
+        view.OnCommand(ID_TOOL_WIRE);
     }
     CWire* WireAt(std::size_t index) { return dynamic_cast<CWire*>(Children().at(index)); }
     // The end points of a wire's segments, in piece order.
@@ -423,7 +435,12 @@ TEST_F(ViewTest, SimulatorKeepsRunningWhileAnotherToolIsChosen) {
     bool enabled = false, checked = true;
     view.OnUpdateCommand(ID_SIMULATE, &enabled, &checked);
     EXPECT_FALSE(checked);
-    // Choosing simulate again starts afresh.
+    // Choosing simulate while one runs stops it, whatever tool is active, instead of
+    // starting a second one; the next choice starts afresh.
+    view.OnCommand(ID_SIMULATE);
+    EXPECT_EQ(view.m_pSimulator, nullptr);
+    EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 0u);
+    EXPECT_EQ(view.m_nMode, 0u);
     view.OnCommand(ID_SIMULATE);
     EXPECT_EQ(view.m_nMode, ID_SIMULATE);
     EXPECT_EQ(view.m_pSimulator->GetTime(), 0);
@@ -432,13 +449,7 @@ TEST_F(ViewTest, SimulatorKeepsRunningWhileAnotherToolIsChosen) {
 TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
     // Switch -> wire -> LED: the start evaluation schedules the switch's output.
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
-    CComponent* led = Place(ID_INSERT_LED, {200, 100});
-    CPoint out = sw->m_outputs.at(0)->GetConnectionPoint();
-    CPoint in = led->m_inputs.at(0)->GetConnectionPoint();
-    view.OnCommand(ID_TOOL_WIRE);
-    Drag({out.x, out.y}, {in.x, out.y});
-    if (in.y != out.y)
-        Drag({in.x, out.y}, {in.x, in.y});
+    Connect(sw, Place(ID_INSERT_LED, {200, 100}));
     view.OnCommand(ID_SIMULATE);
     window.fullRepaints = 0;
     view.OnTimer(SIM_TIMER_ID);
@@ -450,6 +461,37 @@ TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
     EXPECT_EQ(window.fullRepaints, 1);
     EXPECT_EQ(view.m_pSimulator->GetTime(), time);
     // Other timers are not the simulation's.
+    view.OnTimer(SIM_TIMER_ID + 1);
+    EXPECT_EQ(view.m_pSimulator->GetTime(), time);
+    view.OnCommand(ID_SIMULATE);
+
+    // Switch -> five inverters -> LED: far more than 37 ticks from end to end, so each
+    // timer message runs exactly 37 of them while the change travels.
+    CComponent* chainSwitch = Place(ID_INSERT_SWITCH, {100, 300});
+    CComponent* from = chainSwitch;
+    for (int i = 0; i <= 5; ++i) {
+        CComponent* next = Place(i < 5 ? ID_INSERT_NOT : ID_INSERT_LED, {200 + 100 * i, 300});
+        Connect(from, next);
+        from = next;
+    }
+    CComponent* end = from;
+    view.OnCommand(ID_SIMULATE);
+    for (int i = 0; i < 10; ++i) view.OnTimer(SIM_TIMER_ID);
+    const int settled = end->m_inputs.at(0)->GetLevel();
+    Click({chainSwitch->GetRect().left + 2, chainSwitch->GetRect().top + 2});
+    const int start = view.m_pSimulator->GetTime();
+    view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(view.m_pSimulator->GetTime(), start + SIM_TICKS_PER_TIMER);
+    EXPECT_GT(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(end->m_inputs.at(0)->GetLevel(), settled);
+    int messages = 1;
+    while (view.m_pSimulator->GetPendingCount() > 0 && messages < 10) {
+        view.OnTimer(SIM_TIMER_ID);
+        ++messages;
+    }
+    EXPECT_GE(messages, 2);
+    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(end->m_inputs.at(0)->GetLevel(), InvertLevel(settled));
     view.OnCommand(ID_SIMULATE);
 }
 
@@ -495,7 +537,226 @@ TEST_F(ViewTest, DiscardedRedoBranchTakesItsEventsAlong) {
     doc.GetHistory()->Undo();          // the clock is parked, its events still pending
     Place(ID_INSERT_AND, {200, 200});  // discards the clock for good
     EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
+    const int time = view.m_pSimulator->GetTime();
+    const std::uint64_t delivered = view.m_pSimulator->GetDeliveredCount();
+    window.fullRepaints = 0;
     for (int i = 0; i < 20; ++i) view.OnTimer(SIM_TIMER_ID);
+    // No event of the destroyed clock came back: nothing was delivered, time stood still,
+    // and the level holds the gate alone with nothing left to redo.
+    EXPECT_EQ(view.m_pSimulator->GetDeliveredCount(), delivered);
+    EXPECT_EQ(view.m_pSimulator->GetTime(), time);
+    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(window.fullRepaints, 0);
+    ASSERT_EQ(Children().size(), 1u);
+    EXPECT_EQ(Children()[0]->GetCommandId(), ID_INSERT_AND);
+    EXPECT_FALSE(doc.GetHistory()->CanRedo());
+}
+
+// ---- keys, scrolling, levels, names ----
+
+TEST_F(ViewTest, EscapeEndsToolsAndDragsLikeARightClick) {
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    } cases[] = {
+        {"placement tool", [&] { view.OnCommand(ID_INSERT_AND); }},
+        {"wire drag",
+         [&] {
+             view.OnCommand(ID_TOOL_WIRE);
+             view.OnLButtonDown(0, {100, 100});
+             view.OnMouseMove(MK_LBUTTON, {160, 100});
+         }},
+        {"rubber band",
+         [&] {
+             view.OnLButtonDown(0, {10, 10});
+             view.OnMouseMove(MK_LBUTTON, {60, 50});
+         }},
+        {"panning",
+         [&] {
+             view.OnCommand(ID_TOOL_PAN);
+             view.OnLButtonDown(0, {100, 100});
+         }},
+        {"simulation", [&] { view.OnCommand(ID_SIMULATE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        EXPECT_TRUE(view.OnKeyDown(VK_ESCAPE, 0));
+        EXPECT_EQ(view.m_nMode, 0u);
+        EXPECT_FALSE(window.captured);
+        EXPECT_EQ(view.m_pSimulator, nullptr);
+        EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 0u);
+        // The release that follows creates nothing.
+        view.OnLButtonUp(0, {160, 100});
+        EXPECT_TRUE(Children().empty());
+    }
+}
+
+TEST_F(ViewTest, EscapeOutsideTheSimulationLeavesARunningSimulatorAlone) {
+    view.OnCommand(ID_SIMULATE);
+    view.OnCommand(ID_TOOL_WIRE);
+    view.OnKeyDown(VK_ESCAPE, 0);
+    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_NE(view.m_pSimulator, nullptr);
+    EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 1u);
+}
+
+TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
+    CComponent* gate = Place(ID_INSERT_AND, {100, 100});
+    Click({gate->GetRect().left + 2, gate->GetRect().top + 2});
+    ASSERT_EQ(Selected(), std::vector<CComponent*>{gate});
+    const std::size_t before = doc.GetHistory()->GetActionCount();
+    const struct {
+        unsigned key;
+        CPoint at;
+    } presses[] = {{VK_RIGHT, {110, 100}}, {VK_DOWN, {110, 110}}, {VK_LEFT, {100, 110}},
+                   {VK_UP, {100, 100}},    {VK_UP, {100, 90}}};
+    for (const auto& press : presses) {
+        EXPECT_TRUE(view.OnKeyDown(press.key, 0));
+        EXPECT_EQ(gate->GetPosition(), press.at) << press.key;
+    }
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 0}));
+    EXPECT_EQ(doc.GetHistory()->GetActionCount(), before + std::size(presses));
+    EXPECT_EQ(doc.GetHistory()->GetCurrent()->m_nKind, ACTION_MOVE_GROUP);
+    doc.GetHistory()->Undo();
+    EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
+    doc.GetHistory()->Redo();
+    EXPECT_EQ(gate->GetPosition(), (CPoint{100, 90}));
+}
+
+TEST_F(ViewTest, WithoutASelectionArrowAndPageKeysScroll) {
+    const CRect client = window.GetClientRect();
+    const struct {
+        unsigned key;
+        CPoint origin;
+    } presses[] = {{VK_RIGHT, {ARROW_SCROLL, 0}},
+                   {VK_DOWN, {ARROW_SCROLL, ARROW_SCROLL}},
+                   {VK_NEXT, {ARROW_SCROLL, ARROW_SCROLL + client.Height()}},
+                   {VK_PRIOR, {ARROW_SCROLL, ARROW_SCROLL}},
+                   {VK_LEFT, {0, ARROW_SCROLL}},
+                   {VK_UP, {0, 0}}};
+    for (const auto& press : presses) {
+        EXPECT_TRUE(view.OnKeyDown(press.key, 0));
+        EXPECT_EQ(view.m_ptOrigin, press.origin) << press.key;
+    }
+    EXPECT_FALSE(doc.GetHistory()->CanUndo());
+    // At 200 % a page is half as many logical units.
+    view.SetZoom(200, {0, 0});
+    view.OnKeyDown(VK_NEXT, 0);
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, client.Height() / 2}));
+    EXPECT_FALSE(view.OnKeyDown('A', 0));
+}
+
+TEST_F(ViewTest, ZoomedClicksAndRubberBandWorkInCircuitUnits) {
+    view.SetZoom(400, {0, 0});
+    // Device (400, 400) is logical (100, 100): the gate's corner lands there.
+    CComponent* gate = Place(ID_INSERT_AND, {400, 400});
+    EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
+    view.SetZoom(25, {0, 0});
+    // The rubber band from device (20, 20) to (60, 60) is logical (80, 80)-(240, 240).
+    Drag({20, 20}, {60, 60});
+    EXPECT_EQ(Selected(), std::vector<CComponent*>{gate});
+}
+
+TEST_F(ViewTest, EachLevelKeepsItsOwnScrollPosition) {
+    Place(ID_INSERT_INPUT_PIN, {100, 100});
+    Place(ID_INSERT_OUTPUT_PIN, {200, 100});
+    view.OnCommand(ID_IC_PACK);
+    auto* ic = static_cast<CComplexComponent*>(Children()[0]);
+    view.m_ptOrigin = {-40, 30};
+    const CPoint device = view.ToDevice({ic->GetRect().left + 5, ic->GetRect().top + 5});
+    DoubleClick(device);
+    ASSERT_EQ(doc.GetCurrentLevel(), ic);
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 0}));
+    view.m_ptOrigin = {70, 0};
+    view.OnCommand(ID_IC_LEAVE);
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{-40, 30}));
+    DoubleClick(device);
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{70, 0}));
+}
+
+TEST_F(ViewTest, WiresShowTheirLevelsAfterLeavingAnIc) {
+    // An IC to enter and leave, and beside it switch -> wire -> LED.
+    Place(ID_INSERT_INPUT_PIN, {100, 100});
+    Place(ID_INSERT_OUTPUT_PIN, {200, 100});
+    view.OnCommand(ID_IC_PACK);
+    auto* ic = static_cast<CComplexComponent*>(Children()[0]);
+    CComponent* sw = Place(ID_INSERT_SWITCH, {100, 300});
+    Connect(sw, Place(ID_INSERT_LED, {200, 300}));
+    CWire* wire = WireAt(3);
+    ASSERT_NE(wire, nullptr);
+    view.OnCommand(ID_SIMULATE);
+    CRect body = sw->GetRect();
+    Click({body.left + 2, body.top + 2});
+    for (int i = 0; i < 5; ++i) view.OnTimer(SIM_TIMER_ID);
+    ASSERT_EQ(wire->m_nLastLevel, LEVEL_HIGH);
+    view.OnCommand(ID_SIMULATE);
+
+    DoubleClick({ic->GetRect().left + 5, ic->GetRect().top + 5});
+    ASSERT_EQ(doc.GetCurrentLevel(), ic);
+    view.OnCommand(ID_IC_LEAVE);
+    EXPECT_EQ(wire->m_nLastLevel, LEVEL_HIGH);
+}
+
+TEST_F(ViewTest, DoubleClickNamesDevicesThroughTheHistory) {
+    const unsigned named[] = {ID_INSERT_SWITCH, ID_INSERT_LED, ID_INSERT_SEVEN_SEGMENT,
+                              ID_INSERT_NUMBER_DISPLAY};
+    int x = 100;
+    for (unsigned tool : named) {
+        SCOPED_TRACE(tool);
+        CComponent* device = Place(tool, {x, 100});
+        x += 100;
+        const std::string old = device->GetName();
+        const CPoint inside{device->GetRect().left + 2, device->GetRect().top + 2};
+        window.dialogs.clear();
+        window.dialogAnswer.reset();
+        DoubleClick(inside);
+        EXPECT_EQ(window.dialogs, std::vector<std::string>{"name"});
+        EXPECT_EQ(device->GetName(), old);
+        const std::size_t actions = doc.GetHistory()->GetActionCount();
+        window.dialogAnswer = "Takt A";
+        DoubleClick(inside);
+        EXPECT_EQ(device->GetName(), "Takt A");
+        EXPECT_EQ(doc.GetHistory()->GetActionCount(), actions + 1);
+        doc.GetHistory()->Undo();
+        EXPECT_EQ(device->GetName(), old);
+        doc.GetHistory()->Redo();
+        EXPECT_EQ(device->GetName(), "Takt A");
+        // The same name again records nothing.
+        DoubleClick(inside);
+        EXPECT_EQ(doc.GetHistory()->GetActionCount(), actions + 1);
+    }
+}
+
+TEST_F(ViewTest, TheClockDialogNamesTheClockThroughTheHistory) {
+    CComponent* clock = Place(ID_INSERT_CLOCK, {100, 100});
+    const std::string old = clock->GetName();
+    const CPoint inside{clock->GetRect().left + 2, clock->GetRect().top + 2};
+    DoubleClick(inside);
+    EXPECT_EQ(window.dialogs, std::vector<std::string>{"clock"});
+    EXPECT_EQ(clock->GetName(), old);
+    window.clockNameAnswer = "T1";
+    DoubleClick(inside);
+    EXPECT_EQ(clock->GetName(), "T1");
+    doc.GetHistory()->Undo();
+    EXPECT_EQ(clock->GetName(), old);
+}
+
+TEST_F(ViewTest, TheSimulationPaneFollowsTheSimulatorNotTheTool) {
+    const auto paneShown = [&] {
+        bool enabled = false, checked = true;
+        EXPECT_TRUE(view.OnUpdateCommand(ID_INDICATOR_SIMULATION, &enabled, &checked));
+        EXPECT_FALSE(checked);
+        return enabled;
+    };
+    EXPECT_FALSE(paneShown());
+    view.OnCommand(ID_SIMULATE);
+    EXPECT_TRUE(paneShown());
+    view.OnCommand(ID_INSERT_AND);
+    EXPECT_TRUE(paneShown());
+    view.OnCommand(ID_SIMULATE);
+    EXPECT_FALSE(paneShown());
+    EXPECT_EQ(view.m_nMode, ID_INSERT_AND);
 }
 
 // ---- painting ----

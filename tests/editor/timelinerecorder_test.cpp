@@ -8,6 +8,7 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/editor/editcommandsfixture.h"
+#include "tests/editor/testfilepath.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ TEST_F(TimelineRecorderTest, ShowsAndRemovesTheSelectedComponents) {
     view.OnCommand(ID_TIMELINE_HIDE);
     ASSERT_EQ(Rows(), 1u);
     EXPECT_EQ(Recorder().GetTimeline().GetProbe(0).GetComponent(), gate);
+}
+
+TEST_F(TimelineRecorderTest, ARightClickOnTheSelectionOffersItsRows) {
+    CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
+    view.OnRButtonDown(0, {105, 105});
+    EXPECT_TRUE(window.contextMenus.empty()) << "nothing selected: a right click as ever";
+    SelectByClick(sw);
+    view.OnRButtonDown(0, {105, 105});
+    ASSERT_EQ(window.contextMenus.size(), 1u);
+    EXPECT_EQ(window.contextMenus[0], (std::vector<unsigned>{ID_TIMELINE_SHOW, ID_TIMELINE_HIDE}));
+    view.OnRButtonDown(0, {400, 300});
+    EXPECT_EQ(window.contextMenus.size(), 1u) << "beside the selection: a right click as ever";
 }
 
 TEST_F(TimelineRecorderTest, RecordsEveryStepOfTheSimulationAndTheClicks) {
@@ -116,6 +129,35 @@ TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent
     EXPECT_FALSE(Recorder().IsInPast());
     EXPECT_EQ(view.m_pSimulator->GetTime(), present);
     EXPECT_EQ(lamp->m_nState, 1);
+}
+
+TEST_F(TimelineRecorderTest, TheRowsAreKeptBesideTheDocument) {
+    Place(ID_INSERT_SWITCH, {100, 100});
+    Place(ID_INSERT_LED, {200, 100});
+    view.OnCommand(ID_SELECT_ALL);
+    view.OnCommand(ID_TIMELINE_SHOW);
+    const std::filesystem::path file = TestFilePath(".tvx");
+    const std::filesystem::path side = CTimelineRecorder::ProbesPath(file);
+    ASSERT_TRUE(doc.OnSaveDocument(file));
+    ASSERT_TRUE(Recorder().SaveProbes(file));
+    ASSERT_TRUE(std::filesystem::exists(side));
+
+    doc.OnNewDocument();
+    view.OnInitialUpdate();
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    view.OnInitialUpdate();
+    Recorder().LoadProbes(file);
+    ASSERT_EQ(Rows(), 2u);
+    EXPECT_EQ(Recorder().GetTimeline().GetProbe(0).GetComponent(), Children()[0]);
+    EXPECT_EQ(Recorder().GetTimeline().GetRowName(1), "LED 1");
+
+    // Without rows the side file goes, so no stale rows come back.
+    view.OnCommand(ID_SELECT_ALL);
+    view.OnCommand(ID_TIMELINE_HIDE);
+    ASSERT_EQ(Rows(), 0u);
+    ASSERT_TRUE(Recorder().SaveProbes(file));
+    EXPECT_FALSE(std::filesystem::exists(side));
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include "components/iodevice.h"
+#include "tests/editor/qt/messageboxcatcher.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -30,7 +32,7 @@ TEST(ClockDlg, ShowsTheClocksTimesWithItsTexts) {
     EXPECT_EQ(dialog.windowTitle(), "Taktgeber ");
     EXPECT_EQ(dialog.GetLowSpin()->value(), 200);
     EXPECT_EQ(dialog.GetHighSpin()->value(), 200);
-    EXPECT_EQ(LabelTexts(dialog), (QStringList{"High-Time", "Low-Time"}));
+    EXPECT_EQ(LabelTexts(dialog), (QStringList{"High-Time", "Low-Time", "Name"}));
     EXPECT_EQ(dialog.GetOkButton()->text(), "OK");
     EXPECT_EQ(dialog.GetCancelButton()->text(), "Abbrechen");
     EXPECT_TRUE(dialog.GetOkButton()->isDefault());
@@ -84,6 +86,28 @@ TEST(ClockDlg, ReturnInAFieldTakesTheTypedValue) {
     QTest::keyClick(dialog.GetLowSpin(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(clock->m_nLowTime, 1234);
+}
+
+TEST(ClockDlg, TheNameFieldRefusesWhatTheFileCannotHoldAndOkGivesItBack) {
+    EnsureQtApp();
+    auto clock = MakeClock();
+    clock->SetName("T");
+    CClockDlg dialog(clock.get());
+    dialog.show();
+    EXPECT_EQ(dialog.GetNameField()->text(), "T");
+    dialog.GetNameField()->setText("a<b");
+    CaughtMessages caught = CatchMessageBoxes([&] { dialog.GetOkButton()->click(); });
+    EXPECT_EQ(caught.texts, QStringList{"Das Zeichen „<“ ist nicht erlaubt."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetName(), "T");
+    dialog.GetNameField()->setText("Takt");
+    dialog.GetLowSpin()->setValue(333);
+    dialog.GetOkButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetName(), "Takt");
+    EXPECT_EQ(clock->m_nLowTime, 333);
+    // The caller stores the name, through the history.
+    EXPECT_EQ(clock->GetName(), "T");
 }
 
 }  // namespace

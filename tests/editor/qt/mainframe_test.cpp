@@ -96,7 +96,9 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
                            "-", "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen...", "-",
                            "33153 &Zeitdiagramm", "33150 Im Zeitdiagramm &zeigen",
                            "33151 Aus dem Zeitdiagramm &entfernen",
-                           "33152 Zeitdiagramm e&xportieren ..."}));
+                           "33152 Zeitdiagramm e&xportieren ...", "-",
+                           "33000 Vergrößern\tStrg++", "33001 Verkleinern\tStrg+-",
+                           "33002 Originalgröße\tStrg+0", "33003 Ganze Schaltung"}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
               (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&?")),
@@ -190,8 +192,29 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands) {
         {ID_HTML_HELP, {QKeySequence("F1")}},
         // The menu's Ctrl+Z undoes.
         {ID_UNDO, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
+        {ID_REDO, {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
+        {ID_VIEW_ZOOM_IN,
+         {QKeySequence("Ctrl++"), QKeySequence("Ctrl+Shift++"), QKeySequence("Ctrl+=")}},
+        {ID_VIEW_ZOOM_OUT, {QKeySequence("Ctrl+-")}},
+        {ID_VIEW_ZOOM_ORIGINAL, {QKeySequence("Ctrl+0")}},
     };
     for (const auto& c : cases) EXPECT_EQ(frame.Action(c.id)->shortcuts(), c.keys) << c.id;
+
+    // Pressed on the shown window, every key reaches its command and no other.
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const auto& c : cases) {
+        for (const QKeySequence& keys : c.keys) {
+            FakeTarget target;
+            target.id = c.id;
+            frame.SetCommandTargets({&target});
+            const QKeyCombination combination = keys[0];
+            QTest::keyClick(&frame, combination.key(), combination.keyboardModifiers());
+            EXPECT_EQ(target.received, QList<unsigned>{c.id}) << keys.toString().toStdString();
+        }
+    }
+    frame.SetCommandTargets({});
 }
 
 TEST_F(MainFrameTest, CommandsGoToTheFirstTargetThatHandlesThem) {

@@ -3,24 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 #include "components/complexcomponent.h"
 #include "components/wire.h"
+#include "document/edithistory.h"
 #include "document/tavexdoc.h"
+#include "editor/qt/mainframe.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/qtapp.h"
 
 namespace {
 
-TEST(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
-    EnsureQtApp();
-    CTavexDoc doc(nullptr);
-    CTavexViewWidget widget(&doc);
-    widget.resize(400, 300);
-    widget.show();
-    CTavexView& view = widget.View();
+// A shown 400 x 300 view widget on a fresh document.
+class TavexViewWidget : public ::testing::Test {
+protected:
+    TavexViewWidget() : doc((EnsureQtApp(), nullptr)), widget(&doc), view(widget.View()) {
+        widget.resize(400, 300);
+        widget.show();
+    }
+
+    CTavexDoc doc;
+    CTavexViewWidget widget;
+    CTavexView& view;
+};
+
+TEST_F(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
 
     view.OnCommand(ID_INSERT_SWITCH);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(104, 96));
@@ -52,6 +63,56 @@ TEST(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
         }
     }
     EXPECT_GT(grey, body.Width() * body.Height() / 4);
+}
+
+TEST_F(TavexViewWidget, KeysOnTheWidgetMoveTheSelectionScrollAndEndTools) {
+    view.OnCommand(ID_INSERT_AND);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(100, 100));
+    view.OnCommand(ID_INSERT_AND);
+    CComponent* gate = doc.GetCurrentLevel()->m_children.at(0);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(105, 105));
+    ASSERT_NE(view.m_pSelection, nullptr);
+
+    QTest::keyClick(&widget, Qt::Key_Right);
+    QTest::keyClick(&widget, Qt::Key_Down);
+    EXPECT_EQ(gate->GetPosition(), (CPoint{110, 110}));
+    doc.GetHistory()->Undo();
+    EXPECT_EQ(gate->GetPosition(), (CPoint{110, 100}));
+
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(350, 250));  // drops the selection
+    ASSERT_EQ(view.m_pSelection, nullptr);
+    QTest::keyClick(&widget, Qt::Key_PageDown);
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 300}));
+    QTest::keyClick(&widget, Qt::Key_Up);
+    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 300 - ARROW_SCROLL}));
+
+    view.OnCommand(ID_INSERT_LED);
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    EXPECT_EQ(view.m_nMode, 0u);
+}
+
+TEST(MainFrameWithView, TheStatusBarShowsARunningSimulatorWhateverToolIsChosen) {
+    EnsureQtApp();
+    CTavexDoc doc(nullptr);
+    CMainFrame frame;
+    auto* widget = new CTavexViewWidget(&doc);
+    frame.SetView(widget);
+    frame.SetCommandTargets({&widget->View()});
+    frame.show();
+    auto* pane = frame.statusBar()->findChild<QLabel*>("SIM");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(), "Simulation läuft");
+    EXPECT_FALSE(pane->isVisible());
+    frame.Route(ID_SIMULATE);
+    EXPECT_TRUE(pane->isVisible());
+    frame.Route(ID_TOOL_WIRE);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_FALSE(frame.Action(ID_SIMULATE)->isChecked());
+    // The button stops the simulator that runs unseen, and does not start a second.
+    frame.Route(ID_SIMULATE);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(widget->View().m_pSimulator, nullptr);
+    frame.SetCommandTargets({});
 }
 
 }  // namespace

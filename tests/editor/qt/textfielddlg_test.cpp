@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "editor/qt/labeldlg.h"
+#include "editor/qt/namedlg.h"
 #include "editor/qt/pinnamedlg.h"
 #include "tests/editor/qt/messageboxcatcher.h"
 #include "tests/qtapp.h"
@@ -77,6 +78,18 @@ TEST(LabelDlg, TakesLongTextsAndNonAsciiLetters) {
 }
 
 // A double quote, "<" or ">" would end the name's attribute or a tag in the saved file.
+TEST(NameDlg, ShowsTheNameSelectedAndTakesLongNames) {
+    EnsureQtApp();
+    CNameDlg dialog("S1");
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Name");
+    EXPECT_EQ(dialog.GetField()->selectedText(), "S1");
+    QTest::keyClicks(dialog.GetField(), "Übertrag links");
+    QTest::keyClick(dialog.GetField(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetText(), "\xDC" "bertrag links");
+}
+
 TEST(TextFieldDlg, CharactersTheFileCannotHoldAreRefusedByName) {
     EnsureQtApp();
     const std::pair<QString, QString> cases[] = {
@@ -87,8 +100,10 @@ TEST(TextFieldDlg, CharactersTheFileCannotHoldAreRefusedByName) {
     for (const auto& [text, message] : cases) {
         CLabelDlg label("alt");
         CPinNameDlg pin("alt");
+        CNameDlg name("alt");
         for (CTextFieldDlg* dialog :
-             {static_cast<CTextFieldDlg*>(&label), static_cast<CTextFieldDlg*>(&pin)}) {
+             {static_cast<CTextFieldDlg*>(&label), static_cast<CTextFieldDlg*>(&pin),
+              static_cast<CTextFieldDlg*>(&name)}) {
             dialog->show();
             dialog->GetField()->setText(text);
             CaughtMessages caught = CatchMessageBoxes([&] { dialog->GetOkButton()->click(); });

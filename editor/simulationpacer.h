@@ -1,0 +1,46 @@
+#pragma once
+
+class CComplexComponent;
+class CSimulator;
+class CTimelineRecorder;
+class CViewWindow;
+
+// The simulation's pacing: about one tick per millisecond of wall time.
+constexpr int SIM_TIMER_ID = 11;
+constexpr int SIM_TIMER_PERIOD = 37;
+constexpr int SIM_TICKS_PER_TIMER = 37;
+
+// The live simulation's clock: one simulator at a time, driven by the window's timer with
+// SIM_TICKS_PER_TIMER ticks per message. The timing diagram's recorder hears of every start,
+// step and stop; while it shows the past, the clock stands still.
+class CSimulationPacer {
+public:
+    explicit CSimulationPacer(CViewWindow* window) : m_pWindow(window) {}
+    ~CSimulationPacer();
+    CSimulationPacer(const CSimulationPacer&) = delete;
+    CSimulationPacer& operator=(const CSimulationPacer&) = delete;
+
+    // The recorder lives as long as the pacer runs a simulation.
+    void SetTimeline(CTimelineRecorder* timeline) { m_pTimeline = timeline; }
+
+    // A fresh simulator for the level, which is evaluated once, and the timer started.
+    void Start(CComplexComponent* level);
+    // Ends the simulator and its timer.
+    void Stop();
+    // Null while nothing runs; the reference stays valid as long as the pacer.
+    CSimulator* const& GetSimulator() const { return m_pSimulator; }
+
+    // One message of the timer: true when an event arrived, so the picture changed.
+    bool OnTimer(int id);
+    // One tick between the timer's messages.
+    void Tick();
+
+private:
+    // One step of the simulator, reported to the recorder; true when an event arrived.
+    bool Step();
+    bool IsInPast() const;
+
+    CViewWindow* m_pWindow;
+    CTimelineRecorder* m_pTimeline = nullptr;
+    CSimulator* m_pSimulator = nullptr;
+};
