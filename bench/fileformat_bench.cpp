@@ -5,20 +5,23 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
 #include "components/wire.h"
-#include "fileformat/circuitreader.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 
 // Live and peak heap bytes of the process, for the memory figure of the read.
 namespace {
@@ -210,5 +213,84 @@ void BM_ReadPeakMemory100k(benchmark::State& state) {
     state.counters["peak_per_tree"] = ratio;
 }
 BENCHMARK(BM_ReadPeakMemory100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A document holding one wire of `segments` segments in a staircase, every corner a node
+// shared by two segments.
+std::string LongWireText(int segments) {
+    auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+    auto* wire = new CWire(root.get(), CComponentFrame(), "X");
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < segments; ++i) {
+        const int nx = i % 2 == 0 ? x + 20 : x;
+        const int ny = i % 2 == 0 ? y : y + 10;
+        wire->AddSegment(x, y, nx, ny);
+        x = nx;
+        y = ny;
+    }
+    root->AddChild(wire);
+    return DocumentToXml(root.get());
+}
+
+// Reading as a program does: the text handed over, not copied; the copy is made untimed.
+void ReadHandedOver(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = text;
+        state.ResumeTiming();
+        CReadCircuitResult read = ReadCircuit(std::move(copy));
+        benchmark::DoNotOptimize(read.root.get());
+        state.PauseTiming();
+        read.root.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void BM_ReadLongWire(benchmark::State& state) {
+    ReadHandedOver(state, LongWireText(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ReadLongWire)->Arg(16000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 100 000 two-input gates in rows, each input driven through a wire of its own from an
+// output of the row before: every net a wire, as a netlist becomes a document.
+const std::string& GateNetlistText() {
+    static const std::string text = [] {
+        constexpr int ROWS = 250;
+        constexpr int COLUMNS = 400;
+        auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+        std::vector<CGate*> previous;
+        for (int r = 0; r < ROWS; ++r) {
+            std::vector<CGate*> row;
+            for (int c = 0; c < COLUMNS; ++c) {
+                const int kinds[] = {GATE_AND, GATE_OR, GATE_XOR};
+                CGate* gate = Add<CGate>(root.get(), CComponentFrame(c * 120, r * 80), "X",
+                                         kinds[(r + c) % 3]);
+                if (!previous.empty()) {
+                    Connect(root.get(), previous[c]->m_outputs[0], gate->m_inputs[0]);
+                    Connect(root.get(), previous[(c + 1) % COLUMNS]->m_outputs[0],
+                            gate->m_inputs[1]);
+                }
+                row.push_back(gate);
+            }
+            previous = std::move(row);
+        }
+        RebuildConnections(root.get());
+        return DocumentToXml(root.get());
+    }();
+    return text;
+}
+
+// With QUARN_NETLIST_FILE set, the text is also written there (LF line ends, as read), so that
+// `tavsim check` can be measured on the same file.
+void BM_ReadGateNetlist100k(benchmark::State& state) {
+    const std::string& text = GateNetlistText();
+    if (const char* path = std::getenv("QUARN_NETLIST_FILE")) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ReadHandedOver(state, text);
+}
+BENCHMARK(BM_ReadGateNetlist100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "fileformat/circuitreader.h"
+#include "components/complexcomponent.h"
+#include "document/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
 #include "sim/simulator.h"
@@ -19,15 +20,14 @@ int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CCompone
         std::cerr << "tavsim: Die Datei " << path << " kann nicht gelesen werden.\n";
         return EXIT_UNREADABLE;
     }
-    CCircuitReader reader(text);
-    if (!reader.ReadPrologue()) {
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root) {
         std::cerr << "tavsim: " << path << " ist keine Schaltungsdatei.\n";
         return EXIT_NOT_A_CIRCUIT;
     }
-    root = reader.ReadRoot();
-    errors << FromCrLf(reader.GetErrors());
-    reader.ResolveLinks();
-    return reader.GetErrors().empty() ? 0 : EXIT_READ_ERRORS;
+    root = std::move(read.root);
+    errors << FromCrLf(read.errors);
+    return read.errors.empty() ? 0 : EXIT_READ_ERRORS;
 }
 
 bool Loaded(int status) {

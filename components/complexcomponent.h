@@ -8,6 +8,7 @@
 // external ports stand for its pins) and, with m_bSharedChildren, a group that owns nothing.
 // The frame's status decides whether it acts as one box, passes everything to its children,
 // or stays hidden.
+class CCircuitReader;
 class CComplexComponent : public CComponent {
 public:
     // Visible without a parent, compact inside one.

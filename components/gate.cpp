@@ -1,10 +1,10 @@
 #include "components/gate.h"
 
+#include "components/circuitreader.h"
 #include "draw/dc.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 #include "sim/random.h"
 

@@ -13,6 +13,7 @@ constexpr int GATE_MUX = 5;
 
 // The six combinational elements as one class; the kind decides ports, evaluation and delay.
 // The symbol is the name of the first input, drawn inside the box.
+class CCircuitReader;
 class CGate : public CComponent {
 public:
     CGate(CComponent* parent, const CComponentFrame& frame, const std::string& id, int kind);

@@ -5,6 +5,7 @@
 
 #include "model/component.h"
 
+class CCircuitReader;
 class CInputPort;
 class COutputPort;
 

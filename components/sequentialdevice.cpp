@@ -1,12 +1,12 @@
 #include "components/sequentialdevice.h"
 
+#include "components/circuitreader.h"
 #include "draw/dc.h"
 #include "draw/textstate.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 #include "sim/random.h"
 

@@ -16,6 +16,7 @@ constexpr int RAM_WORDS = 16;
 
 // The devices that store information: RS flip-flop, shift register and 16 x 4 RAM. Their
 // contents live in memory only.
+class CCircuitReader;
 class CSequentialDevice : public CComponent {
 public:
     // Insertion: the kind's ports and size at the frame's position.

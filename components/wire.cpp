@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "components/circuitreader.h"
 #include "components/wirenode.h"
+#include "components/wirepieceindex.h"
 #include "components/wiresegment.h"
 #include "draw/dc.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
 #include "model/hittest.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 
 namespace {
@@ -30,12 +31,13 @@ CWire::CWire(CComponent* parent, CCircuitReader* reader)
 
 CWire::CWire(const CWire& a, const CWire& b)
     : CComponent(a.m_pParent, *a.m_pFrame, a.m_pFrame->id) {
+    CWirePieceIndex index;
     for (const CWire* wire : {&a, &b}) {
         for (CWirePiece* piece : wire->m_pieces) {
             if (piece->GetPieceKind() == PIECE_SEGMENT) {
                 auto* segment = static_cast<CWireSegment*>(piece);
                 AddSegment(segment->m_pFirst->x, segment->m_pFirst->y, segment->m_pSecond->x,
-                           segment->m_pSecond->y);
+                           segment->m_pSecond->y, &index);
             }
         }
     }
@@ -49,22 +51,29 @@ CWire::~CWire() {
     }
 }
 
-CWireNode* CWire::GetOrCreateNode(int x, int y) {
-    CHitTest hit(x, y);
-    if (HitTest(&hit) && hit.piece != nullptr) {
-        if (hit.piece->GetPieceKind() == PIECE_NODE) {
-            auto* node = static_cast<CWireNode*>(hit.piece);
-            ++node->m_nAttach;
-            return node;
-        }
-        // On a segment: the segment stays whole and counts as two ends of the new node.
-        auto* node = new CWireNode(x, y, 2, 1);
-        m_pieces.push_back(node);
+CWireNode* CWire::GetOrCreateNode(int x, int y, CWirePieceIndex* index) {
+    CWirePiece* piece = nullptr;
+    if (index != nullptr) {
+        piece = index->FindHit(x, y);
+    } else if (CHitTest hit(x, y); HitTest(&hit)) {
+        piece = hit.piece;
+    }
+    if (piece != nullptr && piece->GetPieceKind() == PIECE_NODE) {
+        auto* node = static_cast<CWireNode*>(piece);
+        ++node->m_nAttach;
         return node;
     }
-    auto* node = new CWireNode(x, y, 0, 0);
-    m_pieces.push_back(node);
+    // On a segment: the segment stays whole and counts as two ends of the new node.
+    auto* node = piece != nullptr ? new CWireNode(x, y, 2, 1) : new CWireNode(x, y, 0, 0);
+    AppendPiece(node, index);
     return node;
+}
+
+void CWire::AppendPiece(CWirePiece* piece, CWirePieceIndex* index) {
+    m_pieces.push_back(piece);
+    if (index != nullptr) {
+        index->Add(piece);
+    }
 }
 
 void CWire::ReleaseNode(CWireNode* node) {
@@ -83,11 +92,11 @@ void CWire::ReleaseNode(CWireNode* node) {
     }
 }
 
-CWireSegment* CWire::AddSegment(int x1, int y1, int x2, int y2) {
-    CWireNode* second = GetOrCreateNode(x2, y2);
-    CWireNode* first = GetOrCreateNode(x1, y1);
+CWireSegment* CWire::AddSegment(int x1, int y1, int x2, int y2, CWirePieceIndex* index) {
+    CWireNode* second = GetOrCreateNode(x2, y2, index);
+    CWireNode* first = GetOrCreateNode(x1, y1, index);
     auto* segment = new CWireSegment(first, second);
-    m_pieces.push_back(segment);
+    AppendPiece(segment, index);
     return segment;
 }
 
@@ -248,5 +257,10 @@ std::string CWire::DataToXml(int depth) const {
 }
 
 void CWire::ReadSegments(CCircuitReader* reader) {
-    reader->ReadSegments([this](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y); });
+    CWirePieceIndex index;
+    for (CWirePiece* piece : m_pieces) {
+        index.Add(piece);
+    }
+    reader->ReadSegments(
+        [this, &index](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y, &index); });
 }

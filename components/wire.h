@@ -5,10 +5,12 @@
 
 #include "model/component.h"
 
+class CCircuitReader;
 class CInputPort;
 class COutputPort;
 class CWireNode;
 class CWirePiece;
+class CWirePieceIndex;
 class CWireSegment;
 
 // One electrical net: segments between nodes, all carrying the same level. Its ports are
@@ -37,12 +39,12 @@ public:
     unsigned GetCommandId() const override { return 0; }
 
     // The node hit at (x, y) with one more end attached, a new node on a segment hit there,
-    // or a new free node.
-    CWireNode* GetOrCreateNode(int x, int y);
+    // or a new free node. `index`, when given, holds every piece of the wire and is kept so.
+    CWireNode* GetOrCreateNode(int x, int y, CWirePieceIndex* index = nullptr);
     // Takes one end off the node; deletes it when no end is left.
     void ReleaseNode(CWireNode* node);
     // A segment from (x1, y1) to (x2, y2); its end node is looked up first.
-    CWireSegment* AddSegment(int x1, int y1, int x2, int y2);
+    CWireSegment* AddSegment(int x1, int y1, int x2, int y2, CWirePieceIndex* index = nullptr);
     // Releases both nodes, then unlinks and deletes the segment.
     void RemoveSegment(CWireSegment* segment);
 
@@ -61,4 +63,7 @@ public:
     std::vector<CWirePiece*> m_pieces;
     // The level last passed on, or -1 for none since construction or the last rebuild.
     int m_nLastLevel = -1;
+
+private:
+    void AppendPiece(CWirePiece* piece, CWirePieceIndex* index);
 };

@@ -4,15 +4,19 @@
 #include "model/hittest.h"
 
 bool CWireNode::HitTest(CHitTest* hit) {
-    CRect square{x - 4, y - 4, x + 4, y + 4};
     if (hit->mode == HITMODE_POINT) {
-        if (square.PtInRect(hit->x, hit->y)) {
+        // The square x - 4 <= px < x + 4 (and so for y), in long long: a node at the edge of
+        // the int range would overflow it.
+        const long long dx = static_cast<long long>(hit->x) - x;
+        const long long dy = static_cast<long long>(hit->y) - y;
+        if (dx >= -4 && dx < 4 && dy >= -4 && dy < 4) {
             hit->piece = this;
             return true;
         }
         return false;
     }
     if (hit->mode == HITMODE_RECT) {
+        const CRect square{x - 4, y - 4, x + 4, y + 4};
         return hit->rect.Intersect(square) == square;
     }
     return false;

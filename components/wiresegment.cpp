@@ -2,17 +2,18 @@
 
 #include "components/wirenode.h"
 #include "draw/dc.h"
-#include "fileformat/xmlwriter.h"
 #include "model/hittest.h"
+#include "model/xmlwriter.h"
 
 bool CWireSegment::HitTest(CHitTest* hit) {
     if (hit->mode != HITMODE_POINT) {
         return false;
     }
-    double dx = m_pFirst->x - m_pSecond->x;
-    double dy = m_pFirst->y - m_pSecond->y;
-    double rx = hit->x - m_pSecond->x;
-    double ry = hit->y - m_pSecond->y;
+    // In double from the start: differences of far-apart ints overflow int.
+    double dx = double(m_pFirst->x) - m_pSecond->x;
+    double dy = double(m_pFirst->y) - m_pSecond->y;
+    double rx = double(hit->x) - m_pSecond->x;
+    double ry = double(hit->y) - m_pSecond->y;
     double dd = dx * dx + dy * dy;
     double t = dd == 0.0 ? 0.0 : (dx * rx + dy * ry) / dd;
     if (t < 0.0) {

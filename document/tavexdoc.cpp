@@ -5,11 +5,11 @@
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
 #include "document/documentui.h"
+#include "document/readcircuit.h"
 #include "document/settingsstore.h"
-#include "fileformat/circuitreader.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
 const char GRID_VALUE[] = "Gitter";
@@ -111,8 +111,8 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    CCircuitReader reader(std::move(text));
-    if (!reader.ReadPrologue()) {
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root) {
         // Without a word the user would not know why nothing happened.
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
@@ -120,14 +120,11 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    ReplaceTree(
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
-    if (!reader.GetErrors().empty() && m_pUi != nullptr) {
-        m_pUi->ShowReadErrors(reader.GetErrors());
+    ReplaceTree(std::move(read.root));
+    if (!read.errors.empty() && m_pUi != nullptr) {
+        m_pUi->ShowReadErrors(read.errors);
     }
-    reader.ResolveLinks();
-    m_bReadErrors = !reader.GetErrors().empty();
+    m_bReadErrors = !read.errors.empty();
     SetModifiedFlag(false);
     UpdateAllViews();
     return true;

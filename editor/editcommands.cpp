@@ -3,10 +3,10 @@
 #include "components/complexcomponent.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
+#include "document/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
-#include "fileformat/circuitreader.h"
 #include "model/commandids.h"
 
 namespace {
@@ -137,12 +137,8 @@ void CEditCommands::Paste() {
         return;
     // The reader's complaints about clipboard text are not shown; whatever it could read
     // is pasted.
-    CCircuitReader reader(std::move(*text));
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    reader.ResolveLinks();
-    CComplexComponent* group = InsertGroup(
-        m_pView,
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
+    CComplexComponent* group =
+        InsertGroup(m_pView, ReadCircuit(std::move(*text), ECircuitText::Clipboard).root);
     group->Offset(PASTE_OFFSET, PASTE_OFFSET);
     m_pView->RebuildConnections();
     m_pView->Repaint();

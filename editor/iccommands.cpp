@@ -4,15 +4,15 @@
 
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
+#include "document/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
-#include "fileformat/circuitreader.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 
 namespace {
 
@@ -102,16 +102,12 @@ void CIcCommands::InsertIc() {
     std::string text;
     if (!ReadTextFile(path->string(), text))
         return;
-    CCircuitReader reader(std::move(text));
-    if (!reader.ReadPrologue())
+    CReadCircuitResult read = ReadCircuit(std::move(text));
+    if (!read.root)
         return;
-    std::unique_ptr<CComponent> root = reader.ReadRoot();
-    if (!reader.GetErrors().empty())
-        window->ShowReadErrors(reader.GetErrors());
-    reader.ResolveLinks();
-    CComplexComponent* group = CEditCommands::InsertGroup(
-        m_pView,
-        std::unique_ptr<CComplexComponent>(static_cast<CComplexComponent*>(root.release())));
+    if (!read.errors.empty())
+        window->ShowReadErrors(read.errors);
+    CComplexComponent* group = CEditCommands::InsertGroup(m_pView, std::move(read.root));
     group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
     m_pView->RebuildConnections();
     m_pView->Repaint();

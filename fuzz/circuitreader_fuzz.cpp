@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "components/circuitreader.h"
 #include "model/commandids.h"
 #include "model/component.h"
+#include "model/xmlwriter.h"
 #include "sim/simulator.h"
 
 namespace {

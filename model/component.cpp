@@ -269,5 +269,10 @@ bool CComponent::HasChild(const CComponent* child) const {
 
 std::string CComponent::MakeId() {
     CComponent* root = GetRoot();
-    return "#" + std::to_string(root->m_nNextId++);
+    // The root is written with the id it was read with; no id made here may repeat it.
+    std::string id;
+    do {
+        id = "#" + std::to_string(root->m_nNextId++);
+    } while (id == root->m_pFrame->id);
+    return id;
 }

@@ -11,7 +11,6 @@
 #include "model/inlineptr.h"
 #include "model/smallvector.h"
 
-class CCircuitReader;
 class CDC;
 class CIdMap;
 class CInputPort;
@@ -38,7 +37,6 @@ public:
     virtual CRect* GetRect(CRect* rect);
     virtual void SetName(const std::string& name);
     virtual std::string GetName() const;
-    virtual void ReadPorts(CCircuitReader* reader);
     virtual void AddInputPort();
     virtual void CollectConnectionPoints(std::vector<CConnectionPoint>& points);
     virtual std::string ToXml(CIdMap* map, int depth);

@@ -33,31 +33,12 @@ set(layers
   uninstaller:9:qt)
 
 # Includes that other work removes: the simulator still reaches into the ports it
-# prefetches, and the reader and writer of files still know the model and every
-# component. Each entry is "file -> included header"; an entry that no longer matches
+# prefetches. Each entry is "file -> included header"; an entry that no longer matches
 # fails the check, so the list shrinks to nothing.
 set(known_exceptions
   "sim/simulator.cpp -> model/component.h"
   "sim/simulator.cpp -> model/inputport.h"
-  "sim/simulator.cpp -> model/outputport.h"
-  "fileformat/circuitreader.h -> model/componentframe.h"
-  "fileformat/circuitreader.h -> model/idmap.h"
-  "fileformat/circuitreader.h -> model/portlocation.h"
-  "fileformat/circuitreader.cpp -> model/component.h"
-  "fileformat/circuitreader.cpp -> model/inputport.h"
-  "fileformat/circuitreader.cpp -> model/outputport.h"
-  "fileformat/componentfactory.cpp -> components/complexcomponent.h"
-  "fileformat/componentfactory.cpp -> components/gate.h"
-  "fileformat/componentfactory.cpp -> components/iodevice.h"
-  "fileformat/componentfactory.cpp -> components/sequentialdevice.h"
-  "fileformat/componentfactory.cpp -> components/wire.h"
-  "fileformat/componentxml.cpp -> model/component.h"
-  "fileformat/componentxml.cpp -> model/idmap.h"
-  "fileformat/componentxml.cpp -> model/inputport.h"
-  "fileformat/componentxml.cpp -> model/outputport.h"
-  "fileformat/xmlwriter.h -> model/componentframe.h"
-  "fileformat/xmlwriter.cpp -> model/component.h"
-  "fileformat/xmlwriter.cpp -> model/idmap.h")
+  "sim/simulator.cpp -> model/outputport.h")
 if(DEFINED EXCEPTIONS)
   set(known_exceptions ${EXCEPTIONS})
 endif()

@@ -7,6 +7,7 @@
 
 #include "components/complexcomponent.h"
 #include "document/ansipath.h"
+#include "document/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
@@ -17,10 +18,9 @@
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
-#include "fileformat/circuitreader.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 
 namespace {
 
@@ -73,12 +73,7 @@ void CTestTableCommands::Message(const QString& text) const {
 }
 
 std::unique_ptr<CComponent> CTestTableCommands::CopyOfCircuit() const {
-    CCircuitReader reader(DocumentToXml(m_pView->GetDocument()->GetRoot()));
-    if (!reader.ReadPrologue())
-        return nullptr;
-    std::unique_ptr<CComponent> copy = reader.ReadRoot();
-    reader.ResolveLinks();
-    return copy;
+    return ReadCircuit(DocumentToXml(m_pView->GetDocument()->GetRoot())).root;
 }
 
 bool CTestTableCommands::TestWith(const QString& path) {

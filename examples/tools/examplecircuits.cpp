@@ -9,7 +9,7 @@
 #include "components/sequentialdevice.h"
 #include "examples/tools/examplebuilder.h"
 #include "examples/tools/sevensegmentdecoder.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 
 namespace {
 

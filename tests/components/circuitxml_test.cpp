@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
@@ -11,8 +12,7 @@
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
 #include "devicetesting.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
@@ -19,11 +20,10 @@
 #include "document/documentui.h"
 #include "document/tavexdoc.h"
 #include "examples/tools/examplecircuits.h"
-#include "fileformat/circuitreader.h"
 #include "fileformat/textfile.h"
-#include "fileformat/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 

@@ -3,16 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+#include "document/readcircuit.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 
 // Small circuits built the way the editor builds them, for the file format tests.
 namespace circuit {
@@ -72,28 +73,16 @@ inline CComplexComponent* AddInverterIc(CComponent* parent, int x, int y) {
     return ic;
 }
 
-struct ReadResult {
-    std::unique_ptr<CComponent> root;
-    std::string errors;
-};
+using ReadResult = CReadCircuitResult;
 
-// Reads text as the editor opens a document: the prologue first, links resolved last.
-inline ReadResult ReadDocumentText(const std::string& text) {
-    CCircuitReader reader(text);
-    if (!reader.ReadPrologue()) {
-        return {};
-    }
-    ReadResult result{reader.ReadRoot(), reader.GetErrors()};
-    reader.ResolveLinks();
-    return result;
+// Reads text as the editor opens a document (a file with prologue, links resolved).
+inline CReadCircuitResult ReadDocumentText(const std::string& text) {
+    return ReadCircuit(text);
 }
 
 // Reads text as the editor pastes: the outermost element directly, without prologue.
-inline ReadResult ReadClipboardText(const std::string& text) {
-    CCircuitReader reader(text);
-    ReadResult result{reader.ReadRoot(), reader.GetErrors()};
-    reader.ResolveLinks();
-    return result;
+inline CReadCircuitResult ReadClipboardText(const std::string& text) {
+    return ReadCircuit(text, ECircuitText::Clipboard);
 }
 
 }  // namespace circuit

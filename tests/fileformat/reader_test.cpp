@@ -462,3 +462,52 @@ TEST(CircuitReaderRobustness, DeepNestingIsCutOffWithOneMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// `depth` nested ICs, the innermost holding a gate, then an LED at the top level.
+std::string NestedIcsThenLed(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += "<component type=\"complex\" position=\"0,0\" size=\"0,0\" status=\"compact\" id=\"" +
+                std::string(i == 0 ? "#0" : "") + "\">\n  <ports>\n  </ports>\n";
+    }
+    text +=
+        "<component type=\"not\" position=\"0,0\" size=\"30,20\" status=\"compact\" id=\"#1\">\n"
+        "  <ports>\n  </ports>\n</component>\n";
+    for (int i = 0; i < depth; ++i) {
+        text += "</component>\n";
+    }
+    return Document(text +
+                    "  <component type=\"led\" position=\"240,40\" size=\"20,20\" "
+                    "status=\"compact\" name=\"L\" id=\"#5\">\n   <ports>\n   </ports>\n"
+                    "  </component>\n");
+}
+
+TEST(CircuitReaderRobustness, IcNestedTooDeepLosesOnlyItsOwnSubtree) {
+    for (const int depth : {CCircuitReader::MAX_NESTING, CCircuitReader::MAX_NESTING + 1,
+                            CCircuitReader::MAX_NESTING + 40}) {
+        SCOPED_TRACE(depth);
+        const ReadResult result = ReadDocumentText(NestedIcsThenLed(depth));
+        ASSERT_TRUE(result.root);
+        ASSERT_EQ(result.root->m_children.size(), 2u) << result.errors;
+        EXPECT_NE(dynamic_cast<CComplexComponent*>(result.root->m_children[0]), nullptr);
+        auto* led = dynamic_cast<CIoDevice*>(result.root->m_children[1]);
+        ASSERT_NE(led, nullptr);
+        EXPECT_EQ(led->GetName(), "L");
+        // The root's own children are level 1, so MAX_NESTING ICs fit below the root.
+        int levels = 0;
+        for (CComponent* c = result.root->m_children[0];
+             dynamic_cast<CComplexComponent*>(c) != nullptr && !c->m_children.empty();
+             c = c->m_children.front()) {
+            ++levels;
+        }
+        const bool cut = depth > CCircuitReader::MAX_NESTING;
+        EXPECT_EQ(levels, cut ? CCircuitReader::MAX_NESTING - 1 : depth) << result.errors;
+        EXPECT_EQ(result.errors.find("IC zu tief verschachtelt") != std::string::npos, cut);
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), cut ? 1 : 0)
+            << result.errors;
+    }
+}
+
+}  // namespace

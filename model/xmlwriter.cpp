@@ -1,4 +1,4 @@
-#include "fileformat/xmlwriter.h"
+#include "model/xmlwriter.h"
 
 #include <charconv>
 

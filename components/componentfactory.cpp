@@ -1,10 +1,10 @@
 // The dispatch from a child element's type keyword to the reading constructor of its class.
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "fileformat/circuitreader.h"
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     std::string type;
@@ -34,6 +34,9 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
             m_bNestingReported = true;
             AddError("IC zu tief verschachtelt, wird ausgelassen");
         }
+        SkipPastTagEnd();
+        SkipElementContent();
+        return nullptr;
     }
     SkipPastTagEnd();
     return nullptr;

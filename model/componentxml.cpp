@@ -1,11 +1,9 @@
-// The port list of every component class, written and read here beside the rest of the
-// file format.
-#include "fileformat/circuitreader.h"
-#include "fileformat/xmlwriter.h"
+// The port list of every component class as the file format writes it.
 #include "model/component.h"
 #include "model/idmap.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 
 namespace {
 
@@ -65,8 +63,4 @@ std::string CComponent::PortsToXml(CIdMap* map, int depth) {
     text += indent;
     text += "</ports>\n";
     return text;
-}
-
-void CComponent::ReadPorts(CCircuitReader* reader) {
-    reader->ReadPortList(this);
 }

@@ -1,0 +1,237 @@
+#include "components/circuitreader.h"
+
+#include "components/iodevice.h"
+#include "model/component.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+
+CCircuitReader::CCircuitReader(std::string text) : CCircuitScanner(std::move(text)) {}
+
+bool CCircuitReader::ReadPrologue() {
+    return ReadTag() == ETag::Declaration && ReadTag() == ETag::DocumentType &&
+           ReadTag() == ETag::ComponentStart;
+}
+
+CComponentFrame CCircuitReader::ReadFrame() {
+    CComponentFrame frame;
+    for (;;) {
+        switch (ReadAttributeName()) {
+            case EAttribute::EndOfStartTag:
+            case EAttribute::EndOfEmptyElement:
+                frame.rotation = 0;
+                Advance();
+                return frame;
+            case EAttribute::EndOfText:
+                return frame;
+            case EAttribute::Position: {
+                const CPoint position = ReadPosition();
+                frame.x = position.x;
+                frame.y = position.y;
+                break;
+            }
+            case EAttribute::Size: {
+                const CSize size = ReadSize();
+                frame.width = size.cx;
+                frame.height = size.cy;
+                break;
+            }
+            case EAttribute::Status:
+                frame.status = ReadStatus();
+                break;
+            case EAttribute::Id:
+                frame.id = ReadString();
+                break;
+            case EAttribute::Name:
+                frame.name = ReadString();
+                break;
+            case EAttribute::Link:
+                frame.link = ReadString();
+                break;
+            case EAttribute::Type:
+            case EAttribute::Unrecognised:
+                SkipToBlankOrTagEnd();
+                break;
+            default:
+                // Not a frame attribute: its "=" is reported by the next name and skipped.
+                break;
+        }
+    }
+}
+
+void CCircuitReader::ReadContent(CComponent* component, const std::function<void()>& onDataStart,
+                                 const std::function<void()>& onComponentStart) {
+    for (;;) {
+        switch (ReadTag()) {
+            case ETag::PortsStart: {
+                SkipPastTagEnd();
+                // The root's level is the document itself, and a label is text only.
+                const auto* device = dynamic_cast<const CIoDevice*>(component);
+                ReadPortList(component, component->m_pParent != nullptr &&
+                                            (device == nullptr || device->m_nKind != DEVICE_LABEL));
+                break;
+            }
+            case ETag::DataStart:
+                if (onDataStart) {
+                    SkipPastTagEnd();
+                    onDataStart();
+                }
+                break;
+            case ETag::ComponentStart:
+                if (onComponentStart) {
+                    onComponentStart();
+                }
+                break;
+            case ETag::ComponentEnd:
+                SkipPastTagEnd();
+                return;
+            case ETag::EndOfText:
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+void CCircuitReader::SkipElementContent() {
+    // Counting instead of recursing: the element skipped is one nested too deep already.
+    for (long depth = 0;;) {
+        switch (ReadTag()) {
+            case ETag::ComponentStart:
+                ++depth;
+                SkipPastTagEnd();
+                break;
+            case ETag::ComponentEnd:
+                SkipPastTagEnd();
+                if (depth-- == 0) {
+                    return;
+                }
+                break;
+            case ETag::EndOfText:
+                return;
+            case ETag::MissingOpen:
+                break;
+            default:
+                SkipPastTagEnd();
+                break;
+        }
+    }
+}
+
+void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
+    SkipWhitespace();
+    for (ETag tag = ReadTag(); tag != ETag::PortsEnd; tag = ReadTag()) {
+        if (tag == ETag::EndOfText) {
+            return;
+        }
+        if (tag == ETag::Port) {
+            std::string type, id, link, name;
+            CPortLocation location;
+            bool located = false;
+            bool negated = false;
+            EAttribute attribute = ReadAttributeName();
+            if (attribute == EAttribute::Type) {
+                type = ReadString();
+                attribute = ReadAttributeName();
+            }
+            for (; attribute != EAttribute::EndOfStartTag &&
+                   attribute != EAttribute::EndOfEmptyElement && attribute != EAttribute::EndOfText;
+                 attribute = ReadAttributeName()) {
+                switch (attribute) {
+                    case EAttribute::Location: {
+                        const CPortLocation read = ReadLocation();
+                        if (!located) {
+                            location = read;
+                            located = true;
+                        }
+                        break;
+                    }
+                    case EAttribute::Id:
+                        id = ReadString();
+                        break;
+                    case EAttribute::Link:
+                        link = ReadString();
+                        break;
+                    case EAttribute::Name:
+                        name = ReadString();
+                        break;
+                    case EAttribute::Negat:
+                        negated = true;
+                        break;
+                    case EAttribute::Unrecognised:
+                        SkipToBlankOrTagEnd();
+                        break;
+                    default:
+                        break;
+                }
+            }
+            SkipPastTagEnd();
+            if (!keep) {
+                if (type == "input" || type == "output") {
+                    AddError("Port ohne Platz im Bauteil, wird ausgelassen");
+                }
+            } else if (type == "input") {
+                auto* port = new CInputPort(owner, location, name);
+                port->m_bNegated = negated;
+                port->m_strId = id;
+                owner->m_inputs.push_back(port);
+                Register(id, port);
+                if (!link.empty()) {
+                    m_links.AddPendingInputPortLink(link, port);
+                }
+            } else if (type == "output") {
+                auto* port = new COutputPort(owner, location, name);
+                port->m_bNegated = negated;
+                port->m_strId = id;
+                owner->m_outputs.push_back(port);
+                Register(id, port);
+                if (!link.empty()) {
+                    m_links.AddPendingOutputPortLink(link, port, GetPlace());
+                }
+            }
+        } else if (tag != ETag::MissingOpen) {
+            SkipPastTagEnd();
+            AddError("Kein Port erkannt, tag wird ausgelassen");
+        }
+    }
+    SkipPastTagEnd();
+}
+
+void CCircuitReader::ReadSegments(const std::function<void(CPoint p, CPoint q)>& addSegment) {
+    static const char kSkipped[] = "Kein wire erkannt, tag wird ausgelassen";
+    SkipWhitespace();
+    for (ETag tag = ReadTag(); tag != ETag::DataEnd; tag = ReadTag()) {
+        if (tag == ETag::EndOfText) {
+            return;
+        }
+        if (tag == ETag::Segment) {
+            CPoint p, q;
+            bool hasP = false;
+            bool hasQ = false;
+            for (EAttribute attribute = ReadAttributeName();
+                 attribute != EAttribute::EndOfStartTag &&
+                 attribute != EAttribute::EndOfEmptyElement && attribute != EAttribute::EndOfText;
+                 attribute = ReadAttributeName()) {
+                if (attribute == EAttribute::P) {
+                    p = ReadPosition();
+                    hasP = true;
+                } else if (attribute == EAttribute::Q) {
+                    q = ReadPosition();
+                    hasQ = true;
+                } else if (attribute == EAttribute::Unrecognised) {
+                    SkipToBlankOrTagEnd();
+                }
+            }
+            SkipPastTagEnd();
+            if (hasP && hasQ) {
+                addSegment(p, q);
+            } else {
+                // A segment with one end would run to an invented point; it is left out.
+                AddError(kSkipped);
+            }
+        } else if (tag != ETag::MissingOpen) {
+            SkipPastTagEnd();
+            AddError(kSkipped);
+        }
+    }
+    SkipPastTagEnd();
+}

@@ -1,0 +1,101 @@
+#include "components/wirepieceindex.h"
+
+#include <algorithm>
+
+#include "components/wirenode.h"
+#include "components/wirepiece.h"
+#include "components/wiresegment.h"
+#include "model/hittest.h"
+
+namespace {
+
+constexpr int CELL_SHIFT = 5;  // level 0 cells are 32 units wide
+constexpr int LEVELS = 32;     // enough for boxes as wide as the whole int range
+
+}  // namespace
+
+std::uint64_t CWirePieceIndex::CellKey(int level, std::int64_t cx, std::int64_t cy) {
+    // Cell numbers stay below 2^28 in size at every level, so they pack with the level.
+    const auto ux = static_cast<std::uint64_t>(cx) & 0x0FFFFFFFu;
+    const auto uy = static_cast<std::uint64_t>(cy) & 0x0FFFFFFFu;
+    return (static_cast<std::uint64_t>(level) << 56) | (ux << 28) | uy;
+}
+
+void CWirePieceIndex::Insert(std::uint32_t order) {
+    CWirePiece* piece = m_pieces[order];
+    // A box around everything the piece's hit test can take.
+    Box box{};
+    if (piece->GetPieceKind() == PIECE_NODE) {
+        const auto* node = static_cast<const CWireNode*>(piece);
+        box = {std::int64_t{node->x} - 4, std::int64_t{node->y} - 4, std::int64_t{node->x} + 4,
+               std::int64_t{node->y} + 4};
+    } else if (piece->GetPieceKind() == PIECE_SEGMENT) {
+        const auto* segment = static_cast<const CWireSegment*>(piece);
+        const CWireNode* a = segment->m_pFirst;
+        const CWireNode* b = segment->m_pSecond;
+        box = {std::int64_t{std::min(a->x, b->x)} - 4, std::int64_t{std::min(a->y, b->y)} - 4,
+               std::int64_t{std::max(a->x, b->x)} + 4, std::int64_t{std::max(a->y, b->y)} + 4};
+    } else {
+        return;
+    }
+    int level = 0;
+    int shift = CELL_SHIFT;
+    while (((box.right >> shift) - (box.left >> shift) > 1 ||
+            (box.bottom >> shift) - (box.top >> shift) > 1) &&
+           level + 1 < LEVELS) {
+        ++level;
+        ++shift;
+    }
+    m_levels |= 1u << level;
+    for (std::int64_t cx = box.left >> shift; cx <= box.right >> shift; ++cx) {
+        for (std::int64_t cy = box.top >> shift; cy <= box.bottom >> shift; ++cy) {
+            m_cells[CellKey(level, cx, cy)].push_back(order);
+        }
+    }
+}
+
+void CWirePieceIndex::Add(CWirePiece* piece) {
+    m_pieces.push_back(piece);
+    if (m_pieces.size() == SMALL_WIRE) {
+        for (std::uint32_t order = 0; order < SMALL_WIRE; ++order) {
+            Insert(order);
+        }
+    } else if (m_pieces.size() > SMALL_WIRE) {
+        Insert(static_cast<std::uint32_t>(m_pieces.size() - 1));
+    }
+}
+
+CWirePiece* CWirePieceIndex::FindHit(int x, int y) const {
+    CHitTest hit(x, y);
+    if (m_pieces.size() < SMALL_WIRE) {
+        for (CWirePiece* piece : m_pieces) {
+            if (piece->HitTest(&hit)) {
+                return piece;
+            }
+        }
+        return nullptr;
+    }
+    // Each cell lists its pieces in the order they were added, so its first hit is its best.
+    std::uint32_t best = UINT32_MAX;
+    for (int level = 0; level < LEVELS; ++level) {
+        if ((m_levels & (1u << level)) == 0) {
+            continue;
+        }
+        const int shift = CELL_SHIFT + level;
+        const auto found =
+            m_cells.find(CellKey(level, std::int64_t{x} >> shift, std::int64_t{y} >> shift));
+        if (found == m_cells.end()) {
+            continue;
+        }
+        for (const std::uint32_t order : found->second) {
+            if (order >= best) {
+                break;
+            }
+            if (m_pieces[order]->HitTest(&hit)) {
+                best = order;
+                break;
+            }
+        }
+    }
+    return best == UINT32_MAX ? nullptr : m_pieces[best];
+}

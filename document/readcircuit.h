@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CComplexComponent;
+
+// What reading a circuit's text gave: the outermost complex component with every link made,
+// and one line per problem ("Line:..." with CR LF, empty when none). The root is null only
+// when the text is no circuit file.
+struct CReadCircuitResult {
+    std::unique_ptr<CComplexComponent> root;
+    std::string errors;
+
+    CReadCircuitResult();
+    CReadCircuitResult(CReadCircuitResult&&) noexcept;
+    CReadCircuitResult& operator=(CReadCircuitResult&&) noexcept;
+    ~CReadCircuitResult();
+};
+
+// How the text begins: a document or IC file with its prologue, or clipboard text that
+// starts directly with the outermost element.
+enum class ECircuitText { File, Clipboard };
+
+// Reads a whole circuit: prologue (for files), elements, then the links.
+CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind = ECircuitText::File);

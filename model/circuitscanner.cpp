@@ -1,0 +1,373 @@
+#include "model/circuitscanner.h"
+
+#include <climits>
+#include <cstdio>
+#include <string_view>
+
+#include "model/componentframe.h"
+
+namespace {
+
+bool IsWhitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// The decimal number at the start of `text`: white space, an optional sign, the digits;
+// whatever follows is ignored, no digits give 0. Values beyond int are clamped.
+int LeadingInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() &&
+           (IsWhitespace(text[i]) || text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT_MAX) {
+        value = INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+int SideFromName(std::string_view name) {
+    if (name == "right") {
+        return SIDE_RIGHT;
+    }
+    if (name == "bottom") {
+        return SIDE_BOTTOM;
+    }
+    if (name == "left") {
+        return SIDE_LEFT;
+    }
+    return SIDE_TOP;
+}
+
+}  // namespace
+
+CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
+
+char CCircuitScanner::At(int position) const {
+    return position >= 0 && position < static_cast<int>(m_strText.size()) ? m_strText[position]
+                                                                          : '\0';
+}
+
+void CCircuitScanner::Advance() {
+    if (AtEnd()) {
+        return;
+    }
+    if (m_strText[m_nPosition] == '\n') {
+        ++m_nLine;
+    }
+    ++m_nPosition;
+}
+
+void CCircuitScanner::JumpTo(int position) {
+    const int size = static_cast<int>(m_strText.size());
+    m_nPosition = position < size ? position : size;
+}
+
+void CCircuitScanner::SkipWhitespace() {
+    while (!AtEnd() && IsWhitespace(Current())) {
+        Advance();
+    }
+}
+
+void CCircuitScanner::SkipPastTagEnd() {
+    while (!AtEnd() && Current() != '>') {
+        Advance();
+    }
+    Advance();
+}
+
+void CCircuitScanner::SkipToBlankOrTagEnd() {
+    while (!AtEnd() && !IsWhitespace(Current()) && Current() != '>') {
+        Advance();
+    }
+}
+
+void CCircuitScanner::AddError(const std::string& message) {
+    AddErrorAt(message, {m_nLine, m_nPosition});
+}
+
+void CCircuitScanner::AddErrorAt(const std::string& message, CTextPlace place) {
+    // A control character (a line feed, the end of the text) would break the one-line form.
+    const unsigned char current = static_cast<unsigned char>(At(place.position));
+    const char shown = current < 0x20 ? ' ' : static_cast<char>(current);
+    char number[16];
+    std::snprintf(number, sizeof number, "%.3d", place.line);
+    m_strErrors += "Line:";
+    m_strErrors += number;
+    m_strErrors += " " + message + " (";
+    m_strErrors += shown;
+    m_strErrors += ")";
+    std::snprintf(number, sizeof number, "%.3d", place.position);
+    m_strErrors += " Now:";
+    m_strErrors += number;
+    m_strErrors += " \r\n";
+}
+
+void CCircuitScanner::ReportEndOfText() {
+    if (!m_bEndReported) {
+        m_bEndReported = true;
+        AddError("Unerwartetes Ende des Textes");
+    }
+}
+
+ETag CCircuitScanner::ReadTag() {
+    SkipWhitespace();
+    if (AtEnd()) {
+        ReportEndOfText();
+        return ETag::EndOfText;
+    }
+    if (Current() != '<') {
+        AddError("Es wird ein '<'-Tag erwartet");
+        // Moving on to the next tag reports a stretch of stray text once.
+        while (!AtEnd() && Current() != '<') {
+            Advance();
+        }
+        return ETag::MissingOpen;
+    }
+    Advance();
+    const int f = m_nPosition;
+    switch (At(f)) {
+        case 'c':
+            JumpTo(f + 9);
+            return At(f + 9) == ' ' ? ETag::ComponentStart : ETag::Unrecognised;
+        case 'p':
+            JumpTo(f + 4);
+            return At(f + 4) == 's' ? ETag::PortsStart : ETag::Port;
+        case 'd':
+            JumpTo(f + 3);
+            return At(f + 3) == 'a' ? ETag::DataStart : ETag::Unrecognised;
+        case 'w':
+            JumpTo(f + 4);
+            return At(f + 4) == ' ' ? ETag::Segment : ETag::Unrecognised;
+        case '/':
+            JumpTo(f + 1);
+            switch (At(f + 1)) {
+                case 'c':
+                    return ETag::ComponentEnd;
+                case 'p':
+                    return ETag::PortsEnd;
+                case 'd':
+                    return ETag::DataEnd;
+                default:
+                    return ETag::Unrecognised;
+            }
+        case '?':
+            for (int i = 0; i < 3; ++i) {
+                if (At(f + 1 + i) != "xml"[i]) {
+                    JumpTo(f + 1 + i);
+                    return ETag::Unrecognised;
+                }
+            }
+            JumpTo(f + 3);
+            SkipPastTagEnd();
+            return ETag::Declaration;
+        case '!':
+            for (int i = 0; i < 3; ++i) {
+                if (At(f + 1 + i) != "DOC"[i]) {
+                    JumpTo(f + 1 + i);
+                    return ETag::Unrecognised;
+                }
+            }
+            // The document type name starts 8 after the "D".
+            JumpTo(f + 9);
+            if (At(f + 9) != 't' || At(f + 10) != 'a') {
+                return ETag::Unrecognised;
+            }
+            SkipPastTagEnd();
+            return ETag::DocumentType;
+        default:
+            return ETag::Unrecognised;
+    }
+}
+
+EAttribute CCircuitScanner::ReadAttributeName() {
+    SkipWhitespace();
+    if (AtEnd()) {
+        ReportEndOfText();
+        return EAttribute::EndOfText;
+    }
+    const int s = m_nPosition;
+    // A recognised name leaves the position on the character checked; a mismatch after a
+    // known first letter leaves it unchanged, so the caller's skip moves on from there.
+    auto check = [this](int position, char wanted, EAttribute result) {
+        if (At(position) != wanted) {
+            return EAttribute::Unrecognised;
+        }
+        JumpTo(position);
+        return result;
+    };
+    switch (At(s)) {
+        case 's':
+            if (At(s + 1) == 'i') {
+                return check(s + 4, '=', EAttribute::Size);
+            }
+            if (At(s + 1) == 't') {
+                return check(s + 6, '=', EAttribute::Status);
+            }
+            return EAttribute::Unrecognised;
+        case 'p':
+            if (At(s + 1) == '=') {
+                return check(s + 1, '=', EAttribute::P);
+            }
+            return check(s + 8, '=', EAttribute::Position);
+        case 'n':
+            if (At(s + 1) == 'e') {
+                return check(s + 5, ' ', EAttribute::Negat);
+            }
+            if (At(s + 1) == 'a') {
+                return check(s + 4, '=', EAttribute::Name);
+            }
+            return EAttribute::Unrecognised;
+        case 'q':
+            return check(s + 1, '=', EAttribute::Q);
+        case 'l':
+            if (At(s + 1) == 'o' && At(s + 2) == 'c') {
+                return check(s + 8, '=', EAttribute::Location);
+            }
+            if (At(s + 1) == 'o' && At(s + 2) == 'w') {
+                return check(s + 3, '=', EAttribute::Low);
+            }
+            if (At(s + 1) == 'i') {
+                return check(s + 4, '=', EAttribute::Link);
+            }
+            return EAttribute::Unrecognised;
+        case 'i':
+            return check(s + 2, '=', EAttribute::Id);
+        case 't':
+            return check(s + 4, '=', EAttribute::Type);
+        case 'h':
+            return check(s + 4, '=', EAttribute::High);
+        case '>':
+            return EAttribute::EndOfStartTag;
+        case '/':
+            return check(s + 1, '>', EAttribute::EndOfEmptyElement);
+        default:
+            AddError("Unbekanntes Tag");
+            return EAttribute::Unrecognised;
+    }
+}
+
+bool CCircuitScanner::EnterValue() {
+    if (Current() != '=' || At(m_nPosition + 1) != '"') {
+        return false;
+    }
+    Advance();
+    Advance();
+    return true;
+}
+
+std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) {
+    // A view into the text: values are read without building a string character by character.
+    const char* const begin = m_strText.data() + m_nPosition;
+    const char* const end = m_strText.data() + m_strText.size();
+    const char* p = begin;
+    while (p < end && *p != '"' && *p != stop) {
+        m_nLine += *p == '\n';
+        ++p;
+    }
+    m_nPosition = static_cast<int>(p - m_strText.data());
+    *stoppedOnStop = p < end && *p == stop;
+    return {begin, static_cast<std::size_t>(p - begin)};
+}
+
+std::string CCircuitScanner::ReadString() {
+    EnterValue();
+    bool unused = false;
+    std::string value(ReadValueUpTo('"', &unused));
+    Advance();
+    return value;
+}
+
+int CCircuitScanner::ReadInt() {
+    if (!EnterValue()) {
+        AddError("Integer konnte nicht gelesen werden");
+        return 0;
+    }
+    bool unused = false;
+    const int value = LeadingInt(ReadValueUpTo('"', &unused));
+    Advance();
+    return value;
+}
+
+CPoint CCircuitScanner::ReadPosition() {
+    static const char kMessage[] = "Positition konnte nicht gelesen werden";
+    if (!EnterValue()) {
+        AddError(kMessage);
+        return {};
+    }
+    bool onComma = false;
+    const std::string_view first = ReadValueUpTo(',', &onComma);
+    if (!onComma) {
+        if (!AtEnd()) {
+            AddError(kMessage);
+        }
+        return {};
+    }
+    Advance();
+    const std::string_view second = ReadValueUpTo('"', &onComma);
+    Advance();
+    return {LeadingInt(first), LeadingInt(second)};
+}
+
+CSize CCircuitScanner::ReadSize() {
+    if (!EnterValue()) {
+        AddError("Size konnte nicht gelesen werden");
+        return {};
+    }
+    bool onComma = false;
+    const std::string_view first = ReadValueUpTo(',', &onComma);
+    if (!onComma) {
+        return {};
+    }
+    Advance();
+    const std::string_view second = ReadValueUpTo('"', &onComma);
+    Advance();
+    return {LeadingInt(first), LeadingInt(second)};
+}
+
+CPortLocation CCircuitScanner::ReadLocation() {
+    const CPortLocation failure{SIDE_TOP, -1};
+    if (!EnterValue()) {
+        AddError("Location konnte nicht gelesen werden");
+        return failure;
+    }
+    bool onComma = false;
+    const std::string_view side = ReadValueUpTo(',', &onComma);
+    if (!onComma) {
+        return failure;
+    }
+    Advance();
+    const std::string_view index = ReadValueUpTo('"', &onComma);
+    Advance();
+    return {SideFromName(side), LeadingInt(index)};
+}
+
+int CCircuitScanner::ReadStatus() {
+    const std::string value = ReadString();
+    if (value == "compact") {
+        return STATUS_COMPACT;
+    }
+    if (value == "visible") {
+        return STATUS_VISIBLE;
+    }
+    if (value == "invisible") {
+        return STATUS_INVISIBLE;
+    }
+    AddError("nicht erkanner Status");
+    return STATUS_INVISIBLE;
+}

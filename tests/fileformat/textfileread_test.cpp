@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fileformat/textfile.h"
+
+namespace {
+
+class TextFileRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("quarn-textfileread-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(TextFileRead, ReadsOnlyRegularFilesAndTurnsCrLfIntoLf) {
+    const std::filesystem::path plain = m_dir / "plain.tvx";
+    std::ofstream(plain, std::ios::binary) << "a\r\nb\rc\n\r";
+    const std::filesystem::path fifo = m_dir / "pipe.tvx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string text = "unchanged";
+    EXPECT_TRUE(ReadTextFile(plain.string(), text));
+    EXPECT_EQ(text, "a\nb\rc\n\r");
+    // A CR LF split by the pieces the file is read in (1 MiB) is still one line end.
+    const std::string head((std::size_t{1} << 20) - 1, 'x');
+    std::ofstream(plain, std::ios::binary | std::ios::trunc) << head << "\r\nend\r";
+    EXPECT_TRUE(ReadTextFile(plain.string(), text));
+    EXPECT_EQ(text, head + "\nend\r");
+    // None of these may hang or exhaust memory; each leaves the text alone.
+    for (const std::string& path :
+         {std::string("/dev/zero"), fifo.string(), m_dir.string(), (m_dir / "none").string()}) {
+        SCOPED_TRACE(path);
+        text = "unchanged";
+        EXPECT_FALSE(ReadTextFile(path, text));
+        EXPECT_EQ(text, "unchanged");
+    }
+}
+
+TEST_F(TextFileRead, RefusesFilesLargerThanTheBound) {
+    const std::filesystem::path large = m_dir / "large.tvx";
+    std::ofstream(large, std::ios::binary) << "x";
+    // A sparse file: the size is there without the disk space.
+    std::filesystem::resize_file(large, MAX_TEXT_FILE_BYTES + 1);
+    std::string text;
+    EXPECT_FALSE(ReadTextFile(large.string(), text));
+}
+
+}  // namespace
