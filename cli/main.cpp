@@ -73,6 +73,7 @@ const char kHelp[] =
     "      bleibt unverändert) oder Bild zu groß\n"
     "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
     "  7   eine Zeile der Testtabelle nicht bestanden\n"
+    "  8   wave: unbekannte oder nicht darstellbare Kennung bei --probe\n"
     "  64  falscher Aufruf\n";
 
 int Check(const std::vector<std::string>& args) {

@@ -122,12 +122,12 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
     for (const std::string& id : options.probes) {
         CComponent* probe = Find(root, id);
         if (probe == nullptr) {
-            return EXIT_UNKNOWN_ID;
+            return EXIT_UNKNOWN_PROBE;
         }
         if (!CWaveProbe::CanProbe(probe)) {
             std::cerr << "tavsim: Das Bauteil " << id
                       << " kann nicht im Zeitdiagramm gezeigt werden.\n";
-            return EXIT_UNKNOWN_ID;
+            return EXIT_UNKNOWN_PROBE;
         }
         probes.push_back(probe);
     }
