@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize fuzz bench format format-check medium
+.PHONY: all deps configure build run test sanitize fuzz bench bench-peers format format-check medium
 
 all: build
 
@@ -47,6 +47,12 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
+
+# tavsim against Icarus Verilog on the same gate netlists; the peer simulator is installed by
+# the benchmark's own script, not by deps.
+bench-peers: build
+	bash bench/peers/install-deps
+	bench/peers/run --build $(BUILD) --jobs $(JOBS)
 
 # clang-format over the tracked C++ sources; format-check only lists what would change.
 format: deps
