@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "document/circuitdump.h"
-#include "document/simulationclick.h"
 #include "cli/commandsupport.h"
 #include "cli/pictureexport.h"
 #include "cli/tablecommand.h"
@@ -18,10 +16,12 @@
 #include "cli/vcdportsampler.h"
 #include "cli/wavecommand.h"
 #include "components/complexcomponent.h"
+#include "document/circuitdump.h"
+#include "document/simulationclick.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "model/xmlwriter.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 #include "sim/simulator.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "components/circuitreader.h"
 #include "model/commandids.h"
-#include "model/xmlwriter.h"
 #include "model/component.h"
+#include "model/xmlwriter.h"
 #include "sim/simulator.h"
 
 namespace {
