@@ -310,10 +310,10 @@ int Command(int argc, char** argv) {
         return Export(args, argc, argv);
     }
     if (command == "test") {
-        return TestCommand(args, Load, Usage);
+        return TestCommand(args);
     }
     if (command == "table") {
-        return TableCommand(args, Load, Usage);
+        return TableCommand(args);
     }
     if (command == "wave") {
         return Wave(args, argc, argv);
