@@ -317,7 +317,11 @@ std::optional<QString> CInstallation::CopyFiles(CInstallObserver& observer) {
     if (auto problem = CopyHelp(observer)) {
         return problem;
     }
-    return CopyMatching(QStringLiteral("*.ic"), QString(), observer);
+    if (auto problem = CopyMatching(QStringLiteral("*.ic"), QString(), observer)) {
+        return problem;
+    }
+    // The examples' test tables go beside them.
+    return CopyMatching(QStringLiteral("*.tvt"), QString(), observer);
 }
 
 std::optional<QString> CInstallation::CreateStartMenu() {
