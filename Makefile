@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize fuzz bench bench-peers format medium
+.PHONY: all deps configure build run test sanitize fuzz bench bench-peers format format-check medium
 
 all: build
 
@@ -54,5 +54,9 @@ bench-peers: build
 	bash bench/peers/install-deps
 	bench/peers/run --build $(BUILD) --jobs $(JOBS)
 
-format:
+# clang-format over the tracked C++ sources; format-check only lists what would change.
+format: deps
+	bash scripts/format
+
+format-check: deps
 	bash scripts/format --check

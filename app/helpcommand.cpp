@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/settingsstore.h"
+#include "document/settingsstore.h"
 
 std::optional<std::string> HelpDocumentPath(CSettingsStore& store) {
     store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex");

@@ -5,10 +5,10 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/simimage.h"
 #include "components/wire.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 #include "sim/simulator.h"
 
 // A clock and a row of not gates on one level; `wired` joins neighbours by one-segment wires,

@@ -15,12 +15,12 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 #include "model/xmlwriter.h"
 
 // Live and peak heap bytes of the process, for the memory figure of the read.

@@ -5,8 +5,8 @@
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
-#include "editor/editaction.h"
-#include "editor/edithistory.h"
+#include "document/editaction.h"
+#include "document/edithistory.h"
 
 namespace {
 
@@ -34,6 +34,20 @@ void PerAction(benchmark::State& state, int actions) {
     state.counters["per_action"] = benchmark::Counter(
         static_cast<double>(actions),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Records ACTIONS actions, the i-th made by make(i), then undoes and redoes every one.
+template <class Make>
+void RecordUndoRedo(CEditHistory& history, Make make) {
+    for (int i = 0; i < ACTIONS; ++i) {
+        history.Record(make(i));
+    }
+    for (int i = 0; i < ACTIONS; ++i) {
+        history.Undo();
+    }
+    for (int i = 0; i < ACTIONS; ++i) {
+        history.Redo();
+    }
 }
 
 // Select all and delete on a level of n components, k = n.
@@ -114,15 +128,9 @@ void BM_InsertsRecordUndoRedo(benchmark::State& state) {
         level->m_children.reserve(ACTIONS);
         auto history = std::make_unique<CEditHistory>(level.get());
         state.ResumeTiming();
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Record(CEditAction::InsertGate(GATE_AND, {10 * (i % 1000), 10 * (i / 1000)}));
-        }
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Undo();
-        }
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Redo();
-        }
+        RecordUndoRedo(*history, [](int i) {
+            return CEditAction::InsertGate(GATE_AND, {10 * (i % 1000), 10 * (i / 1000)});
+        });
         state.PauseTiming();
         history.reset();
         level.reset();
@@ -140,15 +148,8 @@ void BM_DeletesRecordUndoRedo(benchmark::State& state) {
         auto history = std::make_unique<CEditHistory>(level.get());
         const std::vector<CComponent*> order = level->m_children;
         state.ResumeTiming();
-        for (int i = ACTIONS - 1; i >= 0; --i) {
-            history->Record(CEditAction::Delete(order[i]));
-        }
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Undo();
-        }
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Redo();
-        }
+        RecordUndoRedo(*history,
+                       [&order](int i) { return CEditAction::Delete(order[ACTIONS - 1 - i]); });
         state.PauseTiming();
         history.reset();
         level.reset();
@@ -167,15 +168,9 @@ void BM_MovesRecordUndoRedo(benchmark::State& state) {
         state.PauseTiming();
         auto history = std::make_unique<CEditHistory>(level.get());
         state.ResumeTiming();
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Record(CEditAction::MoveGroup(selection.get(), -10, 0));
-        }
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Undo();
-        }
-        for (int i = 0; i < ACTIONS; ++i) {
-            history->Redo();
-        }
+        RecordUndoRedo(*history, [&selection](int) {
+            return CEditAction::MoveGroup(selection.get(), -10, 0);
+        });
         state.PauseTiming();
         history.reset();
         state.ResumeTiming();

@@ -5,11 +5,11 @@
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
+#include "components/rebuildconnections.h"
 #include "components/simimage.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 
 namespace {
 

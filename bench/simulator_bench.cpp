@@ -10,9 +10,9 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 #include "sim/simulator.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "components/circuitreader.h"
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
-#include "components/circuitreader.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
 

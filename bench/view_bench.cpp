@@ -5,15 +5,16 @@
 #include <QPainter>
 #include <memory>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
-#include "editor/edithistory.h"
+#include "document/edithistory.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
+#include "draw/offscreendc.h"
 #include "editor/levelindex.h"
-#include "editor/offscreendc.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/qt/tavexviewwidget.h"
@@ -21,7 +22,6 @@
 #include "editor/viewpainter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "document/circuitdump.h"
-#include "document/simulationclick.h"
 #include "cli/commandsupport.h"
 #include "cli/pictureexport.h"
 #include "cli/tablecommand.h"
@@ -19,10 +17,12 @@
 #include "cli/wavecommand.h"
 #include "components/complexcomponent.h"
 #include "components/simimage.h"
+#include "document/circuitdump.h"
+#include "document/simulationclick.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "model/xmlwriter.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -362,10 +362,10 @@ int Command(int argc, char** argv) {
         return Export(args, argc, argv);
     }
     if (command == "test") {
-        return TestCommand(args, Load, Usage);
+        return TestCommand(args);
     }
     if (command == "table") {
-        return TableCommand(args, Load, Usage);
+        return TableCommand(args);
     }
     if (command == "wave") {
         return Wave(args, argc, argv);

@@ -3,14 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/commandsupport.h"
 #include "document/testtable.h"
 #include "document/truthtable.h"
 #include "model/component.h"
 
 namespace {
 
-constexpr int EXIT_READ_ERRORS = 1;
-constexpr int EXIT_UNKNOWN_NAME = 5;
 
 std::vector<std::string> SplitNames(const std::string& list) {
     std::vector<std::string> names;
@@ -25,8 +24,7 @@ std::vector<std::string> SplitNames(const std::string& list) {
 
 }  // namespace
 
-int TableCommand(const std::vector<std::string>& args, const CircuitLoader& load,
-                 const UsageReporter& usage) {
+int TableCommand(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;
@@ -36,16 +34,16 @@ int TableCommand(const std::vector<std::string>& args, const CircuitLoader& load
             (args[i] == "--inputs" ? inputs : outputs) = SplitNames(args[i + 1]);
             ++i;
         } else if (args[i].rfind("--", 0) == 0) {
-            return usage("Unbekannte oder unvollständige Option " + args[i] + ".");
+            return Usage("Unbekannte oder unvollständige Option " + args[i] + ".");
         } else {
             positional.push_back(args[i]);
         }
     }
     if (positional.size() != 1) {
-        return usage("table erwartet genau eine Datei.");
+        return Usage("table erwartet genau eine Datei.");
     }
     std::unique_ptr<CComponent> root;
-    const int status = load(positional[0], std::cerr, root);
+    const int status = Load(positional[0], std::cerr, root);
     if (status != 0 && status != EXIT_READ_ERRORS) {
         return status;
     }
@@ -53,7 +51,7 @@ int TableCommand(const std::vector<std::string>& args, const CircuitLoader& load
     std::string error;
     if (!CTruthTable::Make(root.get(), inputs, outputs, table, error)) {
         std::cerr << "tavsim: " << error;
-        return EXIT_UNKNOWN_NAME;
+        return EXIT_UNKNOWN_ID;
     }
     std::cout << table.ToText("Wahrheitstabelle von " + positional[0]) << std::flush;
     return status;

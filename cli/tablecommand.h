@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/testcommand.h"
-
 // tavsim table FILE [--inputs A,B,...] [--outputs S,C,...]: prints the circuit's full truth
 // table in the test table format.
-int TableCommand(const std::vector<std::string>& args, const CircuitLoader& load,
-                 const UsageReporter& usage);
+int TableCommand(const std::vector<std::string>& args);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/commandsupport.h"
 #include "components/complexcomponent.h"
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
@@ -16,12 +17,6 @@
 #include "fileformat/textfile.h"
 
 namespace {
-
-// Statuses shared with the rest of tavsim.
-constexpr int EXIT_READ_ERRORS = 1;
-constexpr int EXIT_NOT_A_CIRCUIT = 2;
-constexpr int EXIT_UNREADABLE = 3;
-constexpr int EXIT_UNWRITABLE = 4;
 
 // What checking one file gave; plain data so that a worker process can hand it back.
 struct Outcome {
@@ -70,14 +65,14 @@ std::string TestCase(const std::string& file, const std::string& name, const std
     return xml + ">\n   <" + kind + " message=\"" + XmlEscape(fault) + "\"/>\n  </testcase>\n";
 }
 
-Outcome TestFile(const CTestTable& table, const std::string& path, const CircuitLoader& load) {
+Outcome TestFile(const CTestTable& table, const std::string& path) {
     Outcome outcome;
     outcome.rows = static_cast<int>(table.m_rows.size());
     // The loader reports on standard error; the report is kept to print it in file order.
     std::ostringstream err;
     std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
     std::unique_ptr<CComponent> root;
-    outcome.status = load(path, err, root);
+    outcome.status = Load(path, err, root);
     std::cerr.rdbuf(saved);
     outcome.err = err.str();
     const std::string prefix = path + ": ";
@@ -159,7 +154,7 @@ bool ReadOutcome(std::FILE* file, Outcome& o) {
 // Spreads the files over `jobs` worker processes, file i to worker i mod jobs; each worker
 // writes its outcomes to a temporary file that the parent reads once all have ended.
 std::vector<Outcome> TestInWorkers(const CTestTable& table, const std::vector<std::string>& files,
-                                   int jobs, const CircuitLoader& load) {
+                                   int jobs) {
     std::vector<Outcome> outcomes(files.size());
     std::vector<std::FILE*> results;
     std::vector<pid_t> workers;
@@ -170,7 +165,7 @@ std::vector<Outcome> TestInWorkers(const CTestTable& table, const std::vector<st
         const pid_t pid = result == nullptr ? -1 : fork();
         if (pid == 0) {
             for (std::size_t i = job; i < files.size(); i += jobs) {
-                WriteOutcome(result, TestFile(table, files[i], load));
+                WriteOutcome(result, TestFile(table, files[i]));
             }
             std::fflush(result);
             _exit(0);
@@ -220,8 +215,7 @@ int Severity(int status) {
 
 }  // namespace
 
-int TestCommand(const std::vector<std::string>& args, const CircuitLoader& load,
-                const UsageReporter& usage) {
+int TestCommand(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::string junit;
     int jobs = 1;
@@ -234,16 +228,16 @@ int TestCommand(const std::vector<std::string>& args, const CircuitLoader& load,
             if (value.empty() || value.size() > 4 ||
                 value.find_first_not_of("0123456789") != std::string::npos ||
                 (jobs = std::stoi(value)) < 1) {
-                return usage("--jobs erwartet eine Zahl ab 1.");
+                return Usage("--jobs erwartet eine Zahl ab 1.");
             }
         } else if (args[i].rfind("--", 0) == 0) {
-            return usage("Unbekannte oder unvollständige Option " + args[i] + ".");
+            return Usage("Unbekannte oder unvollständige Option " + args[i] + ".");
         } else {
             positional.push_back(args[i]);
         }
     }
     if (positional.size() < 2) {
-        return usage("test erwartet eine Tabelle und mindestens eine Datei.");
+        return Usage("test erwartet eine Tabelle und mindestens eine Datei.");
     }
     std::string text;
     if (!ReadTextFile(positional[0], text)) {
@@ -262,10 +256,10 @@ int TestCommand(const std::vector<std::string>& args, const CircuitLoader& load,
     std::vector<Outcome> outcomes;
     if (jobs > 1 && files.size() > 1) {
         outcomes = TestInWorkers(reader.GetTable(), files,
-                                 std::min<int>(jobs, static_cast<int>(files.size())), load);
+                                 std::min<int>(jobs, static_cast<int>(files.size())));
     } else {
         for (const std::string& file : files) {
-            outcomes.push_back(TestFile(reader.GetTable(), file, load));
+            outcomes.push_back(TestFile(reader.GetTable(), file));
         }
     }
     int status = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "draw/geometry.h"
 #include "model/circuitscanner.h"
 #include "model/componentframe.h"
 #include "model/linkresolver.h"

@@ -1,13 +1,13 @@
 #include "components/complexcomponent.h"
 
-#include "components/iodevice.h"
-#include "editor/dc.h"
-#include "editor/textstate.h"
 #include "components/circuitreader.h"
-#include "model/xmlwriter.h"
+#include "components/iodevice.h"
+#include "draw/dc.h"
+#include "draw/textstate.h"
 #include "model/hittest.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/random.h"
 
 CComplexComponent::CComplexComponent(CComponent* parent, const CComponentFrame& frame,

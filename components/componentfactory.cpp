@@ -1,10 +1,10 @@
 // The dispatch from a child element's type keyword to the reading constructor of its class.
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "components/circuitreader.h"
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     std::string type;

@@ -1,10 +1,10 @@
 #include "components/gate.h"
 
-#include "editor/dc.h"
 #include "components/circuitreader.h"
-#include "model/xmlwriter.h"
+#include "draw/dc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 #include "sim/random.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "editor/dc.h"
-#include "editor/textstate.h"
 #include "components/circuitreader.h"
-#include "model/xmlwriter.h"
+#include "draw/dc.h"
+#include "draw/textstate.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 #include "sim/simevent.h"
 #include "sim/simulator.h"

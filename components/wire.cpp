@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "components/circuitreader.h"
 #include "components/wirenode.h"
 #include "components/wirepieceindex.h"
 #include "components/wiresegment.h"
-#include "editor/dc.h"
-#include "components/circuitreader.h"
-#include "model/xmlwriter.h"
+#include "draw/dc.h"
 #include "model/hittest.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "components/wirenode.h"
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "model/hittest.h"
 
 bool CWireNode::HitTest(CHitTest* hit) {

@@ -1,9 +1,9 @@
 #include "components/wiresegment.h"
 
 #include "components/wirenode.h"
-#include "editor/dc.h"
-#include "model/xmlwriter.h"
+#include "draw/dc.h"
 #include "model/hittest.h"
+#include "model/xmlwriter.h"
 
 bool CWireSegment::HitTest(CHitTest* hit) {
     if (hit->mode != HITMODE_POINT) {

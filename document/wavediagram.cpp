@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/wavetimeline.h"
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "sim/level.h"
 
 namespace {

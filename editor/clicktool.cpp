@@ -1,7 +1,7 @@
 #include "editor/clicktool.h"
 
 #include "components/complexcomponent.h"
-#include "editor/editaction.h"
+#include "document/editaction.h"
 #include "model/commandids.h"
 #include "model/hittest.h"
 #include "model/port.h"

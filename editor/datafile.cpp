@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "fileformat/replacingfile.h"
 #include "components/sequentialdevice.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "sim/level.h"
 

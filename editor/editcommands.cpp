@@ -1,12 +1,12 @@
 #include "editor/editcommands.h"
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "editor/editaction.h"
-#include "editor/edithistory.h"
+#include "document/editaction.h"
+#include "document/edithistory.h"
+#include "document/readcircuit.h"
+#include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
-#include "document/readcircuit.h"
 #include "model/commandids.h"
 
 namespace {

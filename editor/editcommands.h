@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/commandtarget.h"
+#include "document/commandtarget.h"
 
 class CComplexComponent;
 class CTavexView;

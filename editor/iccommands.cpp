@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "app/ansipath.h"
-#include "app/tavexdoc.h"
-#include "fileformat/replacingfile.h"
 #include "components/complexcomponent.h"
+#include "document/ansipath.h"
+#include "document/readcircuit.h"
+#include "document/tavexdoc.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
-#include "document/readcircuit.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
-#include "model/xmlwriter.h"
 #include "model/commandids.h"
+#include "model/xmlwriter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/commandtarget.h"
+#include "document/commandtarget.h"
 
 class CComplexComponent;
 class CTavexView;

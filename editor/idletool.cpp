@@ -3,7 +3,7 @@
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
-#include "editor/editaction.h"
+#include "document/editaction.h"
 #include "editor/viewwindow.h"
 #include "model/commandids.h"
 

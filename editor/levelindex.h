@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CComplexComponent;
 class CComponent;

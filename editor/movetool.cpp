@@ -1,7 +1,7 @@
 #include "editor/movetool.h"
 
 #include "components/complexcomponent.h"
-#include "editor/editaction.h"
+#include "document/editaction.h"
 
 void CMoveTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
     const CPoint p = hit.snapped;

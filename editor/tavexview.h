@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "editor/commandtarget.h"
+#include "document/commandtarget.h"
+#include "draw/geometry.h"
 #include "editor/levelindex.h"
 #include "editor/simulationpacer.h"
-#include "model/geometry.h"
 #include "model/hittest.h"
 
 class CComplexComponent;

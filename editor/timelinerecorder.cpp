@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/ansipath.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
+#include "document/ansipath.h"
 #include "document/circuitdump.h"
-#include "fileformat/textfile.h"
+#include "document/tavexdoc.h"
 #include "document/wavediagram.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
+#include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "sim/simulator.h"
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "document/commandtarget.h"
 #include "document/simrewind.h"
 #include "document/wavetimeline.h"
-#include "editor/commandtarget.h"
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CDC;
 class CSimulator;

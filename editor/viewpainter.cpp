@@ -1,7 +1,7 @@
 #include "editor/viewpainter.h"
 
 #include "components/complexcomponent.h"
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "editor/levelindex.h"
 
 namespace {

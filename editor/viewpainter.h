@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CComplexComponent;
 class CDC;

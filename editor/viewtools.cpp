@@ -6,7 +6,7 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
-#include "editor/editaction.h"
+#include "document/editaction.h"
 #include "model/commandids.h"
 
 namespace {

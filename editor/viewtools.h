@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CEditAction;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CDC;
 class CIoDevice;

@@ -4,7 +4,7 @@
 
 #include "components/complexcomponent.h"
 #include "components/wire.h"
-#include "editor/editaction.h"
+#include "document/editaction.h"
 #include "editor/viewwindow.h"
 #include "model/commandids.h"
 #include "model/hittest.h"

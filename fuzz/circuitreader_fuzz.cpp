@@ -10,8 +10,8 @@
 #include "components/circuitreader.h"
 #include "components/simimage.h"
 #include "model/commandids.h"
-#include "model/xmlwriter.h"
 #include "model/component.h"
+#include "model/xmlwriter.h"
 #include "sim/simulator.h"
 
 namespace {

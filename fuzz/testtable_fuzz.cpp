@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
-#include "components/circuitreader.h"
 #include "model/component.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/settingsstore.h"
+#include "document/settingsstore.h"
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
 #include "installer/common/setuplocations.h"
@@ -317,7 +317,11 @@ std::optional<QString> CInstallation::CopyFiles(CInstallObserver& observer) {
     if (auto problem = CopyHelp(observer)) {
         return problem;
     }
-    return CopyMatching(QStringLiteral("*.ic"), QString(), observer);
+    if (auto problem = CopyMatching(QStringLiteral("*.ic"), QString(), observer)) {
+        return problem;
+    }
+    // The examples' test tables go beside them.
+    return CopyMatching(QStringLiteral("*.tvt"), QString(), observer);
 }
 
 std::optional<QString> CInstallation::CreateStartMenu() {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 #include "model/portlocation.h"
 
 // What ReadTag recognised. EndOfText: the text is used up; every element still open ends there.

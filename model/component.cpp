@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 #include "model/hittest.h"
 #include "model/idmap.h"
 #include "model/inputport.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "draw/geometry.h"
 #include "model/commandids.h"
 #include "model/componentframe.h"
 #include "model/connectionpoint.h"
-#include "model/geometry.h"
 #include "model/inlineptr.h"
 #include "model/smallvector.h"
 #include "sim/simtarget.h"

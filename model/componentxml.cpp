@@ -1,9 +1,9 @@
 // The port list of every component class as the file format writes it.
-#include "model/xmlwriter.h"
 #include "model/component.h"
 #include "model/idmap.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 
 namespace {
 

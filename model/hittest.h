@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CComponent;
 class CPort;

@@ -1,7 +1,7 @@
 #include "model/port.h"
 
-#include "editor/dc.h"
-#include "editor/textstate.h"
+#include "draw/dc.h"
+#include "draw/textstate.h"
 #include "model/component.h"
 
 CPort::CPort(CComponent* owner, const CPortLocation& location, const std::string& name,

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 #include "model/inlineptr.h"
 #include "model/portlocation.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "draw/geometry.h"
 #include "model/componentframe.h"
-#include "model/geometry.h"
 
 class CComponent;
 class CIdMap;

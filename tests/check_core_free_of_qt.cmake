@@ -1,6 +1,11 @@
-# Fails when a source of the toolkit-free core includes a Qt header.
+# Fails when a source of the toolkit-free core (the folders in DIRS) includes a Qt header.
+# DIRS comes comma-separated: a list would be cut apart on the test's command line.
+string(REPLACE "," ";" DIRS "${DIRS}")
+if(NOT DIRS)
+  message(FATAL_ERROR "no folders given in DIRS")
+endif()
 set(offenders "")
-foreach(dir model sim components fileformat document editor app)
+foreach(dir ${DIRS})
   file(GLOB sources ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(f ${sources})
     file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "app/registrypath.h"
+#include "document/registrypath.h"
 
 namespace {
 

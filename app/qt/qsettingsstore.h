@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/settingsstore.h"
+#include "document/settingsstore.h"
 
 class QSettings;
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/qt/readerrordlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/readerrordlg.h"
 
 CQtDocumentUi::CQtDocumentUi(QWidget* parent, std::function<void()> updateAllViews,
                              std::function<void(bool)> modifiedChanged)

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/documentui.h"
+#include "document/documentui.h"
 
 class QWidget;
 

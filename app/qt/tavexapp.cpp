@@ -18,7 +18,7 @@
 #include "app/helpcommand.h"
 #include "app/qt/helpwindow.h"
 #include "app/qt/recoverystore.h"
-#include "app/tavexdoc.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/aboutdlg.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/filedialog.h"

@@ -8,7 +8,7 @@
 
 #include "app/qt/qsettingsstore.h"
 #include "app/qt/qtdocumentui.h"
-#include "editor/commandtarget.h"
+#include "document/commandtarget.h"
 
 class CHelpWindow;
 class CMainFrame;

@@ -7,10 +7,10 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 #include "model/xmlwriter.h"
 
 namespace {

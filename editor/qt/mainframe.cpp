@@ -12,9 +12,11 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <iterator>
 
 #include "editor/qt/commandstrings.h"
 #include "editor/qt/toolbarex.h"
+#include "editor/qt/toolbarlayout.h"
 #include "model/commandids.h"
 #include "resources/resourceloader.h"
 
@@ -123,54 +125,21 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::CreateToolBars() {
-    const auto makeBar = [this](const QString& title, QSize size,
-                                std::initializer_list<unsigned> ids) {
-        auto* bar = new CToolBarEx(title, size, this);
-        for (unsigned id : ids)
+    CToolBarEx** bars[] = {&m_pStandardBar, &m_pComponentBar, &m_pComplexBar};
+    static_assert(std::size(bars) == std::size(TOOLBAR_LAYOUTS));
+    for (std::size_t i = 0; i < std::size(bars); ++i) {
+        const CToolbarLayout& layout = TOOLBAR_LAYOUTS[i];
+        const CToolbarImageSize size = ToolbarImageSize(layout.resourceId);
+        auto* bar =
+            new CToolBarEx(QString::fromUtf8(layout.title), QSize(size.width, size.height), this);
+        for (unsigned id : layout.buttons)
             bar->AddButton(id ? MakeAction(id, GetCommandStrings(id).tooltip) : nullptr);
         // Each bar docks on a row of its own, like the framework's docking.
         if (!findChildren<CToolBarEx*>().isEmpty())
             addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
-        return bar;
-    };
-    m_pStandardBar =
-        makeBar(QStringLiteral("Standard"), QSize(16, 15),
-                {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
-                 ID_EDIT_PASTE, 0, ID_UNDO, ID_REDO, 0, ID_VIEW_GRID, ID_SIMULATE, ID_TOOL_PAN});
-    m_pComponentBar = makeBar(QStringLiteral("Bauteile"), QSize(16, 15),
-                              {ID_INSERT_TRISTATE,
-                               ID_INSERT_AND,
-                               ID_INSERT_OR,
-                               ID_INSERT_XOR,
-                               ID_INSERT_NOT,
-                               0,
-                               ID_INSERT_SWITCH,
-                               ID_INSERT_CLOCK,
-                               ID_INSERT_LED,
-                               ID_INSERT_SEVEN_SEGMENT,
-                               ID_INSERT_NUMBER_DISPLAY,
-                               0,
-                               ID_TOOL_NEGATION,
-                               0,
-                               ID_INSERT_INPUT_PIN,
-                               ID_INSERT_OUTPUT_PIN,
-                               0,
-                               ID_TOOL_WIRE,
-                               0,
-                               ID_INSERT_LABEL,
-                               0,
-                               ID_IC_PACK,
-                               ID_IC_LEAVE,
-                               ID_IC_INSERT,
-                               ID_IC_SAVE,
-                               ID_IC_LABEL,
-                               0,
-                               ID_TOOL_DELETE,
-                               ID_TOOL_ROTATE});
-    m_pComplexBar =
-        makeBar(QStringLiteral("Komplexe Bauteile"), QSize(25, 15),
-                {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP, ID_INSERT_MUX});
+        *bars[i] = bar;
+    }
 }
 
 void CMainFrame::CreateStatusBar() {

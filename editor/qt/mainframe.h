@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/commandtarget.h"
+#include "document/commandtarget.h"
 
 class CToolBarEx;
 class QAction;

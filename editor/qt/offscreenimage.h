@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <optional>
 
-#include "editor/offscreendc.h"
+#include "draw/offscreendc.h"
 #include "editor/qt/painterdc.h"
 
 // The off-screen bitmap of a paint: a QImage over the repainted area, copied onto the

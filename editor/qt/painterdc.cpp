@@ -1,50 +1,18 @@
 #include "editor/qt/painterdc.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QImage>
 #include <QPaintDevice>
 #include <QPolygon>
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cwchar>
-#include <map>
+#include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <tuple>
 #include <vector>
 
 #include "editor/qt/codepage.h"
 #include "editor/qt/textcache.h"
 
 namespace {
-
-// The faces the drawing code names, and the metric-compatible faces that stand for them.
-struct FaceAlias {
-    const char* face;
-    const char* twin;
-};
-constexpr FaceAlias kFaceAliases[] = {
-    {"Arial", "Liberation Sans"},
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Courier New", "Liberation Mono"},
-    {"Times New Roman", "Liberation Serif"},
-};
-
-// Rounds towards minus infinity; reduced views map negative coordinates too.
-int FloorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-QString ResolveFamily(const std::string& face) {
-    for (const FaceAlias& alias : kFaceAliases) {
-        if (face == alias.face && QFontDatabase::hasFamily(QString::fromLatin1(alias.twin))) {
-            return QString::fromLatin1(alias.twin);
-        }
-    }
-    return FromAnsi(face);
-}
 
 constexpr int TA_CENTER_BITS = 6;
 
@@ -54,38 +22,7 @@ QRgb ToRgb(COLORREF color) {
     return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-QFont MakeQFont(const CFont& font) {
-    QFont qfont(ResolveFamily(font.face));
-    // A point at 96 dots per inch, as the drawing code's sizes were made for.
-    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize * 96.0 / 72.0))));
-    qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
-    qfont.setKerning(false);
-    qfont.setHintingPreference(QFont::PreferFullHinting);
-    // Glyphs in whole pixels of the text colour, like every other shape of the pictures.
-    qfont.setStyleStrategy(QFont::NoAntialias);
-    return qfont;
-}
-
 }  // namespace
-
-struct CPainterDC::FontFace {
-    explicit FontFace(const QFont& f) : font(f), metrics(f) {}
-    QFont font;
-    QFontMetrics metrics;
-};
-
-const CPainterDC::FontFace& CPainterDC::FaceFor(const CFont& font) {
-    // Escapement only turns the painter, so it plays no part in the face.
-    using Key = std::tuple<std::string, int, bool>;
-    static std::mutex mutex;
-    static std::map<Key, std::unique_ptr<FontFace>> faces;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::unique_ptr<FontFace>& face = faces[Key{font.face, font.pointSize, font.bold}];
-    if (!face) {
-        face = std::make_unique<FontFace>(MakeQFont(font));
-    }
-    return *face;
-}
 
 CPainterDC::CPainterDC(QPainter& painter)
     : m_painter(painter), m_pLocal(LocalFaceFor(m_font)), m_pFace(m_pLocal->face) {
@@ -119,7 +56,7 @@ CPoint CPainterDC::SetWindowOrg(const CPoint& origin) {
 }
 
 QFont CPainterDC::ToQFont(const CFont& font) {
-    return FaceFor(font).font;
+    return CFontFace::For(font).font;
 }
 
 QColor CPainterDC::ToQColor(COLORREF color) {
@@ -151,7 +88,7 @@ CPainterDC::LocalFace* CPainterDC::LocalFaceFor(const CFont& font) {
             return local.get();
         }
     }
-    m_faces.push_back(std::make_unique<LocalFace>(LocalFace{font, &FaceFor(font), {}}));
+    m_faces.push_back(std::make_unique<LocalFace>(LocalFace{font, &CFontFace::For(font), {}}));
     return m_faces.back().get();
 }
 
@@ -244,47 +181,13 @@ void CPainterDC::PreparePainter(bool rop) {
     }
 }
 
-const CPainterDC::DirectTarget* CPainterDC::FindDirect() {
+const CDirectPixels* CPainterDC::FindDirect() {
     m_bDirectKnown = true;
     m_direct.reset();
-    m_pDirect = nullptr;
-    QPaintDevice* device = m_painter.device();
-    if (!g_fastPaths || device->devType() != QInternal::Image || m_painter.hasClipping()) {
-        return nullptr;
+    if (g_fastPaths) {
+        m_direct = CDirectPixels::Find(m_painter);
     }
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
-        return nullptr;
-    }
-    const qreal ratio = image->devicePixelRatio();
-    const QTransform t = m_painter.combinedTransform();
-    for (int shrink : {2, 4}) {
-        const qreal dx = t.dx() * shrink, dy = t.dy() * shrink;
-        if (ratio == 1 && t.type() <= QTransform::TxScale && t.m11() == 1.0 / shrink &&
-            t.m22() == 1.0 / shrink && dx == std::floor(dx) && dy == std::floor(dy)) {
-            m_direct = DirectTarget{image->bits(),
-                                    image->bytesPerLine(),
-                                    image->width(),
-                                    image->height(),
-                                    1,
-                                    QPoint(static_cast<int>(dx), static_cast<int>(dy)),
-                                    shrink};
-            m_pDirect = &*m_direct;
-            return m_pDirect;
-        }
-    }
-    if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
-        t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
-        t.dy() != std::floor(t.dy())) {
-        return nullptr;
-    }
-    m_direct = DirectTarget{
-        image->bits(),           image->bytesPerLine(),
-        image->width(),          image->height(),
-        static_cast<int>(ratio), QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()))};
-    m_pDirect = &*m_direct;
+    m_pDirect = m_direct ? &*m_direct : nullptr;
     return m_pDirect;
 }
 
@@ -294,7 +197,7 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
     }
     // Bodies, edges and pins are thousands of tiny spans: copied ones are written
     // straight into the image rows.
-    const DirectTarget* direct = rop && m_nRop == ROP_NOT ? nullptr : Direct();
+    const CDirectPixels* direct = rop && m_nRop == ROP_NOT ? nullptr : Direct();
     if (direct == nullptr) {
         PreparePainter(rop);
         const QRect rect(left, top, right - left, bottom - top);
@@ -310,38 +213,7 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
         m_painter.fillRect(rect, QColor(color));
         return;
     }
-    if (direct->shrink != 1) {
-        // Reduced: the pixels the span touches, at least one.
-        const int k = direct->shrink;
-        const QPoint& d = direct->shift;
-        FillRows(*direct, std::max(FloorDiv(left + d.x(), k), 0),
-                 std::max(FloorDiv(top + d.y(), k), 0),
-                 std::min(FloorDiv(right - 1 + d.x(), k) + 1, direct->width),
-                 std::min(FloorDiv(bottom - 1 + d.y(), k) + 1, direct->height), color);
-        return;
-    }
-    const int r = direct->ratio;
-    FillRows(*direct, std::max(left * r + direct->shift.x(), 0),
-             std::max(top * r + direct->shift.y(), 0),
-             std::min(right * r + direct->shift.x(), direct->width),
-             std::min(bottom * r + direct->shift.y(), direct->height), color);
-}
-
-void CPainterDC::FillRows(const DirectTarget& direct, int x0, int y0, int x1, int y1,
-                          QRgb color) {
-    if (x1 <= x0) {
-        return;
-    }
-    for (int y = y0; y < y1; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(direct.bits + y * direct.stride);
-        if (x1 - x0 < 16) {
-            std::fill(line + x0, line + x1, color);
-        } else {
-            // The library's wide stores for the bodies and the background.
-            std::wmemset(reinterpret_cast<wchar_t*>(line + x0), static_cast<wchar_t>(color),
-                         x1 - x0);
-        }
-    }
+    direct->FillSpan(left, top, right, bottom, color);
 }
 
 void CPainterDC::Rectangle(int left, int top, int right, int bottom) {
@@ -417,27 +289,14 @@ void CPainterDC::LineTo(int x, int y) {
     // Other lines step by step from the start, the end point left out. Copied pixels of an
     // image at its own size go straight into it: the painter's point drawing costs far more
     // than the few pixels of a short slanted line.
-    const DirectTarget* direct = m_nRop == ROP_NOT ? nullptr : Direct();
+    const CDirectPixels* direct = m_nRop == ROP_NOT ? nullptr : Direct();
     if (direct != nullptr && direct->ratio != 1) {
         direct = nullptr;
     }
-    const int shrink = direct != nullptr ? direct->shrink : 1;
-    if (direct != nullptr && shrink == 1 && std::abs(x - from.x) == std::abs(y - from.y)) {
-        // A diagonal, like the ports' diamonds, is one pixel per row; inside the image
-        // it needs no check per pixel.
-        const int steps = std::abs(x - from.x);
-        const int sx = from.x < x ? 1 : -1, sy = from.y < y ? 1 : -1;
-        const int x0 = from.x + direct->shift.x(), y0 = from.y + direct->shift.y();
-        const int x1 = x0 + (steps - 1) * sx, y1 = y0 + (steps - 1) * sy;
-        if (std::min(x0, x1) >= 0 && std::max(x0, x1) < direct->width && std::min(y0, y1) >= 0 &&
-            std::max(y0, y1) < direct->height) {
-            QRgb* pixel = reinterpret_cast<QRgb*>(direct->bits + y0 * direct->stride) + x0;
-            const qsizetype step = sx + sy * (direct->stride / qsizetype(sizeof(QRgb)));
-            for (int i = 0; i < steps; ++i, pixel += step) {
-                *pixel = pen;
-            }
-            return;
-        }
+    // A diagonal, like the ports' diamonds, is one pixel per row.
+    if (direct != nullptr && direct->shrink == 1 && std::abs(x - from.x) == std::abs(y - from.y) &&
+        direct->Diagonal(from, m_current, pen)) {
+        return;
     }
     QPolygon pixels;
     if (direct == nullptr) {
@@ -450,11 +309,7 @@ void CPainterDC::LineTo(int x, int y) {
         if (direct == nullptr) {
             pixels.append(QPoint(px, py));
         } else {
-            const int ix = FloorDiv(px + direct->shift.x(), shrink);
-            const int iy = FloorDiv(py + direct->shift.y(), shrink);
-            if (ix >= 0 && iy >= 0 && ix < direct->width && iy < direct->height) {
-                reinterpret_cast<QRgb*>(direct->bits + iy * direct->stride)[ix] = pen;
-            }
+            direct->SetPixel(px, py, pen);
         }
         int twice = 2 * error;
         if (twice >= dy) {
@@ -535,11 +390,12 @@ void CPainterDC::DrawTextAt(int x, int y, int escapement, const std::string& tex
 
     // Whole-pixel texts at right angles are put down as kept pictures; a reduced view's in
     // the reduced font.
-    const DirectTarget* direct = centred || escapement % 900 != 0 ? nullptr : Direct();
+    const CDirectPixels* direct = centred || escapement % 900 != 0 ? nullptr : Direct();
     if (direct != nullptr) {
         CTextCache& cache = CTextCache::ForThisThread();
-        const CTextCache::Style style{m_pFace,     escapement,    right, m_nBkMode == BK_OPAQUE,
-                                      m_textColor, direct->ratio, direct->shrink};
+        const CTextCache::Style style{
+            m_pFace,     escapement,    right,         m_nBkMode == BK_OPAQUE,
+            m_textColor, direct->ratio, direct->shrink};
         const CTextCache::Picture* picture = cache.Find(style, text);
         if (picture == nullptr) {
             picture = &cache.Insert(
@@ -553,12 +409,15 @@ void CPainterDC::DrawTextAt(int x, int y, int escapement, const std::string& tex
             const QPoint& d = direct->shift;
             QRect area(0, 0, direct->width, direct->height);
             if (clip != nullptr) {
-                area &= QRect(QPoint(FloorDiv(clip->left + d.x(), k), FloorDiv(clip->top + d.y(), k)),
-                              QPoint(FloorDiv(clip->right - 1 + d.x(), k),
-                                     FloorDiv(clip->bottom - 1 + d.y(), k)));
+                area &= QRect(QPoint(CDirectPixels::FloorDiv(clip->left + d.x(), k),
+                                     CDirectPixels::FloorDiv(clip->top + d.y(), k)),
+                              QPoint(CDirectPixels::FloorDiv(clip->right - 1 + d.x(), k),
+                                     CDirectPixels::FloorDiv(clip->bottom - 1 + d.y(), k)));
             }
             CTextCache::Blit(*picture, direct->bits, direct->stride,
-                             QPoint(FloorDiv(x + d.x(), k), FloorDiv(y + d.y(), k)), area);
+                             QPoint(CDirectPixels::FloorDiv(x + d.x(), k),
+                                    CDirectPixels::FloorDiv(y + d.y(), k)),
+                             area);
             return;
         }
         if (picture->exact) {

@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/dc.h"
+#include "draw/dc.h"
+#include "editor/qt/directpixels.h"
+#include "editor/qt/fontface.h"
 
 // The drawing context on a QPainter: one logical unit per pixel, pens one pixel wide and
 // aliased so that every pixel lands where the drawing code expects it. Works on any paint
@@ -68,36 +70,17 @@ public:
     static bool FastPaths();
 
 private:
-    // A Qt font with its metrics, made once per face, size and weight for the whole program:
-    // resolving a family goes through the system's font configuration, far too slow for
-    // every text of every component.
-    struct FontFace;
-    static const FontFace& FaceFor(const CFont& font);
-    // The same, remembered by this context with the widths of its texts: the few faces of
-    // a picture alternate constantly.
+    // The program's face, remembered by this context with the widths of its texts: the few
+    // faces of a picture alternate constantly.
     struct LocalFace {
         CFont font;
-        const FontFace* face;
+        const CFontFace* face;
         std::unordered_map<std::string, int> widths;
     };
     LocalFace* LocalFaceFor(const CFont& font);
 
-    // The image under the painter when pixels can be written straight into it: 32 bits of
-    // a known layout, no clip, a whole-pixel translation and the image's whole pixel ratio;
-    // a logical point lands at point * ratio + shift. A view reduced to a half or a quarter
-    // (`shrink` 2 or 4, ratio 1) puts a logical point at (point + shift) / shrink, rounded
-    // down, and every shape covers at least the pixels it touches.
-    struct DirectTarget {
-        uchar* bits;
-        qsizetype stride;
-        int width;
-        int height;
-        int ratio;
-        QPoint shift;
-        int shrink = 1;
-    };
-    const DirectTarget* Direct() { return m_bDirectKnown ? m_pDirect : FindDirect(); }
-    const DirectTarget* FindDirect();
+    const CDirectPixels* Direct() { return m_bDirectKnown ? m_pDirect : FindDirect(); }
+    const CDirectPixels* FindDirect();
 
     QPen MakePen() const;
     QBrush MakeBrush() const;
@@ -108,7 +91,6 @@ private:
     void PreparePainter(bool rop);
     // A filled span of the plane; `rop` applies the raster operation.
     void FillSpan(int left, int top, int right, int bottom, QRgb color, bool rop);
-    static void FillRows(const DirectTarget& direct, int x0, int y0, int x1, int y1, QRgb color);
     // A text at its reference point, turned by the escapement, cut at `clip` if given.
     void DrawTextAt(int x, int y, int escapement, const std::string& text, const CRect* clip);
     // Draws one text through the painter, its cell starting `dx` from the reference point.
@@ -129,14 +111,14 @@ private:
     CFont m_font;
     std::vector<std::unique_ptr<LocalFace>> m_faces;
     LocalFace* m_pLocal;
-    const FontFace* m_pFace;
+    const CFontFace* m_pFace;
     // What the painter was last given; null or unknown after a restore.
-    const FontFace* m_pPainterFace = nullptr;
+    const CFontFace* m_pPainterFace = nullptr;
     bool m_bPainterPen = false;
     bool m_bPainterBrush = false;
     int m_nPainterMode = -1;
-    std::optional<DirectTarget> m_direct;
-    const DirectTarget* m_pDirect = nullptr;
+    std::optional<CDirectPixels> m_direct;
+    const CDirectPixels* m_pDirect = nullptr;
     bool m_bDirectKnown = false;
     int m_nTextAlign = TA_LEFT_TOP;
     int m_nBkMode = BK_OPAQUE;

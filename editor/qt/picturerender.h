@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 
 // Pictures of a part of the logical plane, drawn through the same drawing context as the
 // screen: a bitmap for the clipboard and image files, an SVG document for vector pictures.

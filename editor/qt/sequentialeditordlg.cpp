@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/ansipath.h"
 #include "components/sequentialdevice.h"
+#include "document/ansipath.h"
 #include "editor/datafile.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "app/qt/readerrordlg.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
@@ -23,6 +22,7 @@
 #include "editor/qt/painterdc.h"
 #include "editor/qt/pinnamedlg.h"
 #include "editor/qt/ramdlg.h"
+#include "editor/qt/readerrordlg.h"
 #include "editor/qt/shiftregisterdlg.h"
 #include "resources/resourceloader.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ansipath.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
+#include "document/ansipath.h"
 #include "document/readcircuit.h"
+#include "document/tavexdoc.h"
 #include "document/testrunner.h"
 #include "document/testtablereader.h"
 #include "document/truthtable.h"

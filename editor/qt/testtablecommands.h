@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "document/commandtarget.h"
 #include "document/testtable.h"
-#include "editor/commandtarget.h"
 #include "editor/qt/testresultwnd.h"
 
 class CComponent;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 
 // Texts drawn once and kept as pictures. The pictures' glyphs are whole pixels, so a text
 // put down again by copying its picture's pixels is exactly what drawing it would give,

@@ -3,8 +3,8 @@
 #include <QDockWidget>
 #include <cstdint>
 
+#include "document/commandtarget.h"
 #include "document/wavediagram.h"
-#include "editor/commandtarget.h"
 
 class CTimelineRecorder;
 class QLabel;

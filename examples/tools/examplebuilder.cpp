@@ -6,13 +6,13 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
 
 namespace {
 

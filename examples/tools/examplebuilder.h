@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/geometry.h"
+#include "draw/geometry.h"
 
 class CComplexComponent;
 class CComponent;

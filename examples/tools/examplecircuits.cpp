@@ -5,11 +5,11 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "examples/tools/examplebuilder.h"
 #include "examples/tools/sevensegmentdecoder.h"
 #include "model/xmlwriter.h"
-#include "model/rebuildconnections.h"
 
 namespace {
 

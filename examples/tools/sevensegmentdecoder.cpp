@@ -10,8 +10,8 @@
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "examples/tools/examplebuilder.h"
-#include "model/xmlwriter.h"
 #include "model/inputport.h"
+#include "model/xmlwriter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/memorysettingsstore.h"
+#include "document/memorysettingsstore.h"
 
 TEST(HelpCommand, StartPageLiesInTheHelpDirectory) {
     CMemorySettingsStore store;

@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
 #include "devicetesting.h"
-#include "components/circuitreader.h"
 #include "model/xmlwriter.h"
-#include "model/rebuildconnections.h"
 #include "sim/level.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "devicetesting.h"
-#include "components/circuitreader.h"
 #include "model/idmap.h"
 #include "sim/level.h"
 #include "sim/simulator.h"

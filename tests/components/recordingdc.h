@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/dc.h"
+#include "draw/dc.h"
 
 // A drawing context that records every drawing call together with the state (pen, brush,
 // font, alignment, background mode, text colour) that was selected when it was made.

@@ -6,11 +6,11 @@
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
+#include "components/rebuildconnections.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
 #include "devicetesting.h"
 #include "model/hittest.h"
-#include "model/rebuildconnections.h"
 #include "recordingdc.h"
 #include "sim/level.h"
 

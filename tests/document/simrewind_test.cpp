@@ -1,5 +1,7 @@
 // Going back in time shows the circuit exactly as a fresh simulation with the same clicks
 // shows it at that time, and the simulation then goes on as if it had never been paused.
+#include "document/simrewind.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "document/circuitdump.h"
-#include "document/simrewind.h"
 #include "document/simulationclick.h"
+#include "document/tavexdoc.h"
 #include "sim/simulator.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The timing diagram records exactly the levels the simulation had: every probe of every
 // shipped example, clicked at random, agrees at every tick with the dump of the running circuit.
+#include "document/wavetimeline.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "document/circuitdump.h"
-#include "document/wavetimeline.h"
+#include "document/tavexdoc.h"
 #include "sim/simulator.h"
 
 namespace {

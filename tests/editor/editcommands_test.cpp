@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/wire.h"
-#include "editor/edithistory.h"
+#include "document/edithistory.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/editor/editcommandsfixture.h"

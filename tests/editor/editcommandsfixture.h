@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+#include <functional>
+#include <string>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
-#include "components/complexcomponent.h"
-#include "editor/tavexview.h"
 #include "tests/editor/fakeviewwindow.h"
+#include "tests/editor/viewfixture.h"
 
 // A fake window that also keeps the picture bounds handed to the clipboard.
 class ClipboardWindow : public FakeViewWindow {
@@ -26,31 +23,8 @@ public:
 };
 
 // The view with its edit and IC commands on a fresh document; points are device units.
-class EditCommandsTest : public ::testing::Test {
+class EditCommandsTest : public ViewFixture<ClipboardWindow> {
 protected:
-    EditCommandsTest() : doc(&store), window(&doc), view(&window) { view.OnInitialUpdate(); }
-
-    CComplexComponent* Level() { return doc.GetCurrentLevel(); }
-    std::vector<CComponent*>& Children() { return Level()->m_children; }
-    std::vector<CComponent*> Selected() {
-        return view.m_pSelection ? view.m_pSelection->m_children : std::vector<CComponent*>{};
-    }
-
-    void Click(CPoint p, unsigned flags = 0) {
-        view.OnLButtonDown(flags, p);
-        view.OnLButtonUp(flags, p);
-    }
-    void Drag(CPoint from, CPoint to) {
-        view.OnLButtonDown(0, from);
-        view.OnMouseMove(MK_LBUTTON, to);
-        view.OnLButtonUp(0, to);
-    }
-    CComponent* Place(unsigned tool, CPoint p) {
-        view.OnCommand(tool);
-        Click(p);
-        view.OnCommand(tool);
-        return Children().back();
-    }
     // Selects exactly `component` with a click on its body.
     void SelectByClick(CComponent* component) {
         CRect r = component->GetRect();
@@ -63,9 +37,4 @@ protected:
         EXPECT_FALSE(checked) << id;
         return enabled;
     }
-
-    CMemorySettingsStore store;
-    CTavexDoc doc;
-    ClipboardWindow window;
-    CTavexView view;
 };

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/edithistory.h"
+#include "document/edithistory.h"
 #include "fileformat/textfile.h"
 #include "tests/editor/editcommandsfixture.h"
 #include "tests/editor/testfilepath.h"

@@ -5,14 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "editor/edithistory.h"
-#include "editor/offscreendc.h"
+#include "document/edithistory.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
+#include "draw/offscreendc.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"
 #include "tests/editor/fakeviewwindow.h"
+#include "tests/editor/viewfixture.h"
 
 namespace {
 
@@ -64,21 +65,8 @@ public:
 
 // The view on a document of gates; every paint is checked against the children that a
 // plain pass over the level finds.
-class LevelIndexViewTest : public ::testing::Test {
+class LevelIndexViewTest : public ViewFixture<> {
 protected:
-    LevelIndexViewTest() : doc(&store), window(&doc), view(&window) { view.OnInitialUpdate(); }
-
-    CComplexComponent* Level() { return doc.GetCurrentLevel(); }
-    void Click(CPoint p) {
-        view.OnLButtonDown(0, p);
-        view.OnLButtonUp(0, p);
-    }
-    CComponent* Place(unsigned tool, CPoint p) {
-        view.OnCommand(tool);
-        Click(p);
-        view.OnCommand(tool);
-        return Level()->m_children.back();
-    }
     std::vector<CRect> Painted(const CRect& area) {
         BodyDC target(area);
         BodySurface surface;
@@ -102,11 +90,6 @@ protected:
                 << step << " at " << area.left << "," << area.top;
         }
     }
-
-    CMemorySettingsStore store;
-    CTavexDoc doc;
-    FakeViewWindow window;
-    CTavexView view;
 };
 
 TEST_F(LevelIndexViewTest, PaintFollowsMovesDeletesAndUndo) {

@@ -2,10 +2,10 @@
 // leaves the document and its history as they were.
 #include <gtest/gtest.h>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
-#include "editor/edithistory.h"
+#include "document/edithistory.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"

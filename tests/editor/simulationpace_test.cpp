@@ -5,10 +5,10 @@
 #include <tuple>
 #include <vector>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"

@@ -5,56 +5,34 @@
 #include <functional>
 #include <memory>
 
-#include "app/memorysettingsstore.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
-#include "editor/editaction.h"
-#include "editor/edithistory.h"
-#include "editor/offscreendc.h"
+#include "document/editaction.h"
+#include "document/edithistory.h"
+#include "document/memorysettingsstore.h"
+#include "document/tavexdoc.h"
+#include "draw/offscreendc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
+#include "tests/editor/viewfixture.h"
 
 namespace {
 
 // The view on a fresh document with a fake window; points are device units.
-class ViewTest : public ::testing::Test {
+class ViewTest : public ViewFixture<> {
 protected:
-    ViewTest() : doc(&store), window(&doc), view(&window) { view.OnInitialUpdate(); }
-
-    CComplexComponent* Level() { return doc.GetCurrentLevel(); }
-    std::vector<CComponent*>& Children() { return Level()->m_children; }
-    std::vector<CComponent*> Selected() {
-        return view.m_pSelection ? view.m_pSelection->m_children : std::vector<CComponent*>{};
-    }
-
-    void Click(CPoint p, unsigned flags = 0) {
-        view.OnLButtonDown(flags, p);
-        view.OnLButtonUp(flags, p);
-    }
-    void Drag(CPoint from, CPoint to, unsigned flags = 0) {
-        view.OnLButtonDown(flags, from);
-        view.OnMouseMove(flags | MK_LBUTTON, to);
-        view.OnLButtonUp(flags, to);
-    }
     void DoubleClick(CPoint p) {
         view.OnLButtonDown(0, p);
         view.OnLButtonUp(0, p);
         view.OnLButtonDblClk(0, p);
         view.OnLButtonUp(0, p);
-    }
-    CComponent* Place(unsigned tool, CPoint p) {
-        view.OnCommand(tool);
-        Click(p);
-        view.OnCommand(tool);
-        return Children().back();
     }
     // A wire drawn from the first output of `from` to the first input of `to`, x first.
     void Connect(CComponent* from, CComponent* to) {
@@ -78,11 +56,6 @@ protected:
         }
         return out;
     }
-
-    CMemorySettingsStore store;
-    CTavexDoc doc;
-    FakeViewWindow window;
-    CTavexView view;
 };
 
 TEST(SnapToGrid, RoundsHalvesAwayFromZero) {

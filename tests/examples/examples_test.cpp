@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "app/documentui.h"
-#include "app/tavexdoc.h"
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/wire.h"
+#include "document/documentui.h"
+#include "document/tavexdoc.h"
 #include "examples/tools/examplecircuits.h"
-#include "components/circuitreader.h"
 #include "fileformat/textfile.h"
-#include "model/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "model/xmlwriter.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 

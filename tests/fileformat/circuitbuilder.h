@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "document/readcircuit.h"
-#include "components/circuitreader.h"
-#include "model/xmlwriter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "model/xmlwriter.h"
 
 // Small circuits built the way the editor builds them, for the file format tests.
 namespace circuit {

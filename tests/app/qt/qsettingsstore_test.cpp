@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "tests/app/settingsstorecontract.h"
+#include "tests/document/settingsstorecontract.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 
 #include "app/qt/helpwindow.h"
 #include "app/qt/qsettingsstore.h"
-#include "app/qt/readerrordlg.h"
 #include "app/qt/recoverystore.h"
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/mainframe.h"
+#include "editor/qt/readerrordlg.h"
 #include "editor/qt/splashwnd.h"
 #include "model/commandids.h"
 #include "tests/qtapp.h"

@@ -1,21 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 #include <memory>
 #include <random>
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "editor/levelindex.h"
-#include "editor/offscreendc.h"
-#include "editor/qt/offscreenimage.h"
-#include "editor/qt/painterdc.h"
 #include "editor/viewpainter.h"
-#include "model/rebuildconnections.h"
+#include "tests/editor/qt/levelpicture.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -68,21 +65,9 @@ std::unique_ptr<CComplexComponent> RandomLevel(unsigned seed) {
     return level;
 }
 
-// Paints `area` of the level as the view does: through the off-screen image, with handles.
 QImage Picture(CComplexComponent* level, CComplexComponent* selection, const CRect& area,
                CLevelIndex* index) {
-    QImage screen(area.Width(), area.Height(), QImage::Format_RGB32);
-    screen.fill(Qt::black);
-    QPainter painter(&screen);
-    {
-        CPainterDC target(painter);
-        target.SetWindowOrg({area.left, area.top});
-        COffscreenImage surface(painter);
-        COffscreenDC dc(&target, &surface);
-        CViewPainter::Paint(&dc, level, selection, true, {}, index);
-    }
-    painter.end();
-    return screen;
+    return LevelPicture(level, selection, area, 1, index);
 }
 
 TEST(CulledPaint, RandomAreasThroughTheIndexMatchTheWholePicture) {

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QMimeData>
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "tests/qtapp.h"

@@ -10,17 +10,14 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "editor/levelindex.h"
-#include "editor/offscreendc.h"
-#include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/qt/textcache.h"
-#include "editor/viewpainter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "model/rebuildconnections.h"
+#include "tests/editor/qt/levelpicture.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -93,22 +90,11 @@ std::unique_ptr<CComplexComponent> RandomLevel(unsigned seed) {
     return level;
 }
 
-// Paints `area` of the level as the view does, at the given device pixel ratio.
+// Paints `area` of the level as the view does, through the fast paths or plain painter calls.
 QImage Picture(CComplexComponent* level, CComplexComponent* selection, const CRect& area, int ratio,
                bool fast) {
     CPainterDC::SetFastPaths(fast);
-    QImage screen(area.Width() * ratio, area.Height() * ratio, QImage::Format_RGB32);
-    screen.setDevicePixelRatio(ratio);
-    screen.fill(Qt::black);
-    QPainter painter(&screen);
-    {
-        CPainterDC target(painter);
-        target.SetWindowOrg({area.left, area.top});
-        COffscreenImage surface(painter);
-        COffscreenDC dc(&target, &surface);
-        CViewPainter::Paint(&dc, level, selection, true, {});
-    }
-    painter.end();
+    QImage screen = LevelPicture(level, selection, area, ratio);
     CPainterDC::SetFastPaths(true);
     return screen;
 }

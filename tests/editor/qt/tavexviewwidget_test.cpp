@@ -7,10 +7,10 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/wire.h"
-#include "editor/edithistory.h"
+#include "document/edithistory.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/mainframe.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

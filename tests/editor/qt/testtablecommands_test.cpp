@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
-#include "editor/edithistory.h"
+#include "document/edithistory.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/tavexdoc.h"
 #include "components/complexcomponent.h"
+#include "document/tavexdoc.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "model/commandids.h"
 #include "tests/qtapp.h"

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "editor/qt/pinnamedlg.h"
-#include "components/circuitreader.h"
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

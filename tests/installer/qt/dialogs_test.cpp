@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/memorysettingsstore.h"
+#include "document/memorysettingsstore.h"
 #include "installer/folderdialog.h"
 #include "installer/installdlg.h"
 #include "installer/setupapp.h"

@@ -5,49 +5,13 @@
 #include <QSvgRenderer>
 #include <set>
 
+#include "editor/qt/toolbarlayout.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 #include "resources/resourceloader.h"
 #include "tests/qtapp.h"
 
 namespace {
-
-struct ToolbarCase {
-    int toolbarId;
-    std::vector<unsigned> commands;
-};
-
-// Every button of the three toolbars, separators left out.
-const ToolbarCase TOOLBARS[] = {
-    {IDR_STANDARD_BAR,
-     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_UNDO,
-      ID_REDO, ID_VIEW_GRID, ID_SIMULATE, ID_TOOL_PAN}},
-    {IDR_COMPONENT_BAR,
-     {ID_INSERT_TRISTATE,
-      ID_INSERT_AND,
-      ID_INSERT_OR,
-      ID_INSERT_XOR,
-      ID_INSERT_NOT,
-      ID_INSERT_SWITCH,
-      ID_INSERT_CLOCK,
-      ID_INSERT_LED,
-      ID_INSERT_SEVEN_SEGMENT,
-      ID_INSERT_NUMBER_DISPLAY,
-      ID_TOOL_NEGATION,
-      ID_INSERT_INPUT_PIN,
-      ID_INSERT_OUTPUT_PIN,
-      ID_TOOL_WIRE,
-      ID_INSERT_LABEL,
-      ID_IC_PACK,
-      ID_IC_LEAVE,
-      ID_IC_INSERT,
-      ID_IC_SAVE,
-      ID_IC_LABEL,
-      ID_TOOL_DELETE,
-      ID_TOOL_ROTATE}},
-    {IDR_COMPLEX_BAR,
-     {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, ID_INSERT_RS_FLIPFLOP, ID_INSERT_MUX}},
-};
 
 // Counts the pixels that are neither transparent nor alike in the picture.
 int DrawnPixels(const QImage& image) {
@@ -63,9 +27,12 @@ int DrawnPixels(const QImage& image) {
 TEST(Resources, EveryToolbarButtonHasAnImageOnTheBarsGrid) {
     EnsureQtApp();
     std::set<QByteArray> seen;
-    for (const ToolbarCase& bar : TOOLBARS) {
-        CToolbarImageSize size = ToolbarImageSize(bar.toolbarId);
-        for (unsigned id : bar.commands) {
+    for (const CToolbarLayout& bar : TOOLBAR_LAYOUTS) {
+        CToolbarImageSize size = ToolbarImageSize(bar.resourceId);
+        for (unsigned id : bar.buttons) {
+            if (id == 0) {
+                continue;  // a separator
+            }
             QString path = QString::fromStdString(ToolbarImagePath(id));
             QSvgRenderer renderer(path);
             ASSERT_TRUE(renderer.isValid()) << id;

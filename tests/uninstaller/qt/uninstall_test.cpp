@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <QProgressBar>
 
-#include "app/memorysettingsstore.h"
+#include "document/memorysettingsstore.h"
 #include "installer/common/installmanifest.h"
 #include "tests/installer/qt/setupfixture.h"
 #include "uninstaller/recursedeletekey.h"

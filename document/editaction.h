@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/geometry.h"
+
+class CComplexComponent;
+class CComponent;
+class CWire;
+class CWireSegment;
+
+// Kinds of edit actions; the numbers are internal (0, 2 and 5 are not used).
+constexpr int ACTION_INSERT_GATE = 1;
+constexpr int ACTION_DELETE = 3;
+constexpr int ACTION_NEW_WIRE = 4;
+constexpr int ACTION_EXTEND_WIRE = 6;
+constexpr int ACTION_DELETE_GROUP = 7;
+constexpr int ACTION_JOIN_WIRES = 8;
+constexpr int ACTION_INSERT_DEVICE = 9;
+constexpr int ACTION_PASTE_GROUP = 10;
+constexpr int ACTION_MOVE_GROUP = 11;
+constexpr int ACTION_INSERT_SEQUENTIAL = 12;
+constexpr int ACTION_RENAME = 13;
+
+// One change of a level's content, carried out, undone and redone by CEditHistory. Only the
+// fields of its kind are used. Build one with the factory of its kind and hand it to
+// CEditHistory::Record, which takes ownership.
+class CEditAction {
+public:
+    // A gate (GATE_*), I/O device (DEVICE_*) or sequential device (SEQ_*) with its top-left
+    // corner at `at`.
+    static CEditAction* InsertGate(int gateKind, CPoint at);
+    static CEditAction* InsertDevice(int deviceKind, CPoint at);
+    static CEditAction* InsertSequential(int sequentialKind, CPoint at);
+    static CEditAction* Delete(CComponent* component);
+    // A new wire of one segment from `start` to `end`.
+    static CEditAction* NewWire(CPoint start, CPoint end);
+    // One more segment on an existing wire of the level.
+    static CEditAction* ExtendWire(CWire* wire, CPoint start, CPoint end);
+    // Two different wires of the level become one, joined by the segment start-end.
+    static CEditAction* JoinWires(CWire* first, CWire* second, CPoint start, CPoint end);
+    // The group's members as listed now; later changes of the group do not matter.
+    static CEditAction* DeleteGroup(const CComplexComponent* group);
+    // The members of a group read from the clipboard or an IC file go into the level. The
+    // group gives up their ownership here (its m_bSharedChildren is set).
+    static CEditAction* PasteGroup(CComplexComponent* group);
+    // The group's members were moved already; (dx, dy) is the way back (press minus release).
+    static CEditAction* MoveGroup(const CComplexComponent* group, int dx, int dy);
+    // The component's name becomes `name`; undo and redo swap the names back and forth.
+    static CEditAction* Rename(CComponent* component, const std::string& name);
+
+    ~CEditAction() = default;
+    CEditAction(const CEditAction&) = delete;
+    CEditAction& operator=(const CEditAction&) = delete;
+
+    int m_nKind;
+    // Gate, device or sequential kind of the insert actions.
+    int m_nComponentKind = 0;
+    int m_nX = 0;
+    int m_nY = 0;
+    CPoint m_ptStart;
+    CPoint m_ptEnd;
+    // Set when built: the component to delete, the wire to extend. Set when performed: the
+    // created component, the created wire, the joined wire.
+    CComponent* m_pComponent = nullptr;
+    CWire* m_pFirstWire = nullptr;
+    CWire* m_pSecondWire = nullptr;
+    CWireSegment* m_pSegment = nullptr;
+    CComplexComponent* m_pLevel = nullptr;
+    // Delete-group and paste: a shallow copy of the group (shared members), handed to the
+    // history when the action is performed.
+    CComplexComponent* m_pGroup = nullptr;
+    // Move: the members moved. Successive moves of the same members share one list.
+    std::shared_ptr<const std::vector<CComponent*>> m_pMoved;
+    int m_nDx = 0;
+    int m_nDy = 0;
+    // Rename: the name the component does not carry at the moment.
+    std::string m_strName;
+    // Deletions: what was really taken from the level (a member that was not there is
+    // neither parked nor put back).
+    bool m_bTaken = false;
+    std::vector<CComponent*> m_taken;
+
+private:
+    explicit CEditAction(int kind) : m_nKind(kind) {}
+    static CEditAction* Insert(int kind, int componentKind, CPoint at);
+    static CComplexComponent* CopyGroup(const CComplexComponent* group);
+};

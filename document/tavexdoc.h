@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "document/commandtarget.h"
+#include "document/edithistory.h"
+
+class CComplexComponent;
+class CDocumentUi;
+class CSettingsStore;
+
+// Where the grid switch lives, under HKEY_LOCAL_MACHINE.
+extern const char GRID_KEY[];
+extern const char GRID_VALUE[];
+// Beside it, the most pending events a simulation may hold (a 4-byte value; missing or 0: the
+// simulator's default).
+extern const char EVENT_LIMIT_VALUE[];
+
+// The single document: owns the circuit tree, whose topmost component "Schaltung" has no
+// parent, knows the level being edited and owns that level's edit history. New, open and
+// save work on the whole tree whatever level is shown. The grid switch is loaded from the
+// settings store at construction and stored there at destruction.
+class CTavexDoc : public CCommandTarget {
+public:
+    // `store` and `ui` may be null (no settings kept, nothing shown); both must outlive the
+    // document.
+    explicit CTavexDoc(CSettingsStore* store, CDocumentUi* ui = nullptr);
+    ~CTavexDoc() override;
+    CTavexDoc(const CTavexDoc&) = delete;
+    CTavexDoc& operator=(const CTavexDoc&) = delete;
+
+    void SetUi(CDocumentUi* ui) { m_pUi = ui; }
+
+    CComplexComponent* GetCurrentLevel() const { return m_pLevel; }
+    CComplexComponent* GetRoot() const { return m_pRoot.get(); }
+    CEditHistory* GetHistory() { return &m_history; }
+
+    bool GetGrid() const { return m_bGrid; }
+    void SetGrid(bool grid) { m_bGrid = grid; }
+    std::size_t GetEventLimit() const { return m_nEventLimit; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true);
+    // Whether the last opening read the circuit only with errors: saving it under its own
+    // name would lose what could not be read.
+    bool HadReadErrors() const { return m_bReadErrors; }
+
+    // Told before components of the tree or of the history are destroyed, with each one
+    // standing for everything inside it; the owner of a running simulation drops their
+    // events there (DiscardEventsOf). Clear it before that owner goes away.
+    void SetBeforeDestroy(CBeforeDestroy beforeDestroy);
+
+    // "Neu": an empty topmost component, its fresh history, not modified.
+    bool OnNewDocument();
+    // True when a circuit was read; a file that is no circuit is reported and leaves
+    // everything as it was.
+    bool OnOpenDocument(const std::filesystem::path& path);
+    // Writes the whole tree; the previous file survives any failure, which is reported.
+    bool OnSaveDocument(const std::filesystem::path& path);
+    // The bytes a save writes.
+    std::string SavedText() const;
+
+    // Opens an IC of the current level for editing (the view's double click).
+    void StepInto(CComplexComponent* ic);
+    // "IC verlassen": closes the current IC with freshly built ports and shows its parent;
+    // the caller rebuilds the connections of the new level.
+    bool CanLeaveIc() const;
+    void LeaveIc();
+    // "IC verpacken": the whole circuit becomes one IC in a new, otherwise empty circuit.
+    bool CanPackIc() const;
+    void PackIc();
+
+    // Commands 32802 and 32805.
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(unsigned id, bool* enabled, bool* checked) override;
+
+private:
+    static std::unique_ptr<CComplexComponent> NewRoot();
+    // Makes `root` the tree and its current level with a fresh history; the old tree goes.
+    void ReplaceTree(std::unique_ptr<CComplexComponent> root);
+    void SetLevel(CComplexComponent* level);
+    void UpdateAllViews();
+
+    CSettingsStore* m_pStore;
+    CDocumentUi* m_pUi;
+    std::unique_ptr<CComplexComponent> m_pRoot;
+    CComplexComponent* m_pLevel;
+    CEditHistory m_history;
+    CBeforeDestroy m_beforeDestroy;
+    bool m_bGrid = false;
+    bool m_bModified = false;
+    bool m_bReadErrors = false;
+    std::size_t m_nEventLimit;
+};

@@ -1,0 +1,104 @@
+# Fails when a source folder includes a folder that is not below it.
+#
+# Every folder sits on a layer; a file may include its own folder and folders on lower
+# layers, never one on its own layer or above. A circle between folders needs an include
+# sideways or upwards, so this check rules out circles as well. A `qt` folder holds the Qt
+# side of the folder it sits in: it may include that folder, and it is the only kind of
+# folder that may include other Qt folders (of lower layers). Unknown folders fail too,
+# so that every new folder gets its place here.
+#
+# Run as: cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# folder:layer:side, bottom up. Side `core` is toolkit-free, `qt` may use Qt.
+set(layers
+  draw:0:core
+  sim:0:core
+  resources:0:qt
+  resources/tools:0:qt
+  fileformat:1:core
+  model:2:core
+  components:3:core
+  document:4:core
+  document/qt:4:qt
+  editor:5:core
+  editor/qt:5:qt
+  app:6:core
+  app/qt:6:qt
+  cli:7:qt
+  installer/common:7:qt
+  app/tavex:7:qt
+  examples/tools:7:core
+  installer:8:qt
+  uninstaller:9:qt)
+
+# Includes that other work still has to remove, each "file -> included header"; an entry
+# that no longer matches fails the check. None are left.
+set(known_exceptions)
+if(DEFINED EXCEPTIONS)
+  set(known_exceptions ${EXCEPTIONS})
+endif()
+
+foreach(entry ${layers})
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 folder)
+  list(GET parts 1 layer)
+  list(GET parts 2 side)
+  set(layer_of_${folder} ${layer})
+  set(side_of_${folder} ${side})
+endforeach()
+
+# Tests, benchmarks and fuzz targets sit above everything and may include any folder;
+# build trees are no part of the layers.
+set(outside tests bench fuzz build)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(violations "")
+set(used_exceptions "")
+foreach(file ${sources})
+  string(REGEX MATCH "^[^/]+" top ${file})
+  if(top IN_LIST outside OR top MATCHES "^build" OR NOT file MATCHES "/")
+    continue()
+  endif()
+  get_filename_component(folder ${file} DIRECTORY)
+  if(NOT DEFINED layer_of_${folder})
+    list(APPEND violations "${file}: the folder ${folder} has no layer")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    get_filename_component(target ${header} DIRECTORY)
+    if(target STREQUAL folder OR "${target}/qt" STREQUAL folder)
+      continue()
+    endif()
+    set(reason "")
+    if(NOT DEFINED layer_of_${target})
+      set(reason "the folder ${target} has no layer")
+    elseif(NOT layer_of_${target} LESS layer_of_${folder})
+      set(reason "${target} is not below ${folder}")
+    elseif(side_of_${target} STREQUAL "qt" AND side_of_${folder} STREQUAL "core")
+      set(reason "the toolkit-free ${folder} includes the Qt side ${target}")
+    endif()
+    if(reason)
+      if("${file} -> ${header}" IN_LIST known_exceptions)
+        list(APPEND used_exceptions "${file} -> ${header}")
+      else()
+        list(APPEND violations "${file}: includes ${header}: ${reason}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+foreach(exception ${known_exceptions})
+  if(NOT exception IN_LIST used_exceptions)
+    list(APPEND violations "known exception no longer needed, remove it: ${exception}")
+  endif()
+endforeach()
+
+if(violations)
+  # Indented lines are printed as they are, not wrapped.
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Layer rule broken:\n  ${text}")
+endif()
+message(STATUS "every folder includes only folders below it")
