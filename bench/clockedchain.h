@@ -6,17 +6,20 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
+#include "components/simimage.h"
 #include "components/wire.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"
 
 // A clock and a row of not gates on one level; `wired` joins neighbours by one-segment wires,
-// otherwise each output touches the next input directly.
+// otherwise each output touches the next input directly; `compiled` runs the gates and wires
+// on a simulation image.
 struct CClockedChain {
     std::unique_ptr<CComplexComponent> level;
+    std::unique_ptr<CSimImage> image;
     CSimulator sim;
 
-    CClockedChain(int gates, bool wired, int halfPeriod) {
+    CClockedChain(int gates, bool wired, int halfPeriod, bool compiled = false) {
         level = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
         auto* clock = new CIoDevice(level.get(), CComponentFrame(0, 0), "X", DEVICE_CLOCK);
         clock->m_nLowTime = halfPeriod;
@@ -37,6 +40,8 @@ struct CClockedChain {
             out = gate->m_outputs[0]->GetConnectionPoint();
         }
         RebuildConnections(level.get());
+        if (compiled)
+            image = std::make_unique<CSimImage>(level.get());
         level->Simulate(&sim);
     }
 

@@ -6,6 +6,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/rebuildconnections.h"
+#include "components/simimage.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -51,5 +52,17 @@ void BM_RebuildWithWires(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildPinToPin)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildWithWires)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A rebuild followed by compiling the level into a simulation image, as a simulation that
+// goes on after an edit needs both.
+void BM_RebuildAndImageWithWires(benchmark::State& state) {
+    auto level = MakeLevel(static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        RebuildConnections(level.get());
+        const CSimImage image(level.get());
+        benchmark::DoNotOptimize(image.GetCellCount());
+    }
+}
+BENCHMARK(BM_RebuildAndImageWithWires)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

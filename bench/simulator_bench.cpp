@@ -70,28 +70,29 @@ void BM_QueueOnlyOneTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueOnlyOneTarget)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// The second argument: 1 runs the gates on a simulation image, 0 on their objects.
 void BM_ClockedChainPinToPin(benchmark::State& state) {
-    CClockedChain chain(static_cast<int>(state.range(0)), false, 100);
+    CClockedChain chain(static_cast<int>(state.range(0)), false, 100, state.range(1) != 0);
     for (int i = 0; i < 1000; ++i) chain.Step();
     const std::uint64_t before = chain.sim.GetDeliveredCount();
     for (auto _ : state) chain.Step();
     ReportQueue(state, chain.sim, chain.sim.GetDeliveredCount() - before);
 }
 BENCHMARK(BM_ClockedChainPinToPin)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ClockedChainWithWires(benchmark::State& state) {
     const int gates = static_cast<int>(state.range(0));
-    CClockedChain chain(gates, true, 1000);
+    CClockedChain chain(gates, true, 1000, state.range(1) != 0);
     // Until the first clock edge has run through the whole chain.
     while (chain.sim.m_nTime < gates * 12) chain.Step();
     const std::uint64_t before = chain.sim.GetDeliveredCount();
     for (auto _ : state) chain.Step();
     ReportQueue(state, chain.sim, chain.sim.GetDeliveredCount() - before);
 }
-BENCHMARK(BM_ClockedChainWithWires)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClockedChainWithWires)
+    ->ArgsProduct({{100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

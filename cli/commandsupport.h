@@ -14,6 +14,8 @@ constexpr int EXIT_NOT_A_CIRCUIT = 2;
 constexpr int EXIT_UNREADABLE = 3;
 constexpr int EXIT_UNWRITABLE = 4;
 constexpr int EXIT_UNKNOWN_ID = 5;
+// run, export: the simulation stopped at its event limit.
+constexpr int EXIT_EVENT_BUDGET = 6;
 // test: a row of a test table failed.
 constexpr int EXIT_ROW_FAILED = 7;
 // wave: a probe id that names nothing, or nothing the diagram can show.

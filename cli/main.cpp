@@ -16,6 +16,7 @@
 #include "cli/vcdportsampler.h"
 #include "cli/wavecommand.h"
 #include "components/complexcomponent.h"
+#include "components/simimage.h"
 #include "document/circuitdump.h"
 #include "document/simulationclick.h"
 #include "fileformat/replacingfile.h"
@@ -39,12 +40,15 @@ const char kHelp[] =
     "      Liest EIN und schreibt die ganze Schaltung neu nach AUS, wie der Editor\n"
     "      speichert. AUS \"-\" schreibt auf die Standardausgabe.\n"
     "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd] [--stats]\n"
+    "      [--max-events N]\n"
     "      Simuliert die oberste Ebene N Schritte lang (Vorgabe 1000).\n"
     "      --click ID@K   klickt nach K Schritten auf das Bauteil mit der Kennung ID\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
     "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump\n"
     "      --stats        meldet die zugestellten Ereignisse und ihre Rate auf stderr\n"
-    "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid]\n"
+    "      --max-events N höchstens N ausstehende Ereignisse (Vorgabe 16777216); darüber\n"
+    "                     hält die Simulation an\n"
+    "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid] [--max-events N]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
     "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N]\n"
@@ -72,6 +76,7 @@ const char kHelp[] =
     "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
     "      bleibt unverändert) oder Bild zu groß\n"
     "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
+    "  6   Simulation wegen zu vieler ausstehender Ereignisse angehalten\n"
     "  7   eine Zeile der Testtabelle nicht bestanden\n"
     "  8   wave: unbekannte oder nicht darstellbare Kennung bei --probe\n"
     "  64  falscher Aufruf\n";
@@ -113,6 +118,7 @@ struct RunOptions {
     std::vector<int> dumps;
     std::string vcd;
     bool stats = false;
+    int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
     std::string picture;
     bool grid = false;
 };
@@ -129,6 +135,10 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
                 return "--ticks erwartet eine Zahl ab 0.";
             }
             options.ticksGiven = true;
+        } else if (arg == "--max-events" && hasValue) {
+            if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
+                return "--max-events erwartet eine Zahl ab 1.";
+            }
         } else if (arg == "--grid" && exporting) {
             options.grid = true;
         } else if (arg == "--click" && hasValue && !exporting) {
@@ -163,6 +173,23 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
         options.picture = positional[1];
     }
     return {};
+}
+
+// A simulator with the limit of the options; the caller starts the circuit.
+std::unique_ptr<CSimulator> NewSimulator(const RunOptions& options) {
+    auto sim = std::make_unique<CSimulator>();
+    sim->SetEventLimit(static_cast<std::size_t>(options.maxEvents));
+    return sim;
+}
+
+// True, with the message, when the simulation stopped at its event limit in step `tick`.
+bool StoppedByBudget(const CSimulator& sim, int tick) {
+    if (!sim.IsOverBudget()) {
+        return false;
+    }
+    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
+              << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    return true;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -202,11 +229,18 @@ int Run(const std::vector<std::string>& args) {
         vcd = std::make_unique<CVcdPortSampler>(*vcdOut, root);
     }
 
-    CSimulator sim;
+    std::unique_ptr<CSimulator> simulator = NewSimulator(options);
+    CSimulator& sim = *simulator;
+    const CSimImage image(root);
     root->Simulate(&sim);
+    int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
-    for (int k = 0; k <= options.ticks; ++k) {
+    for (int k = 0; k <= options.ticks;) {
+        if (StoppedByBudget(sim, k)) {
+            result = EXIT_EVENT_BUDGET;
+            break;
+        }
         for (const int dump : options.dumps) {
             if (dump == k) {
                 std::cout << CCircuitDump::Dump(root, sim, k);
@@ -217,14 +251,31 @@ int Run(const std::vector<std::string>& args) {
                 ClickWhileSimulating(target, &sim);
             }
         }
+        if (StoppedByBudget(sim, k)) {
+            result = EXIT_EVENT_BUDGET;
+            break;
+        }
         if (vcd) {
             vcd->Sample(sim.GetTime());
         }
-        if (k < options.ticks) {
-            const auto start = std::chrono::steady_clock::now();
-            Tick(sim);
-            ticking += std::chrono::steady_clock::now() - start;
+        if (k == options.ticks) {
+            break;
         }
+        // Up to the next step that prints, clicks or samples, in one run of the simulator.
+        int next = vcd ? k + 1 : options.ticks;
+        for (const int dump : options.dumps) {
+            if (dump > k && dump < next) {
+                next = dump;
+            }
+        }
+        for (const auto& click : clicks) {
+            if (click.second > k && click.second < next) {
+                next = click.second;
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        k += sim.Run(next - k);
+        ticking += std::chrono::steady_clock::now() - start;
     }
     if (options.stats) {
         const double ms = std::chrono::duration<double, std::milli>(ticking).count();
@@ -241,7 +292,7 @@ int Run(const std::vector<std::string>& args) {
             return EXIT_UNWRITABLE;
         }
     }
-    return status;
+    return result;
 }
 
 int Export(const std::vector<std::string>& args, int argc, char** argv) {
@@ -256,10 +307,11 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
     }
     auto* level = static_cast<CComplexComponent*>(root.get());
     if (options.ticksGiven) {
-        CSimulator sim;
-        level->Simulate(&sim);
-        for (int k = 0; k < options.ticks; ++k) {
-            Tick(sim);
+        std::unique_ptr<CSimulator> sim = NewSimulator(options);
+        const CSimImage image(level);
+        level->Simulate(sim.get());
+        if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
+            return EXIT_EVENT_BUDGET;
         }
     }
     // Drawing text needs the toolkit's fonts, but never a display.

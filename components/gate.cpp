@@ -85,70 +85,22 @@ void CGate::Draw(CDC* dc) {
     dc->SelectFont(oldFont);
 }
 
-int CGate::InputLevel(std::size_t index) const {
-    return index < m_inputs.size() ? m_inputs[index]->GetLevel() : LEVEL_OPEN;
+int CGate::NextDelay(int kind) {
+    return kind <= GATE_NOT ? (NextRandom() % 5 == 3 ? 14 : 10) : 1;
 }
 
 int CGate::Evaluate() const {
-    switch (m_nKind) {
-        case GATE_AND:
-            for (const CInputPort* in : m_inputs) {
-                int level = in->GetLevel();
-                if (level != LEVEL_OPEN && level != LEVEL_HIGH) {
-                    return LEVEL_LOW;
-                }
-            }
-            return LEVEL_HIGH;
-        case GATE_OR:
-            for (const CInputPort* in : m_inputs) {
-                if (in->GetLevel() == LEVEL_HIGH) {
-                    return LEVEL_HIGH;
-                }
-            }
-            return LEVEL_LOW;
-        case GATE_XOR: {
-            int ones = 0;
-            for (const CInputPort* in : m_inputs) {
-                ones += in->GetLevel() == LEVEL_HIGH ? 1 : 0;
-            }
-            return ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
-        }
-        case GATE_NOT:
-            // Without an input the gate reads open, like an unconnected one.
-            return InputLevel(0);
-        case GATE_TRISTATE:
-            if (m_inputs.size() < 2) {
-                return LEVEL_LOW;
-            }
-            return InputLevel(0) == LEVEL_HIGH ? InputLevel(1) : LEVEL_LOW;
-        case GATE_MUX: {
-            // An open select counts as 0, so a mux with s1 left free works as a 2-to-1
-            // mux; an undefined select makes the result undefined.
-            int s0 = InputLevel(4);
-            int s1 = InputLevel(5);
-            if (s0 == LEVEL_UNDEFINED || s1 == LEVEL_UNDEFINED) {
-                return LEVEL_UNDEFINED;
-            }
-            int select = (s0 == LEVEL_HIGH ? 1 : 0) + (s1 == LEVEL_HIGH ? 2 : 0);
-            return InputLevel(static_cast<std::size_t>(select));
-        }
-        default:
-            return LEVEL_UNDEFINED;
-    }
+    return EvaluateKind(m_nKind, m_inputs.size(),
+                        [this](std::size_t i) { return m_inputs[i]->GetLevel(); });
 }
 
 void CGate::Simulate(CSimulator* sim) {
     int level = Evaluate();
-    int delay = 1;
-    if (m_nKind <= GATE_NOT) {
-        // Drawn on every evaluation, with or without a receiver, so runs repeat exactly.
-        delay = NextRandom() % 5 == 3 ? 14 : 10;
-    }
+    const int delay = NextDelay(m_nKind);
     if (m_outputs.empty()) {
         return;
     }
-    m_outputs.front()->m_nLevel = level;
-    m_outputs.front()->Schedule(sim, delay);
+    m_outputs.front()->Send(sim, level, delay);
 }
 
 std::string CGate::ToXml(CIdMap* map, int depth) {

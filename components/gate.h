@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "model/component.h"
+#include "sim/level.h"
 
 constexpr int GATE_AND = 0;
 constexpr int GATE_OR = 1;
@@ -27,6 +29,13 @@ public:
 
     // The level the gate computes from its inputs as they read now.
     int Evaluate() const;
+    // The level a gate of `kind` with `count` inputs computes, input i reading level(i):
+    // the one rule for the objects and the simulation image.
+    template <typename Level>
+    static int EvaluateKind(int kind, std::size_t count, Level&& level);
+    // The delay of one evaluation: and, or, xor and not draw 10 or 14 from the generator on
+    // every evaluation, with or without a receiver, so runs repeat exactly; the others wait 1.
+    static int NextDelay(int kind);
 
     // The file's type keyword of a kind ("and", ..., "mux"); empty for an unknown kind.
     static const char* TypeName(int kind);
@@ -37,6 +46,55 @@ public:
 
 private:
     void CreatePorts();
-    // 3 (unconnected) for an input the gate does not have.
-    int InputLevel(std::size_t index) const;
 };
+
+template <typename Level>
+int CGate::EvaluateKind(int kind, std::size_t count, Level&& level) {
+    // 3 (unconnected) for an input the gate does not have.
+    auto input = [&](std::size_t i) { return i < count ? level(i) : LEVEL_OPEN; };
+    switch (kind) {
+        case GATE_AND:
+            for (std::size_t i = 0; i < count; ++i) {
+                const int l = level(i);
+                if (l != LEVEL_OPEN && l != LEVEL_HIGH) {
+                    return LEVEL_LOW;
+                }
+            }
+            return LEVEL_HIGH;
+        case GATE_OR:
+            for (std::size_t i = 0; i < count; ++i) {
+                if (level(i) == LEVEL_HIGH) {
+                    return LEVEL_HIGH;
+                }
+            }
+            return LEVEL_LOW;
+        case GATE_XOR: {
+            int ones = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                ones += level(i) == LEVEL_HIGH ? 1 : 0;
+            }
+            return ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
+        }
+        case GATE_NOT:
+            // Without an input the gate reads open, like an unconnected one.
+            return input(0);
+        case GATE_TRISTATE:
+            if (count < 2) {
+                return LEVEL_LOW;
+            }
+            return input(0) == LEVEL_HIGH ? input(1) : LEVEL_LOW;
+        case GATE_MUX: {
+            // An open select counts as 0, so a mux with s1 left free works as a 2-to-1
+            // mux; an undefined select makes the result undefined.
+            const int s0 = input(4);
+            const int s1 = input(5);
+            if (s0 == LEVEL_UNDEFINED || s1 == LEVEL_UNDEFINED) {
+                return LEVEL_UNDEFINED;
+            }
+            const int select = (s0 == LEVEL_HIGH ? 1 : 0) + (s1 == LEVEL_HIGH ? 2 : 0);
+            return input(static_cast<std::size_t>(select));
+        }
+        default:
+            return LEVEL_UNDEFINED;
+    }
+}

@@ -176,8 +176,7 @@ int CIoDevice::InputLevel(std::size_t index) const {
 
 void CIoDevice::SendToOutputs(CSimulator* sim) {
     for (COutputPort* out : m_outputs) {
-        out->m_nLevel = m_nState;
-        out->Schedule(sim, 1);
+        out->Send(sim, m_nState, 1);
     }
 }
 
@@ -198,8 +197,7 @@ void CIoDevice::Simulate(CSimulator* sim) {
         case DEVICE_OUTPUT_PIN:
             m_nState = InputLevel(0);
             if (m_pIcOutput != nullptr) {
-                m_pIcOutput->m_nLevel = m_nState;
-                m_pIcOutput->Schedule(sim, 1);
+                m_pIcOutput->Send(sim, m_nState, 1);
             }
             break;
         case DEVICE_LED:

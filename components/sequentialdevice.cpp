@@ -181,8 +181,7 @@ int CSequentialDevice::InputLevel(std::size_t index) const {
 
 void CSequentialDevice::Send(std::size_t output, int level, CSimulator* sim, int delay) {
     if (output < m_outputs.size()) {
-        m_outputs[output]->m_nLevel = level;
-        m_outputs[output]->Schedule(sim, delay);
+        m_outputs[output]->Send(sim, level, delay);
     }
 }
 

@@ -148,10 +148,11 @@ void CWire::Simulate(CSimulator* sim) {
         return;
     }
     for (COutputPort* out : m_outputs) {
-        out->m_nLevel = level;
-        out->Schedule(sim, 1);
+        out->Send(sim, level, 1);
     }
     m_nLastLevel = level;
+    if (m_pImageLastLevel != nullptr)
+        *m_pImageLastLevel = level;
 }
 
 void CWire::Draw(CDC* dc) {

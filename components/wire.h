@@ -63,6 +63,8 @@ public:
     std::vector<CWirePiece*> m_pieces;
     // The level last passed on, or -1 for none since construction or the last rebuild.
     int m_nLastLevel = -1;
+    // A simulation image's copy of m_nLastLevel while one holds this wire.
+    int* m_pImageLastLevel = nullptr;
 
 private:
     void AppendPiece(CWirePiece* piece, CWirePieceIndex* index);

@@ -19,8 +19,9 @@ void DiscardEventsOf(CSimulator* simulator, const std::vector<CComponent*>& doom
     }
     const std::unordered_set<const CComponent*> roots(doomed.begin(), doomed.end());
     // An event may target a component deep inside a doomed IC: its ancestors tell.
-    simulator->DiscardEvents([&roots](const CComponent* target) {
-        for (const CComponent* c = target; c != nullptr; c = c->m_pParent) {
+    // Every target of the editor's simulation is a component.
+    simulator->DiscardEvents([&roots](const CSimTarget* target) {
+        for (auto* c = static_cast<const CComponent*>(target); c != nullptr; c = c->m_pParent) {
             if (roots.count(c) != 0) {
                 return true;
             }

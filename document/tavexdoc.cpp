@@ -10,9 +10,11 @@
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "model/xmlwriter.h"
+#include "sim/simulator.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
 const char GRID_VALUE[] = "Gitter";
+const char EVENT_LIMIT_VALUE[] = "Ereignisgrenze";
 
 namespace {
 
@@ -39,11 +41,21 @@ private:
 }  // namespace
 
 CTavexDoc::CTavexDoc(CSettingsStore* store, CDocumentUi* ui)
-    : m_pStore(store), m_pUi(ui), m_pRoot(NewRoot()), m_pLevel(m_pRoot.get()), m_history(m_pLevel) {
+    : m_pStore(store),
+      m_pUi(ui),
+      m_pRoot(NewRoot()),
+      m_pLevel(m_pRoot.get()),
+      m_history(m_pLevel),
+      m_nEventLimit(DEFAULT_EVENT_LIMIT) {
     if (m_pStore != nullptr && m_pStore->CreateKey(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY)) {
         const auto grid =
             m_pStore->QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY, GRID_VALUE);
         m_bGrid = grid.has_value() && *grid != 0;
+        const auto limit =
+            m_pStore->QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY, EVENT_LIMIT_VALUE);
+        if (limit.has_value() && *limit != 0) {
+            m_nEventLimit = *limit;
+        }
     }
 }
 

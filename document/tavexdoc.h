@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ class CSettingsStore;
 // Where the grid switch lives, under HKEY_LOCAL_MACHINE.
 extern const char GRID_KEY[];
 extern const char GRID_VALUE[];
+// Beside it, the most pending events a simulation may hold (a 4-byte value; missing or 0: the
+// simulator's default).
+extern const char EVENT_LIMIT_VALUE[];
 
 // The single document: owns the circuit tree, whose topmost component "Schaltung" has no
 // parent, knows the level being edited and owns that level's edit history. New, open and
@@ -36,6 +40,7 @@ public:
 
     bool GetGrid() const { return m_bGrid; }
     void SetGrid(bool grid) { m_bGrid = grid; }
+    std::size_t GetEventLimit() const { return m_nEventLimit; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
     // Whether the last opening read the circuit only with errors: saving it under its own
@@ -87,4 +92,5 @@ private:
     bool m_bGrid = false;
     bool m_bModified = false;
     bool m_bReadErrors = false;
+    std::size_t m_nEventLimit;
 };

@@ -10,6 +10,7 @@ void CSimulateTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit
 void CSimulateTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& /*hit*/) {
     // Moving the mouse makes the simulation run faster.
     view.m_pacer.Tick();
+    view.StopWhenOverBudget();
 }
 
 void CSimulateTool::OnDoubleClick(CTavexView& view, const Hit& hit) {
@@ -26,5 +27,6 @@ void CSimulateTool::Click(CTavexView& view, CComponent* component) {
     ClickWhileSimulating(component, view.m_pSimulator);
     if (view.m_pSimulator != nullptr)
         view.GetTimeline()->OnSimulationClicked(component, *view.m_pSimulator);
-    view.Repaint();
+    if (!view.StopWhenOverBudget())
+        view.Repaint();
 }

@@ -9,9 +9,10 @@ CSimulationPacer::~CSimulationPacer() {
     delete m_pSimulator;
 }
 
-void CSimulationPacer::Start(CComplexComponent* level) {
+void CSimulationPacer::Start(CComplexComponent* level, std::size_t eventLimit) {
     delete m_pSimulator;
     m_pSimulator = new CSimulator();
+    m_pSimulator->SetEventLimit(eventLimit);
     m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
     level->Simulate(m_pSimulator);
     if (m_pTimeline != nullptr)
@@ -30,7 +31,9 @@ bool CSimulationPacer::OnTimer(int id) {
     if (id != SIM_TIMER_ID || m_pSimulator == nullptr || IsInPast())
         return false;
     bool delivered = false;
-    for (int i = 0; i < SIM_TICKS_PER_TIMER; ++i) delivered = Step() || delivered;
+    // A simulator stopped at its event limit takes no further steps.
+    for (int i = 0; i < SIM_TICKS_PER_TIMER && !m_pSimulator->IsOverBudget(); ++i)
+        delivered = Step() || delivered;
     return delivered;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class CComplexComponent;
 class CSimulator;
 class CTimelineRecorder;
@@ -23,8 +25,9 @@ public:
     // The recorder lives as long as the pacer runs a simulation.
     void SetTimeline(CTimelineRecorder* timeline) { m_pTimeline = timeline; }
 
-    // A fresh simulator for the level, which is evaluated once, and the timer started.
-    void Start(CComplexComponent* level);
+    // A fresh simulator holding at most `eventLimit` pending events for the level, which is
+    // evaluated once, and the timer started.
+    void Start(CComplexComponent* level, std::size_t eventLimit);
     // Ends the simulator and its timer.
     void Stop();
     // Null while nothing runs; the reference stays valid as long as the pacer.

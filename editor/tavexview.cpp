@@ -433,7 +433,8 @@ void CTavexView::InvalidateFeedback() {
 void CTavexView::StartSimulation() {
     AbandonDrag();
     m_nMode = ID_SIMULATE;
-    m_pacer.Start(GetLevel());
+    m_pacer.Start(GetLevel(), GetDocument()->GetEventLimit());
+    StopWhenOverBudget();
 }
 
 void CTavexView::StopSimulation() {
@@ -442,8 +443,23 @@ void CTavexView::StopSimulation() {
     m_pacer.Stop();
 }
 
+bool CTavexView::StopWhenOverBudget() {
+    if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
+        return false;
+    // The circuit keeps the levels it had; only the simulation ends.
+    const std::string text = "Die Simulation wurde zur Zeit " +
+                             std::to_string(m_pSimulator->GetTime()) + " angehalten: mehr als " +
+                             std::to_string(m_pSimulator->GetEventLimit()) +
+                             " Ereignisse stehen aus.";
+    StopSimulation();
+    m_pWindow->CommandStateChanged();
+    Repaint();
+    m_pWindow->MessageBox(text, "tavex", MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
 void CTavexView::OnTimer(int id) {
-    if (m_pacer.OnTimer(id))
+    if (m_pacer.OnTimer(id) && !StopWhenOverBudget())
         Repaint();
 }
 

@@ -160,6 +160,8 @@ public:
     void StepInto(CComponent* ic);
     // Back to idle when the simulation was the mode; the simulator ends either way.
     void StopSimulation();
+    // Stops a simulation that passed its event limit and says so; true when it did.
+    bool StopWhenOverBudget();
 
 private:
     int m_nZoom = ZOOM_ORIGINAL;

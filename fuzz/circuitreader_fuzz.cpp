@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/circuitreader.h"
+#include "components/simimage.h"
 #include "model/commandids.h"
 #include "model/component.h"
 #include "model/xmlwriter.h"
@@ -37,22 +38,20 @@ void Exercise(CCircuitReader& reader) {
         std::unique_ptr<CComponent> copy = again.ReadRoot();
         again.ResolveLinks();
     }
-    // One simulator for the whole run: building one per input would dominate the time.
-    static CSimulator sim;
+    // The event limit stops runaway inputs as it stops them in the programs, which simulate
+    // on an image as this does.
+    CSimulator sim;
+    sim.SetEventLimit(FUZZ_MAX_PENDING);
+    const CSimImage image(root.get());
     root->Simulate(&sim);
     std::vector<CComponent*> switches;
     GatherSwitches(root.get(), switches);
-    for (int tick = 0; tick < FUZZ_TICKS && sim.GetPendingCount() < FUZZ_MAX_PENDING; ++tick) {
-        if (tick == FUZZ_TICKS / 2) {
-            for (CComponent* flipped : switches) {
-                flipped->Activate();
-                flipped->Simulate(&sim);
-            }
-        }
-        sim.Advance();
-        sim.Deliver();
+    sim.Run(FUZZ_TICKS / 2);
+    for (CComponent* flipped : switches) {
+        flipped->Activate();
+        flipped->Simulate(&sim);
     }
-    sim.DiscardEvents([](const CComponent*) { return true; });
+    sim.Run(FUZZ_TICKS - FUZZ_TICKS / 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/connectionpoint.h"
 #include "model/inlineptr.h"
 #include "model/smallvector.h"
+#include "sim/simtarget.h"
 
 class CDC;
 class CIdMap;
@@ -20,7 +21,7 @@ struct CHitTest;
 
 // Abstract base of every circuit element. Owns its frame and, unless m_bSharedChildren is
 // set (a shallow copy serving as a group), its ports and its children.
-class CComponent {
+class CComponent : public CSimTarget {
 public:
     CComponent(CComponent* parent, const CComponentFrame& frame, const std::string& id);
     // Shallow copy: shares children and ports with `src`; the creator sets m_bSharedChildren.
@@ -28,7 +29,7 @@ public:
     CComponent& operator=(const CComponent&) = delete;
 
     virtual void Draw(CDC* dc);
-    virtual void Simulate(CSimulator* sim);
+    void Simulate(CSimulator* sim) override;
     virtual bool HitTest(CHitTest* hit);
     virtual void DrawHandles(CDC* dc);
     virtual void Offset(int dx, int dy);

@@ -1,5 +1,6 @@
 #include "model/outputport.h"
 
+#include "model/component.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 
@@ -11,7 +12,9 @@ void COutputPort::Disconnect() {
 }
 
 int COutputPort::GetLevel() const {
-    return m_bNegated ? InvertLevel(m_nLevel) : m_nLevel;
+    const int level =
+        m_pImage != nullptr && m_pImage->level != nullptr ? *m_pImage->level : m_nLevel;
+    return m_bNegated ? InvertLevel(level) : level;
 }
 
 void COutputPort::SetReceiver(CComponent* receiver) {
@@ -19,7 +22,15 @@ void COutputPort::SetReceiver(CComponent* receiver) {
     m_receivers.push_back(receiver);
 }
 
-void COutputPort::Schedule(CSimulator* sim, int delay) {
+void COutputPort::Send(CSimulator* sim, int level, int delay) {
+    m_nLevel = level;
+    if (m_pImage != nullptr) {
+        if (m_pImage->level != nullptr)
+            *m_pImage->level = level;
+        if (m_pImage->wake != nullptr)
+            sim->Post(CSimEvent{m_pImage->wake, sim->m_nTime + delay});
+        return;
+    }
     if (m_receivers.empty())
         return;
     sim->Post(CSimEvent{m_receivers.front(), sim->m_nTime + delay});

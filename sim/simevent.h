@@ -1,9 +1,9 @@
 #pragma once
 
-class CComponent;
+class CSimTarget;
 
 // One wake-up: `target`'s Simulate is called when the clock reaches `time`.
 struct CSimEvent {
-    CComponent* target = nullptr;
+    CSimTarget* target = nullptr;
     int time = 0;
 };

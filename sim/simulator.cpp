@@ -1,15 +1,14 @@
 #include "sim/simulator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "model/component.h"
-#include "model/inputport.h"
-#include "model/outputport.h"
 #include "sim/random.h"
+#include "sim/simtarget.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ constexpr int WHEEL_SIZE = 1 << WHEEL_BITS;
 constexpr int WHEEL_MASK = WHEEL_SIZE - 1;
 
 struct Entry {
-    CComponent* target;
+    CSimTarget* target;
     std::uint64_t seq;  // position in the order of scheduling
 };
 
@@ -131,44 +130,24 @@ struct CSimulator::Queue {
         return later[time];
     }
 
-    // The entry `k` places behind the head of a bucket, or null.
-    const Entry* Peek(const Bucket& bucket, int k) {
-        for (std::uint32_t b = bucket.head; b != NIL;) {
-            const Block& block = At(b);
-            const int run = block.end - block.begin;
-            if (k < run)
-                return &block.entries[block.begin + k];
-            k -= run;
-            b = block.next;
+    // How many time units after `now`, at most `limit`, have nothing due.
+    int IdleAfter(int now, int limit) {
+        const int span = std::min(limit, WHEEL_SIZE - 1);
+        for (int d = 1; d <= span; ++d) {
+            if (!wheel[(now + d) & WHEEL_MASK].Empty())
+                return d - 1;
         }
-        return nullptr;
+        if (span < limit && !later.empty())
+            return static_cast<int>(std::min<std::int64_t>(limit, later.begin()->first - now - 1));
+        return limit;
     }
 
-    // A component, its ports and their links are separate heap objects, and an evaluation
-    // follows pointers from the component to its ports and on to their drivers. The events a
-    // few places further on in the bucket have their memory fetched in stages, each stage
-    // reading what an earlier one brought in, so that their evaluations find it in the cache.
-    // The port lists sit inline in the component, and a port's link, level, negation and
-    // first receiver together at its end.
-    void PrefetchAhead(const Bucket& due) {
-        if (const Entry* e = Peek(due, 16)) {
-            __builtin_prefetch(e->target);
-            __builtin_prefetch(&e->target->m_inputs);
-            __builtin_prefetch(&e->target->m_outputs);
-        }
-        if (const Entry* e = Peek(due, 8)) {
-            const CComponent* t = e->target;
-            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i)
-                __builtin_prefetch(&t->m_inputs[i]->m_pLink);
-            if (!t->m_outputs.empty())
-                __builtin_prefetch(&t->m_outputs[0]->m_nLevel);
-        }
-        if (const Entry* e = Peek(due, 4)) {
-            const CComponent* t = e->target;
-            for (std::size_t i = 0; i < t->m_inputs.size() && i < 3; ++i) {
-                if (const COutputPort* driver = t->m_inputs[i]->m_pLink)
-                    __builtin_prefetch(&driver->m_nLevel);
-            }
+    // Moves the buckets of the map that the wheel now covers into their slots.
+    void Refill(int now) {
+        while (!later.empty() &&
+               later.begin()->first < static_cast<std::int64_t>(now) + WHEEL_SIZE) {
+            wheel[later.begin()->first & WHEEL_MASK] = later.begin()->second;
+            later.erase(later.begin());
         }
     }
 
@@ -275,7 +254,7 @@ CSimulator::~CSimulator() {
 
 void CSimulator::Advance() {
     Queue& q = *m_pQueue;
-    if (q.pending == 0)
+    if (q.pending == 0 || m_bOverBudget)
         return;
     q.Splice(q.stale, q.wheel[m_nTime & WHEEL_MASK]);
     ++m_nTime;
@@ -291,7 +270,7 @@ bool CSimulator::Deliver() {
     Queue& q = *m_pQueue;
     Bucket& due = q.wheel[m_nTime & WHEEL_MASK];
     bool delivered = false;
-    while (!due.Empty()) {
+    while (!due.Empty() && !m_bOverBudget) {
         const Block& head = q.At(due.head);
         const Entry entry = head.entries[head.begin];
         // The targets of the next events are fetched while this one runs.
@@ -299,6 +278,8 @@ bool CSimulator::Deliver() {
             __builtin_prefetch(head.entries[head.begin + 4].target);
         const bool lastDue = due.head == due.tail && head.begin + 1 == head.end;
         const std::uint64_t postedBefore = q.nextSeq;
+        if (m_observer)
+            m_observer(entry.target, m_nTime);
         entry.target->Simulate(this);
         q.PopFront(due);
         --q.pending;
@@ -312,8 +293,32 @@ bool CSimulator::Deliver() {
     return delivered;
 }
 
+int CSimulator::Run(int ticks) {
+    Queue& q = *m_pQueue;
+    const int asked = ticks;
+    while (ticks > 0 && q.pending > 0 && !m_bOverBudget) {
+        // The steps that would find nothing due only move the clock and leave what was due
+        // now among the past events, as Advance does.
+        if (const int idle = q.IdleAfter(m_nTime, ticks - 1); idle > 0) {
+            q.Splice(q.stale, q.wheel[m_nTime & WHEEL_MASK]);
+            m_nTime += idle;
+            q.Refill(m_nTime);
+            ticks -= idle;
+        }
+        Advance();
+        Deliver();
+        --ticks;
+    }
+    // Without pending events the remaining steps change nothing.
+    return m_bOverBudget ? asked - ticks : asked;
+}
+
 void CSimulator::Post(const CSimEvent& event) {
     Queue& q = *m_pQueue;
+    if (q.pending >= m_nEventLimit) {
+        m_bOverBudget = true;
+        return;
+    }
     q.Append(q.BucketFor(event.time, m_nTime), Entry{event.target, q.nextSeq++});
     ++q.pending;
 }
@@ -334,7 +339,7 @@ std::size_t CSimulator::GetQueueBytes() const {
            q.chunks.capacity() * sizeof(std::unique_ptr<Block[]>) + q.later.size() * laterNode;
 }
 
-void CSimulator::DiscardEvents(const std::function<bool(const CComponent*)>& doomed) {
+void CSimulator::DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
     Queue& q = *m_pQueue;
     std::vector<Entry> kept;
     q.ForEachBucket([&](Bucket& bucket) {

@@ -4,13 +4,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "sim/simevent.h"
 
-class CComponent;
+class CSimTarget;
+
+// Pending events the simulator holds unless told otherwise: room for a million-gate circuit
+// under a clock many times over, and about 300 MB of queue at the most.
+constexpr std::size_t DEFAULT_EVENT_LIMIT = std::size_t{1} << 24;
 
 // The simulated clock and the queue of wake-up events. Events due at the same time are
 // delivered in the order they were scheduled.
+//
+// The queue holds at most an event limit of pending events. A Post beyond it is dropped and
+// the simulator stops: from then on Advance and Deliver do nothing, so a runaway circuit ends
+// with its levels as they were and the caller reports it.
 class CSimulator {
 public:
     // Time 0, no events, and the process-wide generator reseeded with 1.
@@ -23,10 +32,22 @@ public:
     void Advance();
     // Delivers every event due now; true when at least one was delivered.
     bool Deliver();
+    // `ticks` times Advance and Deliver, with the same result, but a span of time units at
+    // which nothing is due is crossed in one jump. Returns the steps taken: `ticks`, or
+    // fewer when the event limit stopped the simulation in the last of them.
+    int Run(int ticks);
     // Appends an event at the tail of the queue.
     void Post(const CSimEvent& event);
 
     int GetTime() const { return m_nTime; }
+    void SetEventLimit(std::size_t limit) { m_nEventLimit = limit; }
+    std::size_t GetEventLimit() const { return m_nEventLimit; }
+    // Whether a Post found the queue full; the simulation has stopped at GetTime().
+    bool IsOverBudget() const { return m_bOverBudget; }
+    // Called with every event's target and time just before the target runs.
+    void SetDeliveryObserver(std::function<void(const CSimTarget*, int)> observer) {
+        m_observer = std::move(observer);
+    }
     std::size_t GetPendingCount() const;
     // Events delivered since construction.
     std::uint64_t GetDeliveredCount() const;
@@ -34,7 +55,7 @@ public:
     std::size_t GetQueueBytes() const;
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
     // used before components are destroyed while a simulation runs (never from a Simulate).
-    void DiscardEvents(const std::function<bool(const CComponent*)>& doomed);
+    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed);
 
     // Everything a simulation goes on from: time, pending events in their order, counters and
     // the process-wide generator. Restoring one makes the simulation continue exactly as it
@@ -48,6 +69,9 @@ public:
     int m_nTime = 0;
 
 private:
+    std::size_t m_nEventLimit = DEFAULT_EVENT_LIMIT;
+    bool m_bOverBudget = false;
+    std::function<void(const CSimTarget*, int)> m_observer;
     struct Queue;
     Queue* m_pQueue;
 };

@@ -32,13 +32,9 @@ set(layers
   installer:8:qt
   uninstaller:9:qt)
 
-# Includes that other work removes: the simulator still reaches into the ports it
-# prefetches. Each entry is "file -> included header"; an entry that no longer matches
-# fails the check, so the list shrinks to nothing.
-set(known_exceptions
-  "sim/simulator.cpp -> model/component.h"
-  "sim/simulator.cpp -> model/inputport.h"
-  "sim/simulator.cpp -> model/outputport.h")
+# Includes that other work still has to remove, each "file -> included header"; an entry
+# that no longer matches fails the check. None are left.
+set(known_exceptions)
 if(DEFINED EXCEPTIONS)
   set(known_exceptions ${EXCEPTIONS})
 endif()

@@ -80,15 +80,17 @@ TEST(PortLinks, SetReceiverReplacesAndDisconnectForgets) {
     EXPECT_TRUE(out->m_receivers.empty());
 }
 
-TEST(PortSchedule, WakesTheFirstReceiverAfterTheDelayAndNothingWithoutReceiver) {
+TEST(PortSend, SetsTheLevelAndWakesTheFirstReceiverAfterTheDelayAndNothingWithoutReceiver) {
     CTestComponent a(nullptr, 0, 0), b(nullptr, 0, 0), c(nullptr, 0, 0);
     COutputPort* out = a.AddOutput(SIDE_RIGHT, 0);
     CSimulator sim;
-    out->Schedule(&sim, 10);
+    out->Send(&sim, LEVEL_HIGH, 10);
     EXPECT_EQ(sim.GetPendingCount(), 0u);
+    EXPECT_EQ(out->m_nLevel, LEVEL_HIGH);
 
     out->m_receivers = {&b, &c};
-    out->Schedule(&sim, 3);
+    out->Send(&sim, LEVEL_LOW, 3);
+    EXPECT_EQ(out->m_nLevel, LEVEL_LOW);
     EXPECT_EQ(sim.GetPendingCount(), 1u);
     for (int t = 0; t < 3; ++t) sim.Advance();
     ASSERT_EQ(sim.GetTime(), 3);

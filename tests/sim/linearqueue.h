@@ -4,8 +4,8 @@
 #include <iterator>
 #include <list>
 
-#include "model/component.h"
 #include "sim/simevent.h"
+#include "sim/simtarget.h"
 
 // The straightforward event queue: one list in scheduling order, scanned whole by every
 // Deliver. The bucketed simulator must deliver exactly what this one delivers.
@@ -35,7 +35,7 @@ public:
 
     void Post(const CSimEvent& event) { m_events.push_back(event); }
     std::size_t GetPendingCount() const { return m_events.size(); }
-    void DiscardEvents(const std::function<bool(const CComponent*)>& doomed) {
+    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
         m_events.remove_if([&](const CSimEvent& e) { return doomed(e.target); });
     }
 

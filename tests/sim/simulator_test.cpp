@@ -144,7 +144,7 @@ TEST_F(SimulatorTest, DiscardKeepsTheOrderOfTheRest) {
     sim.Post({&b, 2000});
     sim.Post({&a, 2000});
     sim.Post({&c, 2000});
-    sim.DiscardEvents([this](const CComponent* t) { return t == &b; });
+    sim.DiscardEvents([this](const CSimTarget* t) { return t == &b; });
     EXPECT_EQ(sim.GetPendingCount(), 4u);
     Step(2000);
     EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {0, 2000}, {2, 2000}}));
@@ -234,10 +234,22 @@ struct CRun {
     int time = 0;
 };
 
+// `ticks` steps of the view's timer: the simulator's own run, the oracle's step by step.
+void RunSpan(CSimulator& queue, int ticks) {
+    queue.Run(ticks);
+}
+void RunSpan(CLinearQueue& queue, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        queue.Advance();
+        queue.Deliver();
+    }
+}
+
 // Runs the same script against either queue: steps, extra Delivers without Advance, extra
-// Advances without Deliver, discards and fresh events from outside, all drawn from `seed`.
+// Advances without Deliver, discards and fresh events from outside, all drawn from `seed`;
+// with `spans`, also runs of up to 3000 steps at once.
 template <typename Queue>
-CRun RunScript(unsigned seed) {
+CRun RunScript(unsigned seed, bool spans = false) {
     struct Driver : CQueueDriver {
         Queue* q;
         void Post(CComponent* target, int time) override { q->Post(CSimEvent{target, time}); }
@@ -260,11 +272,13 @@ CRun RunScript(unsigned seed) {
         const unsigned what = script() % 100;
         if (what < 2) {
             const CComponent* doomed = pool[script() % pool.size()];
-            queue.DiscardEvents([doomed](const CComponent* t) { return t == doomed; });
+            queue.DiscardEvents([doomed](const CSimTarget* t) { return t == doomed; });
         } else if (what < 4) {
             run.results.push_back(queue.Deliver());
         } else if (what < 5) {
             queue.Advance();
+        } else if (spans && what < 8) {
+            RunSpan(queue, static_cast<int>(script() % 3000));
         } else if (what < 10 || queue.GetPendingCount() < 10) {
             CScripted::PostRandom(script, pool, driver);
         }
@@ -276,11 +290,12 @@ CRun RunScript(unsigned seed) {
     return run;
 }
 
-TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
+// Both queues on the scripts of 40 seeds: the same deliveries, counts, results and time.
+void ExpectSameAsTheLinearScan(bool spans) {
     std::size_t total = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        const CRun fast = RunScript<CSimulator>(seed);
-        const CRun oracle = RunScript<CLinearQueue>(seed);
+        const CRun fast = RunScript<CSimulator>(seed, spans);
+        const CRun oracle = RunScript<CLinearQueue>(seed, spans);
         ASSERT_EQ(fast.delivered, oracle.delivered) << "seed " << seed;
         ASSERT_EQ(fast.pending, oracle.pending) << "seed " << seed;
         ASSERT_EQ(fast.results, oracle.results) << "seed " << seed;
@@ -288,6 +303,14 @@ TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
         total += fast.delivered.size();
     }
     EXPECT_GT(total, 100000u);
+}
+
+TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
+    ExpectSameAsTheLinearScan(false);
+}
+
+TEST(SimulatorOrder, RunsOfManyStepsJumpIdleTimeAndDeliverWhatSingleStepsDeliver) {
+    ExpectSameAsTheLinearScan(true);
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+// The simulation image against the objects it was compiled from: the same circuit run with
+// and without an image delivers the same (target, time) sequence, draws the same delays and
+// leaves every level and state the same, on random circuits with nested ICs and on the
+// shipped examples.
+#include "components/simimage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/wire.h"
+#include "document/readcircuit.h"
+#include "fileformat/textfile.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
+#include "sim/random.h"
+#include "sim/simulator.h"
+
+namespace {
+
+// Adds components of every simulated kind to `level` and links them at random: directly
+// or through wires with several loads, with random negations; below `depth` 0 ICs are
+// built the way packing builds them, around pins, and linked like any component.
+class CRandomCircuit {
+public:
+    explicit CRandomCircuit(unsigned seed) : m_rng(seed) {}
+
+    std::unique_ptr<CComplexComponent> Build() {
+        auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+        Fill(root.get(), 3, true);
+        return root;
+    }
+
+private:
+    int Pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
+
+    template <class T, class... Args>
+    T* Add(CComponent* parent, Args&&... args) {
+        T* child = new T(parent, std::forward<Args>(args)...);
+        parent->AddChild(child);
+        return child;
+    }
+
+    void Fill(CComponent* level, int depth, bool top) {
+        const CComponentFrame frame(0, 0);
+        if (!top) {
+            for (int i = 0, n = 1 + Pick(2); i < n; ++i)
+                Add<CIoDevice>(level, frame, "X", DEVICE_INPUT_PIN);
+        }
+        for (int i = 0, n = top ? 3 : 0; i < n; ++i)
+            Add<CIoDevice>(level, frame, "X", DEVICE_SWITCH);
+        for (int i = 0, n = Pick(3); i < n; ++i) {
+            auto* clock = Add<CIoDevice>(level, frame, "X", DEVICE_CLOCK);
+            clock->m_nLowTime = 1 + Pick(40);
+            clock->m_nHighTime = 1 + Pick(40);
+        }
+        for (int i = 0, n = 6 + Pick(20); i < n; ++i)
+            Add<CGate>(level, frame, "X", Pick(GATE_MUX + 1));
+        for (int i = 0, n = depth > 0 ? Pick(3) : 0; i < n; ++i) {
+            auto* ic = new CComplexComponent(level, frame, "X");
+            Fill(ic, depth - 1, false);
+            ic->Pack(level);
+            level->AddChild(ic);
+        }
+        for (int i = 0, n = 1 + Pick(2); i < n; ++i)
+            Add<CIoDevice>(level, frame, "X", top ? DEVICE_LED : DEVICE_OUTPUT_PIN);
+        Link(level);
+    }
+
+    void Link(CComponent* level) {
+        std::vector<COutputPort*> sources;
+        std::vector<CInputPort*> sinks;
+        for (CComponent* child : level->m_children) {
+            for (COutputPort* out : child->m_outputs) sources.push_back(out);
+            for (CInputPort* in : child->m_inputs) sinks.push_back(in);
+        }
+        std::shuffle(sinks.begin(), sinks.end(), m_rng);
+        for (CInputPort* in : sinks) in->m_bNegated = Pick(6) == 0;
+        for (COutputPort* out : sources) out->m_bNegated = Pick(6) == 0;
+        std::size_t next = 0;
+        for (COutputPort* out : sources) {
+            if (next == sinks.size() || Pick(8) == 0)
+                continue;
+            if (Pick(3) == 0) {
+                CInputPort* in = sinks[next++];
+                out->SetReceiver(in->m_pOwner);
+                in->SetLink(out);
+                continue;
+            }
+            auto* wire = Add<CWire>(level, CComponentFrame(), "X");
+            wire->ConnectDriver(out);
+            for (int loads = 1 + Pick(3); loads > 0 && next < sinks.size(); --loads)
+                wire->AddLoad(sinks[next++]);
+        }
+    }
+
+    std::mt19937 m_rng;
+};
+
+// Every component of the tree in pre-order, to name targets across two copies.
+void Number(const CComponent* c, std::map<const void*, int>& numbers) {
+    for (const CComponent* child : c->m_children) {
+        numbers.emplace(child, static_cast<int>(numbers.size()));
+        Number(child, numbers);
+    }
+}
+
+// Every level and state the simulation keeps, in tree order; `stored` takes the ports' own
+// fields instead of the levels they read.
+void Snapshot(const CComponent* c, std::vector<int>& state, bool stored = false) {
+    for (const CComponent* child : c->m_children) {
+        for (const COutputPort* out : child->m_outputs)
+            state.push_back(stored ? out->m_nLevel : out->GetLevel());
+        if (auto* wire = dynamic_cast<const CWire*>(child))
+            state.push_back(wire->m_nLastLevel);
+        if (auto* device = dynamic_cast<const CIoDevice*>(child)) {
+            state.push_back(device->m_nState);
+            state.push_back(device->m_bClockPhase);
+        }
+        Snapshot(child, state, stored);
+    }
+}
+
+struct CTrace {
+    std::vector<std::pair<int, int>> deliveries;  // (component number, time)
+    std::vector<std::vector<int>> states;         // after every tick
+    std::vector<int> stored;                      // the objects' fields after the run
+    int nextDraw = 0;
+    std::size_t imageCells = 0;
+};
+
+// Runs `root` for `ticks` steps, clicking the switches at random (the same clicks for the
+// same seed), with or without an image.
+CTrace Simulate(CComponent* root, bool image, unsigned seed, int ticks) {
+    std::map<const void*, int> numbers;
+    Number(root, numbers);
+    std::vector<CComponent*> switches;
+    for (CComponent* child : root->m_children) {
+        if (auto* device = dynamic_cast<CIoDevice*>(child);
+            device && device->m_nKind == DEVICE_SWITCH)
+            switches.push_back(child);
+    }
+    CTrace trace;
+    CSimulator sim;
+    std::unique_ptr<CSimImage> compiled;
+    if (image) {
+        compiled = std::make_unique<CSimImage>(root);
+        trace.imageCells = compiled->GetCellCount();
+    }
+    sim.SetDeliveryObserver([&](const CSimTarget* target, int time) {
+        const CSimTarget* component = compiled ? compiled->ComponentOf(target) : target;
+        trace.deliveries.emplace_back(numbers.at(component), time);
+    });
+    root->Simulate(&sim);
+    std::mt19937 clicks(seed);
+    for (int k = 0; k < ticks; ++k) {
+        if (!switches.empty() && clicks() % 25 == 0) {
+            CComponent* target = switches[clicks() % switches.size()];
+            target->Activate();
+            target->Simulate(&sim);
+        }
+        sim.Advance();
+        sim.Deliver();
+        trace.states.emplace_back();
+        Snapshot(root, trace.states.back());
+    }
+    trace.nextDraw = NextRandom();
+    compiled.reset();
+    Snapshot(root, trace.stored, true);
+    return trace;
+}
+
+void ExpectSameRun(const CTrace& image, const CTrace& objects) {
+    ASSERT_EQ(image.deliveries, objects.deliveries);
+    ASSERT_EQ(image.states, objects.states);
+    EXPECT_EQ(image.nextDraw, objects.nextDraw);
+    EXPECT_EQ(image.stored, objects.stored) << "levels written back when the image goes";
+}
+
+TEST(SimImage, RandomCircuitsWithNestedIcsRunAsTheirObjectsDo) {
+    std::size_t deliveries = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::unique_ptr<CComplexComponent> a = CRandomCircuit(seed).Build();
+        std::unique_ptr<CComplexComponent> b = CRandomCircuit(seed).Build();
+        const CTrace image = Simulate(a.get(), true, seed, 300);
+        const CTrace objects = Simulate(b.get(), false, seed, 300);
+        ASSERT_GT(image.imageCells, 0u);
+        ExpectSameRun(image, objects);
+        deliveries += image.deliveries.size();
+    }
+    EXPECT_GT(deliveries, 10000u);
+}
+
+TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
+    const std::filesystem::path examples = std::filesystem::path(QUARN_SOURCE_DIR) / "examples";
+    for (const char* name :
+         {"Addierer4Bit.tvx", "Blinker.tvx", "Halbaddierer.tvx", "RAM.tvx", "RSFlipflop.tvx",
+          "Schieberegister.tvx", "Siebensegment.tvx", "Volladdierer.tvx"}) {
+        SCOPED_TRACE(name);
+        std::string text;
+        ASSERT_TRUE(ReadTextFile((examples / name).string(), text));
+        std::unique_ptr<CComplexComponent> a = ReadCircuit(text).root;
+        std::unique_ptr<CComplexComponent> b = ReadCircuit(text).root;
+        ASSERT_NE(a, nullptr);
+        ExpectSameRun(Simulate(a.get(), true, 7, 3000), Simulate(b.get(), false, 7, 3000));
+    }
+}
+
+TEST(SimImage, DestroyedImageLeavesThePortsToTheObjects) {
+    std::unique_ptr<CComplexComponent> a = CRandomCircuit(3).Build();
+    std::unique_ptr<CComplexComponent> b = CRandomCircuit(3).Build();
+    { CSimImage image(a.get()); }
+    ExpectSameRun(Simulate(a.get(), false, 3, 300), Simulate(b.get(), false, 3, 300));
+}
+
+}  // namespace
