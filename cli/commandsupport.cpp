@@ -6,6 +6,7 @@
 #include "components/complexcomponent.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
+#include "document/circuitdump.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 
@@ -40,6 +41,45 @@ bool ParseCount(const std::string& text, int& value) {
         return false;
     }
     value = std::stoi(text);
+    return true;
+}
+
+bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks) {
+    const std::size_t at = text.rfind('@');
+    int tick = 0;
+    if (at == std::string::npos || at == 0 || !ParseCount(text.substr(at + 1), tick)) {
+        return false;
+    }
+    clicks.emplace_back(text.substr(0, at), tick);
+    return true;
+}
+
+CComponent* FindComponent(CComponent* root, const std::string& id) {
+    CComponent* found = CCircuitDump::FindById(root, id);
+    if (found == nullptr) {
+        std::cerr << "tavsim: Kein Bauteil mit der Kennung " << id << ".\n";
+    }
+    return found;
+}
+
+bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
+                   std::vector<std::pair<CComponent*, int>>& clicks) {
+    for (const auto& [id, tick] : requests) {
+        CComponent* target = FindComponent(root, id);
+        if (target == nullptr) {
+            return false;
+        }
+        clicks.emplace_back(target, tick);
+    }
+    return true;
+}
+
+bool StoppedByBudget(const CSimulator& sim, int tick) {
+    if (!sim.IsOverBudget()) {
+        return false;
+    }
+    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
+              << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CComponent;
 class CSimulator;
@@ -34,6 +36,19 @@ bool Loaded(int status);
 
 // A decimal count of at most nine digits.
 bool ParseCount(const std::string& text, int& value);
+
+// A click of --click, "ID@K", appended to `clicks`; false when the text is not of that form.
+using CClickRequest = std::pair<std::string, int>;
+bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks);
+// The components the clicks name, with their steps; false, with the message for the first id
+// that names none, when one is unknown.
+bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
+                   std::vector<std::pair<CComponent*, int>>& clicks);
+// The component with `id` below `root`; null, with the message, when there is none.
+CComponent* FindComponent(CComponent* root, const std::string& id);
+
+// True, with the message, when the simulation stopped at its event limit in step `tick`.
+bool StoppedByBudget(const CSimulator& sim, int tick);
 
 // One simulation step as the view's timer takes it.
 void Tick(CSimulator& sim);

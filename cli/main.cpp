@@ -62,7 +62,7 @@ const char kHelp[] =
     "      Eingänge; ohne Angabe alle benannten Schalter und alle benannten LEDs,\n"
     "      Anzeigen und Ausgangspins der obersten Ebene).\n"
     "  wave DATEI AUS.svg|AUS.png|AUS.vcd --probe ID [--probe ID]... [--ticks N]\n"
-    "       [--click ID@K]...\n"
+    "       [--click ID@K]... [--max-events N]\n"
     "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile mit den\n"
     "      Kennungen ID (Schalter, Takte, LEDs, Pins, Gatter, Leitungen, Anzeigen).\n"
     "  --help\n"
@@ -114,7 +114,7 @@ struct RunOptions {
     std::string file;
     int ticks = 1000;
     bool ticksGiven = false;
-    std::vector<std::pair<std::string, int>> clicks;
+    std::vector<CClickRequest> clicks;
     std::vector<int> dumps;
     std::string vcd;
     bool stats = false;
@@ -142,13 +142,9 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
         } else if (arg == "--grid" && exporting) {
             options.grid = true;
         } else if (arg == "--click" && hasValue && !exporting) {
-            const std::string& value = args[++i];
-            const std::size_t at = value.rfind('@');
-            int tick = 0;
-            if (at == std::string::npos || at == 0 || !ParseCount(value.substr(at + 1), tick)) {
+            if (!ParseClick(args[++i], options.clicks)) {
                 return "--click erwartet ID@K.";
             }
-            options.clicks.emplace_back(value.substr(0, at), tick);
         } else if (arg == "--dump-at" && hasValue && !exporting) {
             int tick = 0;
             if (!ParseCount(args[++i], tick)) {
@@ -182,16 +178,6 @@ std::unique_ptr<CSimulator> NewSimulator(const RunOptions& options) {
     return sim;
 }
 
-// True, with the message, when the simulation stopped at its event limit in step `tick`.
-bool StoppedByBudget(const CSimulator& sim, int tick) {
-    if (!sim.IsOverBudget()) {
-        return false;
-    }
-    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
-              << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
-    return true;
-}
-
 int Run(const std::vector<std::string>& args) {
     RunOptions options;
     if (const std::string error = ParseRunOptions(args, false, options); !error.empty()) {
@@ -204,13 +190,8 @@ int Run(const std::vector<std::string>& args) {
     }
     CComponent* root = tree.get();
     std::vector<std::pair<CComponent*, int>> clicks;
-    for (const auto& [id, tick] : options.clicks) {
-        CComponent* target = CCircuitDump::FindById(root, id);
-        if (target == nullptr) {
-            std::cerr << "tavsim: Kein Bauteil mit der Kennung " << id << ".\n";
-            return EXIT_UNKNOWN_ID;
-        }
-        clicks.emplace_back(target, tick);
+    if (!ResolveClicks(root, options.clicks, clicks)) {
+        return EXIT_UNKNOWN_ID;
     }
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);

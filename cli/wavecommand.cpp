@@ -24,8 +24,9 @@ struct WaveOptions {
     std::string file;
     std::string out;
     int ticks = 1000;
+    int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
     std::vector<std::string> probes;
-    std::vector<std::pair<std::string, int>> clicks;
+    std::vector<CClickRequest> clicks;
 };
 
 std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
@@ -37,16 +38,16 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
             if (!ParseCount(args[++i], options.ticks)) {
                 return "--ticks erwartet eine Zahl ab 0.";
             }
+        } else if (arg == "--max-events" && hasValue) {
+            if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
+                return "--max-events erwartet eine Zahl ab 1.";
+            }
         } else if (arg == "--probe" && hasValue) {
             options.probes.push_back(args[++i]);
         } else if (arg == "--click" && hasValue) {
-            const std::string& value = args[++i];
-            const std::size_t at = value.rfind('@');
-            int tick = 0;
-            if (at == std::string::npos || at == 0 || !ParseCount(value.substr(at + 1), tick)) {
+            if (!ParseClick(args[++i], options.clicks)) {
                 return "--click erwartet ID@K.";
             }
-            options.clicks.emplace_back(value.substr(0, at), tick);
         } else if (arg.rfind("--", 0) == 0) {
             return "Unbekannte oder unvollständige Option " + arg + ".";
         } else {
@@ -69,14 +70,6 @@ bool EndsWith(std::string text, const std::string& end) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-CComponent* Find(CComponent* root, const std::string& id) {
-    CComponent* found = CCircuitDump::FindById(root, id);
-    if (found == nullptr) {
-        std::cerr << "tavsim: Kein Bauteil mit der Kennung " << id << ".\n";
-    }
-    return found;
 }
 
 // The whole recording in one picture.
@@ -111,16 +104,12 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
     }
     CComponent* root = tree.get();
     std::vector<std::pair<CComponent*, int>> clicks;
-    for (const auto& [id, tick] : options.clicks) {
-        CComponent* target = Find(root, id);
-        if (target == nullptr) {
-            return EXIT_UNKNOWN_ID;
-        }
-        clicks.emplace_back(target, tick);
+    if (!ResolveClicks(root, options.clicks, clicks)) {
+        return EXIT_UNKNOWN_ID;
     }
     std::vector<CComponent*> probes;
     for (const std::string& id : options.probes) {
-        CComponent* probe = Find(root, id);
+        CComponent* probe = FindComponent(root, id);
         if (probe == nullptr) {
             return EXIT_UNKNOWN_PROBE;
         }
@@ -133,7 +122,11 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
     }
 
     CSimulator sim;
+    sim.SetEventLimit(static_cast<std::size_t>(options.maxEvents));
     root->Simulate(&sim);
+    if (StoppedByBudget(sim, 0)) {
+        return EXIT_EVENT_BUDGET;
+    }
     CWaveTimeline timeline;
     for (CComponent* probe : probes) {
         timeline.Add(probe, sim.GetTime());
@@ -148,6 +141,9 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
         timeline.Sample(sim.GetTime());
         if (k < options.ticks) {
             Tick(sim);
+            if (StoppedByBudget(sim, k + 1)) {
+                return EXIT_EVENT_BUDGET;
+            }
         }
     }
     const bool written =

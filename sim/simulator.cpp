@@ -183,6 +183,7 @@ public:
     unsigned random = 0;
     std::uint64_t nextSeq = 0;
     std::uint64_t delivered = 0;
+    bool overBudget = false;
     std::vector<Entry> entries;
     std::vector<std::pair<int, std::uint32_t>> wheel;
     std::vector<std::pair<int, std::uint32_t>> later;
@@ -210,6 +211,7 @@ std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
     state->random = RandomState();
     state->nextSeq = q.nextSeq;
     state->delivered = q.delivered;
+    state->overBudget = m_bOverBudget;
     state->entries.reserve(q.pending);
     for (int slot = 0; slot < WHEEL_SIZE; ++slot) {
         if (!q.wheel[slot].Empty())
@@ -229,6 +231,7 @@ void CSimulator::RestoreState(const CState& state) {
     SeedRandom(state.random);
     q.nextSeq = state.nextSeq;
     q.delivered = state.delivered;
+    m_bOverBudget = state.overBudget;
     q.pending = state.entries.size();
     const Entry* entry = state.entries.data();
     const auto fill = [&q, &entry](Bucket& bucket, std::uint32_t count) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -16,6 +17,7 @@
 #include "document/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "sim/simulator.h"
+#include "tests/components/randomcircuit.h"
 
 namespace {
 
@@ -27,21 +29,27 @@ std::string State(CComponent* root, const CSimulator& sim) {
     return dump.substr(dump.find(" time "));
 }
 
-// One opened example under simulation, clicked on its switches by a schedule.
+// A circuit under simulation, clicked on its switches by a schedule: an opened example, or
+// for "random N" the random circuit of seed N (with nested ICs).
 struct CExampleRun {
-    explicit CExampleRun(const std::string& file) : doc(nullptr) {
-        EXPECT_TRUE(doc.OnOpenDocument(kExamples / file));
-        for (CComponent* child : doc.GetRoot()->m_children) {
+    explicit CExampleRun(const std::string& source) : doc(nullptr) {
+        if (source.rfind("random ", 0) == 0) {
+            owned = CRandomCircuit(static_cast<unsigned>(std::stoi(source.substr(7)))).Build();
+        } else {
+            EXPECT_TRUE(doc.OnOpenDocument(kExamples / source));
+        }
+        for (CComponent* child : Root()->m_children) {
             const auto* device = dynamic_cast<const CIoDevice*>(child);
             if (device != nullptr && device->m_nKind == DEVICE_SWITCH) {
                 switches.push_back(child);
             }
         }
-        doc.GetRoot()->Simulate(&sim);
+        Root()->Simulate(&sim);
     }
-    CComponent* Root() { return doc.GetRoot(); }
+    CComponent* Root() { return owned ? owned.get() : doc.GetRoot(); }
 
     CTavexDoc doc;
+    std::unique_ptr<CComplexComponent> owned;
     CSimulator sim;
     std::vector<CComponent*> switches;
 };
@@ -143,11 +151,14 @@ TEST_P(SimRewindExample, ShowsEveryEarlierTimeExactlyAndGoesOnUnchanged) {
     EXPECT_EQ(went, State(uninterrupted.Root(), uninterrupted.sim));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, SimRewindExample,
+INSTANTIATE_TEST_SUITE_P(ShippedAndRandom, SimRewindExample,
                          ::testing::Values("Addierer4Bit.tvx", "Blinker.tvx", "RSFlipflop.tvx",
-                                           "Schieberegister.tvx", "RAM.tvx", "Siebensegment.tvx"),
+                                           "Schieberegister.tvx", "RAM.tvx", "Siebensegment.tvx",
+                                           "random 1", "random 3", "random 4", "random 7",
+                                           "random 5", "random 6"),
                          [](const auto& info) {
                              std::string name = info.param;
+                             std::replace(name.begin(), name.end(), ' ', '_');
                              return name.substr(0, name.find('.'));
                          });
 

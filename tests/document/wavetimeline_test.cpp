@@ -1,10 +1,12 @@
 // The timing diagram records exactly the levels the simulation had: every probe of every
 // shipped example, clicked at random, agrees at every tick with the dump of the running circuit.
+#include "document/simulationclick.h"
 #include "document/wavetimeline.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -16,41 +18,63 @@
 #include "document/circuitdump.h"
 #include "document/tavexdoc.h"
 #include "sim/simulator.h"
+#include "tests/components/randomcircuit.h"
 
 namespace {
 
 const std::filesystem::path kExamples = std::filesystem::path(QUARN_SOURCE_DIR) / "examples";
 
-// The value a dump line shows for a probe: a display's or LED's state, else its first output.
-int DumpedValue(const std::string& dump, const CWaveProbe& probe) {
-    std::istringstream lines(dump);
-    const std::string prefix = probe.GetComponent()->m_pFrame->id + " ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix, 0) != 0) {
-            continue;
+// Ids of their own for every component, so that each has a dump line of its own.
+void NumberComponents(CComponent* component) {
+    int next = 0;
+    std::function<void(CComponent*)> number = [&](CComponent* c) {
+        for (CComponent* child : c->m_children) {
+            child->m_pFrame->id = "#" + std::to_string(next++);
+            number(child);
         }
-        const auto* device = dynamic_cast<const CIoDevice*>(probe.GetComponent());
-        const bool byState =
-            device != nullptr && (probe.IsBus() || probe.GetComponent()->m_outputs.empty());
-        const std::string key = byState ? " state=" : " out=";
-        const std::size_t at = line.find(key);
-        if (at == std::string::npos) {
-            break;
-        }
-        // "out=" lists one digit per output; the probe shows the first.
-        const std::string value = line.substr(at + key.size());
-        return byState ? std::stoi(value) : value.at(0) - '0';
-    }
-    ADD_FAILURE() << "no dump line for " << prefix;
-    return -2;
+    };
+    number(component);
 }
 
-class WaveTimelineExample : public ::testing::TestWithParam<std::string> {};
+// The dump's lines by the id they begin with (blanks of IC depth left out).
+std::map<std::string, std::string> LinesById(const std::string& dump) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        const std::size_t end = line.find(' ', start);
+        if (start != std::string::npos && end != std::string::npos) {
+            lines.emplace(line.substr(start, end - start), line);
+        }
+    }
+    return lines;
+}
 
-TEST_P(WaveTimelineExample, RecordsWhatTheDumpShowsAtEveryTick) {
-    CTavexDoc doc(nullptr);
-    ASSERT_TRUE(doc.OnOpenDocument(kExamples / GetParam()));
-    CComplexComponent* root = doc.GetRoot();
+// The value a dump line shows for a probe: a display's or LED's state, else its first output.
+int DumpedValue(const std::map<std::string, std::string>& lines, const CWaveProbe& probe) {
+    const auto found = lines.find(probe.GetComponent()->m_pFrame->id);
+    if (found == lines.end()) {
+        ADD_FAILURE() << "no dump line for " << probe.GetComponent()->m_pFrame->id;
+        return -2;
+    }
+    const std::string& line = found->second;
+    const auto* device = dynamic_cast<const CIoDevice*>(probe.GetComponent());
+    const bool byState =
+        device != nullptr && (probe.IsBus() || probe.GetComponent()->m_outputs.empty());
+    const std::string key = byState ? " state=" : " out=";
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no value in " << line;
+        return -2;
+    }
+    // "out=" lists one digit per output; the probe shows the first.
+    const std::string value = line.substr(at + key.size());
+    return byState ? std::stoi(value) : value.at(0) - '0';
+}
+
+// Probes every top-level signal, clicks switches at random while simulating, and checks the
+// recording against the dump at the end of every time.
+void ExpectRecordingAsDumped(CComplexComponent* root, unsigned seed, int ticks) {
     std::vector<CComponent*> switches;
     CSimulator sim;
     root->Simulate(&sim);
@@ -63,21 +87,19 @@ TEST_P(WaveTimelineExample, RecordsWhatTheDumpShowsAtEveryTick) {
         }
     }
     ASSERT_GT(timeline.GetRowCount(), 0u);
-    std::mt19937 random(11);
+    std::mt19937 random(seed);
     // What the dump showed last at each time: the state at the end of that time.
     std::map<int, std::vector<int>> dumped;
-    for (int tick = 0; tick <= 1500; ++tick) {
+    for (int tick = 0; tick <= ticks; ++tick) {
         if (!switches.empty() && random() % 40 == 0) {
-            CComponent* target = switches[random() % switches.size()];
-            target->Activate();
-            target->Simulate(&sim);
+            ClickWhileSimulating(switches[random() % switches.size()], &sim);
         }
         timeline.Sample(sim.GetTime());
-        const std::string dump = CCircuitDump::Dump(root, sim, tick);
+        const auto lines = LinesById(CCircuitDump::Dump(root, sim, tick));
         std::vector<int>& values = dumped[sim.GetTime()];
         values.clear();
         for (std::size_t row = 0; row < timeline.GetRowCount(); ++row) {
-            values.push_back(DumpedValue(dump, timeline.GetProbe(row)));
+            values.push_back(DumpedValue(lines, timeline.GetProbe(row)));
         }
         sim.Advance();
         sim.Deliver();
@@ -88,6 +110,23 @@ TEST_P(WaveTimelineExample, RecordsWhatTheDumpShowsAtEveryTick) {
             ASSERT_EQ(recording.ValueAt(row, time), values[row])
                 << timeline.GetRowName(row) << " at time " << time;
         }
+    }
+}
+
+class WaveTimelineExample : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WaveTimelineExample, RecordsWhatTheDumpShowsAtEveryTick) {
+    CTavexDoc doc(nullptr);
+    ASSERT_TRUE(doc.OnOpenDocument(kExamples / GetParam()));
+    ExpectRecordingAsDumped(doc.GetRoot(), 11, 1500);
+}
+
+TEST(WaveTimeline, RecordsWhatTheDumpShowsOnRandomCircuitsWithNestedIcs) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::unique_ptr<CComplexComponent> root = CRandomCircuit(seed).Build();
+        NumberComponents(root.get());
+        ExpectRecordingAsDumped(root.get(), seed, 600);
     }
 }
 
