@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 
-#include "document/circuitdump.h"
 #include "document/simulationclick.h"
 #include "cli/commandsupport.h"
 #include "editor/qt/picturerender.h"
