@@ -191,31 +191,3 @@ void CTavexDoc::PackIc() {
     m_pRoot->AddChild(ic);
     ic->Offset(50, 50);
 }
-
-bool CTavexDoc::OnCommand(unsigned id) {
-    switch (id) {
-        case ID_IC_LEAVE:
-            LeaveIc();
-            return true;
-        case ID_IC_PACK:
-            PackIc();
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool CTavexDoc::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
-    switch (id) {
-        case ID_IC_LEAVE:
-            *enabled = CanLeaveIc();
-            break;
-        case ID_IC_PACK:
-            *enabled = CanPackIc();
-            break;
-        default:
-            return false;
-    }
-    *checked = false;
-    return true;
-}

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "document/commandtarget.h"
 #include "document/edithistory.h"
 
 class CComplexComponent;
@@ -23,12 +22,12 @@ extern const char EVENT_LIMIT_VALUE[];
 // parent, knows the level being edited and owns that level's edit history. New, open and
 // save work on the whole tree whatever level is shown. The grid switch is loaded from the
 // settings store at construction and stored there at destruction.
-class CTavexDoc : public CCommandTarget {
+class CTavexDoc {
 public:
     // `store` and `ui` may be null (no settings kept, nothing shown); both must outlive the
     // document.
     explicit CTavexDoc(CSettingsStore* store, CDocumentUi* ui = nullptr);
-    ~CTavexDoc() override;
+    ~CTavexDoc();
     CTavexDoc(const CTavexDoc&) = delete;
     CTavexDoc& operator=(const CTavexDoc&) = delete;
 
@@ -71,10 +70,6 @@ public:
     // "IC verpacken": the whole circuit becomes one IC in a new, otherwise empty circuit.
     bool CanPackIc() const;
     void PackIc();
-
-    // Commands 32802 and 32805.
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(unsigned id, bool* enabled, bool* checked) override;
 
 private:
     static std::unique_ptr<CComplexComponent> NewRoot();

@@ -116,7 +116,7 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
     m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, timeline);
     m_pFrame->statusBar()->insertPermanentWidget(0, timeline->StatusPane());
-    m_pFrame->SetCommandTargets({&m_pView->View(), m_pDocument.get(), timeline, this});
+    m_pFrame->SetCommandTargets({&m_pView->View(), timeline, this});
     m_pFrame->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_pFrame->SetCloseGuard([this] { return SaveModified(); });
     m_pFrame->SetRecentFiles(m_recentFiles);

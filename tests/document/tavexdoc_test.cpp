@@ -194,46 +194,6 @@ TEST_F(TavexDocTest, SavingInsideAnIcWritesTheWholeDocument) {
     EXPECT_EQ(ic->GetStatus(), STATUS_COMPACT);
 }
 
-TEST_F(TavexDocTest, PackAndLeaveAreEnabledExactlyWhereTheyApply) {
-    auto enabled = [this](unsigned id) {
-        bool on = false;
-        bool checked = true;
-        EXPECT_TRUE(doc.OnUpdateCommand(id, &on, &checked));
-        EXPECT_FALSE(checked);
-        return on;
-    };
-    EXPECT_FALSE(enabled(ID_IC_PACK));
-    EXPECT_FALSE(enabled(ID_IC_LEAVE));
-    Record(CEditAction::InsertDevice(DEVICE_INPUT_PIN, {0, 0}));
-    EXPECT_FALSE(enabled(ID_IC_PACK)) << "an output pin is missing";
-    Record(CEditAction::InsertDevice(DEVICE_OUTPUT_PIN, {100, 0}));
-    EXPECT_TRUE(enabled(ID_IC_PACK));
-
-    CComplexComponent* old = doc.GetRoot();
-    ASSERT_TRUE(doc.OnCommand(ID_IC_PACK));
-    EXPECT_NE(doc.GetRoot(), old);
-    EXPECT_EQ(doc.GetCurrentLevel(), doc.GetRoot());
-    EXPECT_EQ(doc.GetRoot()->m_pFrame->id, "Schaltung");
-    EXPECT_EQ(doc.GetRoot()->m_children, std::vector<CComponent*>{old});
-    EXPECT_EQ(old->m_pParent, doc.GetRoot());
-    EXPECT_EQ(old->GetStatus(), STATUS_COMPACT);
-    EXPECT_EQ(old->GetPosition(), (CPoint{50, 50}));
-    EXPECT_FALSE(doc.GetHistory()->CanUndo());
-    EXPECT_TRUE(doc.IsModified()) << "packing leaves the flag alone";
-    EXPECT_FALSE(enabled(ID_IC_PACK)) << "the new circuit has no pins";
-
-    doc.StepInto(old);
-    EXPECT_TRUE(enabled(ID_IC_LEAVE));
-    EXPECT_FALSE(enabled(ID_IC_PACK)) << "never while an IC is open";
-    Record(CEditAction::InsertDevice(DEVICE_INPUT_PIN, {0, 100}));
-    ASSERT_TRUE(doc.OnCommand(ID_IC_LEAVE));
-    EXPECT_EQ(doc.GetCurrentLevel(), doc.GetRoot());
-    EXPECT_EQ(doc.GetRoot()->GetStatus(), STATUS_VISIBLE);
-    EXPECT_EQ(old->m_inputs.size(), 2u);
-    EXPECT_FALSE(doc.GetHistory()->CanUndo());
-    EXPECT_FALSE(enabled(ID_IC_LEAVE));
-}
-
 TEST_F(TavexDocTest, TheGridSwitchSurvivesANewDocumentObjectThroughTheStore) {
     {
         CTavexDoc first(&store);

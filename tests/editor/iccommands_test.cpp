@@ -175,4 +175,37 @@ TEST_F(IcCommands, IcLabelRenamesTheSelectedIcUnlessCancelled) {
     EXPECT_FALSE(doc.GetHistory()->CanUndo());
 }
 
+TEST_F(IcCommands, PackAndLeaveAreEnabledExactlyWhereTheyApply) {
+    EXPECT_FALSE(Enabled(ID_IC_PACK));
+    EXPECT_FALSE(Enabled(ID_IC_LEAVE));
+    Place(ID_INSERT_INPUT_PIN, {0, 0});
+    EXPECT_FALSE(Enabled(ID_IC_PACK)) << "an output pin is missing";
+    Place(ID_INSERT_OUTPUT_PIN, {100, 0});
+    EXPECT_TRUE(Enabled(ID_IC_PACK));
+
+    CComplexComponent* old = doc.GetRoot();
+    view.OnCommand(ID_IC_PACK);
+    EXPECT_NE(doc.GetRoot(), old);
+    EXPECT_EQ(doc.GetCurrentLevel(), doc.GetRoot());
+    EXPECT_EQ(doc.GetRoot()->m_pFrame->id, "Schaltung");
+    EXPECT_EQ(doc.GetRoot()->m_children, std::vector<CComponent*>{old});
+    EXPECT_EQ(old->m_pParent, doc.GetRoot());
+    EXPECT_EQ(old->GetStatus(), STATUS_COMPACT);
+    EXPECT_EQ(old->GetPosition(), (CPoint{50, 50}));
+    EXPECT_FALSE(doc.GetHistory()->CanUndo());
+    EXPECT_TRUE(doc.IsModified()) << "packing leaves the flag alone";
+    EXPECT_FALSE(Enabled(ID_IC_PACK)) << "the new circuit has no pins";
+
+    doc.StepInto(old);
+    EXPECT_TRUE(Enabled(ID_IC_LEAVE));
+    EXPECT_FALSE(Enabled(ID_IC_PACK)) << "never while an IC is open";
+    Place(ID_INSERT_INPUT_PIN, {0, 100});
+    view.OnCommand(ID_IC_LEAVE);
+    EXPECT_EQ(doc.GetCurrentLevel(), doc.GetRoot());
+    EXPECT_EQ(doc.GetRoot()->GetStatus(), STATUS_VISIBLE);
+    EXPECT_EQ(old->m_inputs.size(), 2u);
+    EXPECT_FALSE(doc.GetHistory()->CanUndo());
+    EXPECT_FALSE(Enabled(ID_IC_LEAVE));
+}
+
 }  // namespace
