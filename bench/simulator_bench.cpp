@@ -91,8 +91,6 @@ void BM_ClockedChainWithWires(benchmark::State& state) {
     for (auto _ : state) chain.Step();
     ReportQueue(state, chain.sim, chain.sim.GetDeliveredCount() - before);
 }
-BENCHMARK(BM_ClockedChainWithWires)
-    ->ArgsProduct({{100000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClockedChainWithWires)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -78,7 +78,8 @@ void BM_PaintFiftyRowsOverTenThousandTicks(benchmark::State& state) {
     std::mt19937 random(1);
     for (int t = 1; t <= 10000; ++t) {
         for (CIoDevice* device : switches) {
-            if (random() % 8 == 0) device->m_nState = static_cast<int>(random() % 4);
+            if (random() % 8 == 0)
+                device->m_nState = static_cast<int>(random() % 4);
         }
         timeline.Sample(t);
     }

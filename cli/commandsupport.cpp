@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "components/complexcomponent.h"
+#include "document/circuitdump.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
-#include "document/circuitdump.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 std::vector<std::string> SplitNames(const std::string& list) {
     std::vector<std::string> names;
     std::size_t begin = 0;

@@ -5,11 +5,11 @@
 #include <iostream>
 #include <memory>
 
-#include "document/simulationclick.h"
 #include "cli/commandsupport.h"
-#include "editor/qt/picturerender.h"
+#include "document/simulationclick.h"
 #include "document/wavediagram.h"
 #include "document/wavetimeline.h"
+#include "editor/qt/picturerender.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 

@@ -26,7 +26,8 @@ public:
     static constexpr std::uint64_t kEventsPerCheckpoint = 40'000;
 
     // `eventsPerCheckpoint` 0 chooses the distance above; tests give one of their own.
-    explicit CSimRewind(std::size_t maxBytes = kDefaultBytes, std::uint64_t eventsPerCheckpoint = 0);
+    explicit CSimRewind(std::size_t maxBytes = kDefaultBytes,
+                        std::uint64_t eventsPerCheckpoint = 0);
 
     // A new simulation of `level` begins (or the circuit changed): the only checkpoint is now.
     void Start(CComponent* level, const CSimulator& sim);

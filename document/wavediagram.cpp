@@ -23,8 +23,12 @@ constexpr COLORREF kTextColor = RGB(0, 0, 0);
 const CFont kFont{"Arial", 8, 0, false};
 
 // Top and bottom of a row's trace, inside its row.
-int HighY(int rowTop) { return rowTop + 5; }
-int LowY(int rowTop) { return rowTop + CWaveDiagram::kRowHeight - 6; }
+int HighY(int rowTop) {
+    return rowTop + 5;
+}
+int LowY(int rowTop) {
+    return rowTop + CWaveDiagram::kRowHeight - 6;
+}
 
 void Line(CDC* dc, COLORREF color, int x0, int y0, int x1, int y1) {
     dc->SelectPen(CPen{color, false});
@@ -97,8 +101,10 @@ void DrawRow(CDC* dc, const CWaveTimeline& timeline, const CWaveView& view, std:
     const int end = plotRight;
     int previousValue = WAVE_VALUE_LOST;
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        const int x0 = std::max(CWaveDiagram::kNameWidth, CWaveDiagram::TimeToX(view, changes[i].time));
-        const int x1 = i + 1 < changes.size() ? CWaveDiagram::TimeToX(view, changes[i + 1].time) : end;
+        const int x0 =
+            std::max(CWaveDiagram::kNameWidth, CWaveDiagram::TimeToX(view, changes[i].time));
+        const int x1 =
+            i + 1 < changes.size() ? CWaveDiagram::TimeToX(view, changes[i + 1].time) : end;
         if (x0 >= end) {
             break;
         }
@@ -152,22 +158,23 @@ void DrawLegend(CDC* dc, const CWaveTimeline& timeline, const CWaveView& view, i
     dc->FillSolidRect(CRect{x, mid - 5, x + 16, mid + 6}, kLostColor);
     x += 20;
     const CWaveRecording& recording = timeline.GetRecording();
-    label(recording.HasLostChanges()
-              ? "nicht aufgezeichnet (Aufzeichnung ab Tick " +
-                    std::to_string(recording.GetCompleteFrom()) + ")"
-              : "nicht aufgezeichnet");
+    label(recording.HasLostChanges() ? "nicht aufgezeichnet (Aufzeichnung ab Tick " +
+                                           std::to_string(recording.GetCompleteFrom()) + ")"
+                                     : "nicht aufgezeichnet");
     if (view.rewindFrom >= 0) {
         DottedLine(dc, kRewindColor, x, x + 16, mid);
         x += 20;
-        label("R\xFC" "ckblick ab Tick " + std::to_string(view.rewindFrom));
+        label(
+            "R\xFC"
+            "ckblick ab Tick " +
+            std::to_string(view.rewindFrom));
     }
 }
 
 }  // namespace
 
 int CWaveDiagram::TimeToX(const CWaveView& view, int time) {
-    return kNameWidth +
-           static_cast<int>(std::lround((time - view.firstTime) * view.pixelsPerTick));
+    return kNameWidth + static_cast<int>(std::lround((time - view.firstTime) * view.pixelsPerTick));
 }
 
 int CWaveDiagram::XToTime(const CWaveView& view, int x) {
@@ -201,9 +208,9 @@ int CWaveDiagram::LabelStep(double pixelsPerTick) {
 }
 
 CSize CWaveDiagram::GetSize(const CWaveTimeline& timeline, const CWaveView& view) {
-    return CSize{kNameWidth + view.plotWidth,
-                 kAxisHeight + static_cast<int>(timeline.GetRowCount()) * kRowHeight +
-                     kLegendHeight};
+    return CSize{
+        kNameWidth + view.plotWidth,
+        kAxisHeight + static_cast<int>(timeline.GetRowCount()) * kRowHeight + kLegendHeight};
 }
 
 void CWaveDiagram::Draw(CDC* dc, const CWaveTimeline& timeline, const CWaveView& view) {

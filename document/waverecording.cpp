@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-CWaveRecording::CWaveRecording(std::size_t capacity) : m_nCapacity(std::max<std::size_t>(capacity, 1)) {}
+CWaveRecording::CWaveRecording(std::size_t capacity)
+    : m_nCapacity(std::max<std::size_t>(capacity, 1)) {}
 
 void CWaveRecording::Clear() {
     m_rows.clear();

@@ -14,8 +14,10 @@ CRect CRect::Intersect(const CRect& other) const {
 }
 
 CRect CRect::Union(const CRect& other) const {
-    if (IsEmpty()) return other;
-    if (other.IsEmpty()) return *this;
+    if (IsEmpty())
+        return other;
+    if (other.IsEmpty())
+        return *this;
     return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
             std::max(bottom, other.bottom)};
 }

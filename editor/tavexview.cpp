@@ -125,8 +125,8 @@ CRect CTavexView::GetScrollArea() {
     const CRect extent = m_levelIndex.Bounds(GetLevel());
     if (extent.IsEmpty())
         return shown;
-    const CRect margin{extent.left - visible.cx, extent.top - visible.cy,
-                       extent.right + visible.cx, extent.bottom + visible.cy};
+    const CRect margin{extent.left - visible.cx, extent.top - visible.cy, extent.right + visible.cx,
+                       extent.bottom + visible.cy};
     return margin.Union(shown);
 }
 

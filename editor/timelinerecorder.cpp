@@ -223,7 +223,8 @@ void CTimelineRecorder::LoadProbes(const std::filesystem::path& document) {
         return;
     }
     while (std::getline(lines, line)) {
-        if (CComponent* component = CCircuitDump::FindById(m_pView->GetDocument()->GetRoot(), line)) {
+        if (CComponent* component =
+                CCircuitDump::FindById(m_pView->GetDocument()->GetRoot(), line)) {
             m_timeline.Add(component, m_nPresentTime);
         }
     }

@@ -25,9 +25,9 @@
 #include "editor/qt/mainframe.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
-#include "editor/qt/viewscrollarea.h"
 #include "editor/qt/testtablecommands.h"
 #include "editor/qt/timelinedock.h"
+#include "editor/qt/viewscrollarea.h"
 #include "editor/timelinerecorder.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
@@ -148,8 +148,8 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
 void CTavexApp::LimitTimeline() {
     if (!m_store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY))
         return;
-    if (auto changes = m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY,
-                                               TIMELINE_VALUE))
+    if (auto changes =
+            m_store.QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, TIMELINE_VALUE))
         m_pView->View().GetTimeline()->GetTimeline().GetRecording().SetCapacity(*changes);
 }
 

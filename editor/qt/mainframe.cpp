@@ -198,9 +198,9 @@ void CMainFrame::CreateAccelerators() {
     bind(ID_REDO,
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // Where "+" needs Umschalt, Strg++ arrives with it, or as Strg+= when Umschalt is left out.
-    bind(ID_VIEW_ZOOM_IN, {QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-                           QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    bind(ID_VIEW_ZOOM_IN,
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+          QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     bind(ID_VIEW_ZOOM_OUT, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     bind(ID_VIEW_ZOOM_ORIGINAL, {QKeySequence(Qt::CTRL | Qt::Key_0)});
 }

@@ -77,6 +77,6 @@ bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string
     }
     const QByteArray bytes = RenderToFile(area, draw, IsPngName(path));
     return !bytes.isEmpty() &&
-           ReplaceFileContents(path, std::string_view(bytes.constData(),
-                                                      static_cast<std::size_t>(bytes.size())));
+           ReplaceFileContents(
+               path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

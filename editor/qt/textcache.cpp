@@ -56,9 +56,11 @@ CTextCache::Picture CTextCache::Render(const QFont& font, const QFontMetrics& me
                                              metrics.height() + 2 * margin))
                              .toAlignedRect();
     // The canvas in device pixels.
-    const QRect device =
-        shrink == 1 ? QRect(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio)
-                    : QTransform::fromScale(1.0 / shrink, 1.0 / shrink).mapRect(QRectF(bounds)).toAlignedRect();
+    const QRect device = shrink == 1
+                             ? QRect(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio)
+                             : QTransform::fromScale(1.0 / shrink, 1.0 / shrink)
+                                   .mapRect(QRectF(bounds))
+                                   .toAlignedRect();
     QImage canvas(device.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     if (shrink == 1)

@@ -61,8 +61,8 @@ CWaveView CWaveWidget::View() const {
 
 void CWaveWidget::SetFirstTime(int time) {
     const CWaveRecording& recording = m_pRecorder->GetTimeline().GetRecording();
-    const int latest = std::max(recording.GetStartTime(),
-                                m_pRecorder->GetPresentTime() - VisibleTicks() * 9 / 10);
+    const int latest =
+        std::max(recording.GetStartTime(), m_pRecorder->GetPresentTime() - VisibleTicks() * 9 / 10);
     m_nFirstTime = std::clamp(time, recording.GetStartTime(), latest);
     m_bFollow = m_nFirstTime >= latest;
     update();
@@ -158,11 +158,13 @@ CTimelineDock::CTimelineDock(CTimelineRecorder* recorder, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(2, 2, 2, 2);
     for (const auto& [id, text, tip] :
-         {std::tuple{ID_TIMELINE_PREVIOUS_CHANGE, "|< Änderung", "Zur vorigen Änderung einer Zeile"},
+         {std::tuple{ID_TIMELINE_PREVIOUS_CHANGE, "|< Änderung",
+                     "Zur vorigen Änderung einer Zeile"},
           std::tuple{ID_TIMELINE_BACK, "< Zurück", "Einen Tick zurück"},
           std::tuple{ID_TIMELINE_FORWARD, "Vor >", "Einen Tick vor"},
           std::tuple{ID_TIMELINE_NEXT_CHANGE, "Änderung >|", "Zur nächsten Änderung einer Zeile"},
-          std::tuple{ID_TIMELINE_RESUME, "Weiter", "Zurück in die Gegenwart; die Simulation läuft weiter"}}) {
+          std::tuple{ID_TIMELINE_RESUME, "Weiter",
+                     "Zurück in die Gegenwart; die Simulation läuft weiter"}}) {
         auto* button = new QToolButton(body);
         button->setText(QString::fromUtf8(text));
         button->setToolTip(QString::fromUtf8(tip));
@@ -195,11 +197,11 @@ CTimelineDock::CTimelineDock(CTimelineRecorder* recorder, QWidget* parent)
         show();
         raise();
     });
-    recorder->SetPictureWriter(
-        [](const std::filesystem::path& path, const CRect& area,
-           const std::function<void(CDC*)>& draw) {
-            return WritePicture(area, [&draw](CDC& dc) { draw(&dc); }, path.string());
-        });
+    recorder->SetPictureWriter([](const std::filesystem::path& path, const CRect& area,
+                                  const std::function<void(CDC*)>& draw) {
+        return WritePicture(
+            area, [&draw](CDC& dc) { draw(&dc); }, path.string());
+    });
     m_pPoll = new QTimer(this);
     connect(m_pPoll, &QTimer::timeout, this, &CTimelineDock::Refresh);
     m_pPoll->start(kPollMs);
@@ -238,8 +240,9 @@ void CTimelineDock::UpdateScrollBar() {
     const CWaveRecording& recording = m_pRecorder->GetTimeline().GetRecording();
     const int visible = CWaveDiagram::LastTime(view) - view.firstTime;
     const QSignalBlocker blocker(m_pScroll);
-    m_pScroll->setRange(recording.GetStartTime(),
-                        std::max(recording.GetStartTime(), m_pRecorder->GetPresentTime() - visible * 9 / 10));
+    m_pScroll->setRange(
+        recording.GetStartTime(),
+        std::max(recording.GetStartTime(), m_pRecorder->GetPresentTime() - visible * 9 / 10));
     m_pScroll->setPageStep(std::max(1, visible));
     m_pScroll->setSingleStep(std::max(1, visible / 10));
     m_pScroll->setValue(view.firstTime);

@@ -1,12 +1,12 @@
 // The timing diagram's recording gives back exactly the values sampled, and where its bounded
 // memory has dropped changes it says so instead of showing wrong values.
+#include "document/waverecording.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <vector>
-
-#include "document/waverecording.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_P(WaveRecordingRandom, GivesBackEverySampledValueWhereComplete) {
         for (std::size_t i = 0; i < changes.size(); ++i) {
             const int end = i + 1 < changes.size() ? changes[i + 1].time : time + 1;
             for (int t = changes[i].time; t < end; ++t) {
-                ASSERT_EQ(changes[i].value, recording.ValueAt(r, t)) << "row " << r << " time " << t;
+                ASSERT_EQ(changes[i].value, recording.ValueAt(r, t))
+                    << "row " << r << " time " << t;
             }
         }
     }

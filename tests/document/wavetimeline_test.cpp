@@ -1,6 +1,5 @@
 // The timing diagram records exactly the levels the simulation had: every probe of every
 // shipped example, clicked at random, agrees at every tick with the dump of the running circuit.
-#include "document/simulationclick.h"
 #include "document/wavetimeline.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "document/circuitdump.h"
+#include "document/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "sim/simulator.h"
 #include "tests/components/randomcircuit.h"

@@ -609,8 +609,11 @@ TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
     const struct {
         unsigned key;
         CPoint at;
-    } presses[] = {{VK_RIGHT, {110, 100}}, {VK_DOWN, {110, 110}}, {VK_LEFT, {100, 110}},
-                   {VK_UP, {100, 100}},    {VK_UP, {100, 90}}};
+    } presses[] = {{VK_RIGHT, {110, 100}},
+                   {VK_DOWN, {110, 110}},
+                   {VK_LEFT, {100, 110}},
+                   {VK_UP, {100, 100}},
+                   {VK_UP, {100, 90}}};
     for (const auto& press : presses) {
         EXPECT_TRUE(view.OnKeyDown(press.key, 0));
         EXPECT_EQ(gate->GetPosition(), press.at) << press.key;

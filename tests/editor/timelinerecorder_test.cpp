@@ -1,9 +1,10 @@
 // The editor's timing diagram: the selection's components become rows, the view's simulation
 // is recorded step by step with the clicks, and a row never outlives its component.
+#include "editor/timelinerecorder.h"
+
 #include <gtest/gtest.h>
 
 #include "components/iodevice.h"
-#include "editor/timelinerecorder.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -95,7 +96,6 @@ TEST_F(TimelineRecorderTest, ARowGoesWithItsComponentAndWithTheDocument) {
     view.OnInitialUpdate();
     EXPECT_EQ(Rows(), 0u) << "a new or opened document starts without rows";
 }
-
 
 TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent) {
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});

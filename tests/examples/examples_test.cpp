@@ -210,8 +210,7 @@ std::map<std::string, int> Operands(int a, int b, int cin) {
 
 CStep Addition(int a, int b, int cin) {
     const int sum = a + b + cin;
-    return {
-        Operands(a, b, cin), 600, {{"A", a}, {"B", b}, {"Summe", sum & 15}, {"Co", sum >> 4}}};
+    return {Operands(a, b, cin), 600, {{"A", a}, {"B", b}, {"Summe", sum & 15}, {"Co", sum >> 4}}};
 }
 
 // Segment masks, bit 0 = segment a.
@@ -355,8 +354,8 @@ TEST(ExampleIc, FourBitAdderInsertsWithNamedPortsAndAdds) {
     CInsertedIc inserted = InsertIc("Addierer4Bit.ic");
     ASSERT_NE(inserted.ic, nullptr);
     EXPECT_EQ(PortNames(inserted.ic),
-              (std::vector<std::string>{"A0", "A1", "A2", "A3", "B0", "B1", "B2", "B3", "Cin",
-                                        "Co", "S3", "S2", "S1", "S0"}));
+              (std::vector<std::string>{"A0", "A1", "A2", "A3", "B0", "B1", "B2", "B3", "Cin", "Co",
+                                        "S3", "S2", "S1", "S0"}));
     std::vector<CStep> steps;
     for (const auto& [a, b, cin] : {std::tuple{5, 9, 0}, {15, 1, 0}, {15, 15, 1}, {6, 3, 1}}) {
         const int sum = a + b + cin;

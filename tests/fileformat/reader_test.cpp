@@ -469,8 +469,9 @@ namespace {
 std::string NestedIcsThenLed(int depth) {
     std::string text;
     for (int i = 0; i < depth; ++i) {
-        text += "<component type=\"complex\" position=\"0,0\" size=\"0,0\" status=\"compact\" id=\"" +
-                std::string(i == 0 ? "#0" : "") + "\">\n  <ports>\n  </ports>\n";
+        text +=
+            "<component type=\"complex\" position=\"0,0\" size=\"0,0\" status=\"compact\" id=\"" +
+            std::string(i == 0 ? "#0" : "") + "\">\n  <ports>\n  </ports>\n";
     }
     text +=
         "<component type=\"not\" position=\"0,0\" size=\"30,20\" status=\"compact\" id=\"#1\">\n"

@@ -32,7 +32,6 @@ protected:
 };
 
 TEST_F(TavexViewWidget, ClicksPlaceASwitchAndAWireThatTheRebuildConnects) {
-
     view.OnCommand(ID_INSERT_SWITCH);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(104, 96));
     view.OnCommand(ID_INSERT_SWITCH);

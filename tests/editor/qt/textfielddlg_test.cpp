@@ -87,7 +87,9 @@ TEST(NameDlg, ShowsTheNameSelectedAndTakesLongNames) {
     QTest::keyClicks(dialog.GetField(), "Übertrag links");
     QTest::keyClick(dialog.GetField(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.GetText(), "\xDC" "bertrag links");
+    EXPECT_EQ(dialog.GetText(),
+              "\xDC"
+              "bertrag links");
 }
 
 TEST(TextFieldDlg, CharactersTheFileCannotHoldAreRefusedByName) {
