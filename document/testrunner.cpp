@@ -169,22 +169,22 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     if (!m_errors.empty() || row >= m_table.m_rows.size()) {
         return {row, false, {}};
     }
-    const CTestRow& spec = m_table.m_rows[row];
+    const CTestRow& wanted = m_table.m_rows[row];
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
-        if (spec.inputs[i] != 'C') {
-            SetSwitch(sim, m_inputs[i], spec.inputs[i] - '0');
+        if (wanted.inputs[i] != 'C') {
+            SetSwitch(sim, m_inputs[i], wanted.inputs[i] - '0');
         }
     }
     Settle(sim);
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
-        if (spec.inputs[i] == 'C') {
+        if (wanted.inputs[i] == 'C') {
             SetSwitch(sim, m_inputs[i], 1);
             Settle(sim);
             SetSwitch(sim, m_inputs[i], 0);
             Settle(sim);
         }
     }
-    for (int tick = 0; tick < spec.wait; ++tick) {
+    for (int tick = 0; tick < wanted.wait; ++tick) {
         sim.Advance();
         sim.Deliver();
     }
