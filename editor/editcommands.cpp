@@ -168,13 +168,13 @@ CComplexComponent* CEditCommands::InsertGroup(CTavexView* view,
 }
 
 void CEditCommands::EndSelectionDrag(CTavexView* view) {
-    if (view->m_nMode == STATE_MOVING_SELECTION) {
+    if (view->m_nDrag == STATE_MOVING_SELECTION) {
         // The way back of the move made so far, as the button release would record it.
         const CPoint back{view->m_ptPress.x - view->m_ptLastMove.x,
                           view->m_ptPress.y - view->m_ptLastMove.y};
-        view->m_nMode = 0;
+        view->m_nDrag = 0;
         view->RecordAction(CEditAction::MoveGroup(view->m_pSelection, back.x, back.y));
-    } else if (view->m_nMode == STATE_PRESSED_ON_SELECTION) {
-        view->m_nMode = 0;
+    } else if (view->m_nDrag == STATE_PRESSED_ON_SELECTION) {
+        view->m_nDrag = 0;
     }
 }

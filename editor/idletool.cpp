@@ -28,11 +28,11 @@ void CIdleTool::OnPress(CTavexView& view, unsigned flags, const Hit& hit) {
 
     if (view.m_pSelection != nullptr) {
         view.m_ptLastMove = hit.snapped;
-        view.m_nMode = STATE_PRESSED_ON_SELECTION;
+        view.m_nDrag = STATE_PRESSED_ON_SELECTION;
     } else {
         view.m_rcRubber = {};
         view.m_ptRubberAnchor = view.ToDevice(hit.snapped);
-        view.m_nMode = STATE_RUBBER_BAND;
+        view.m_nDrag = STATE_RUBBER_BAND;
         view.GetWindow()->CaptureMouse();
     }
 }

@@ -5,11 +5,11 @@
 
 void CMoveTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
     const CPoint p = hit.snapped;
-    if (view.m_nMode == STATE_PRESSED_ON_SELECTION && p != view.m_ptLastMove) {
+    if (view.m_nDrag == STATE_PRESSED_ON_SELECTION && p != view.m_ptLastMove) {
         view.m_ptPress = view.m_ptLastMove;
-        view.m_nMode = STATE_MOVING_SELECTION;
+        view.m_nDrag = STATE_MOVING_SELECTION;
     }
-    if (view.m_nMode == STATE_MOVING_SELECTION && p != view.m_ptLastMove) {
+    if (view.m_nDrag == STATE_MOVING_SELECTION && p != view.m_ptLastMove) {
         view.m_pSelection->Offset(p.x - view.m_ptLastMove.x, p.y - view.m_ptLastMove.y);
         view.m_ptLastMove = p;
         view.RebuildConnections();
@@ -18,8 +18,8 @@ void CMoveTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
 }
 
 void CMoveTool::OnRelease(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
-    const bool moved = view.m_nMode == STATE_MOVING_SELECTION;
-    view.m_nMode = 0;
+    const bool moved = view.m_nDrag == STATE_MOVING_SELECTION;
+    view.m_nDrag = 0;
     if (!moved)
         return;
     const CPoint p = hit.snapped;

@@ -12,7 +12,7 @@ void CRubberBandTool::OnMove(CTavexView& view, CPoint device, const Hit& /*hit*/
 }
 
 void CRubberBandTool::OnRelease(CTavexView& view, unsigned flags, const Hit& /*hit*/) {
-    view.m_nMode = 0;
+    view.m_nDrag = 0;
     view.GetWindow()->ReleaseMouse();
     view.InvalidateFeedback();
     const CRect& band = view.m_rcRubber;

@@ -202,6 +202,7 @@ bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
             // Whatever a right click ends, Escape ends too, and nothing more.
             Tool().OnEscape(*this);
             m_nMode = 0;
+            m_nDrag = 0;
             m_pWindow->CommandStateChanged();
             return true;
         case VK_PRIOR:
@@ -228,7 +229,8 @@ bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
 }
 
 void CTavexView::ArrowKey(int dx, int dy) {
-    if (m_pSelection == nullptr || m_pSelection->m_children.empty() || m_nMode != 0) {
+    if (m_pSelection == nullptr || m_pSelection->m_children.empty() || m_nMode != 0 ||
+        m_nDrag != 0) {
         ScrollBy(dx * ARROW_SCROLL, dy * ARROW_SCROLL);
         return;
     }
@@ -313,19 +315,25 @@ CViewTool& CTavexView::Tool() const {
     static CClickTool click;
     static CSimulateTool simulate;
     static CPlaceTool place;
-    switch (m_nMode) {
-        case 0:
-            return idle;
+    switch (m_nDrag) {
         case STATE_PRESSED_ON_SELECTION:
         case STATE_MOVING_SELECTION:
             return move;
         case STATE_RUBBER_BAND:
             return rubberBand;
-        case ID_TOOL_WIRE:
         case STATE_DRAWING_WIRE:
             return wire;
-        case ID_TOOL_PAN:
         case STATE_PANNING:
+            return pan;
+        default:
+            break;
+    }
+    switch (m_nMode) {
+        case 0:
+            return idle;
+        case ID_TOOL_WIRE:
+            return wire;
+        case ID_TOOL_PAN:
             return pan;
         case ID_TOOL_DELETE:
         case ID_TOOL_NEGATION:
@@ -388,7 +396,7 @@ void CTavexView::ShowWireLevels() {
 
 void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {
     // Without a tool, a right click on the selection offers what can be done with it.
-    if (m_nMode == 0 && m_pSelection != nullptr) {
+    if (m_nMode == 0 && m_nDrag == 0 && m_pSelection != nullptr) {
         CComponent* component = HitAt(point).Component();
         if (component != nullptr && m_pSelection->HasChild(component)) {
             m_pWindow->ShowContextMenu({ID_TIMELINE_SHOW, ID_TIMELINE_HIDE}, point);
@@ -397,11 +405,13 @@ void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {
     }
     Tool().OnRightClick(*this);
     m_nMode = 0;
+    m_nDrag = 0;
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::AbandonDrag() {
     Tool().Abandon(*this);
+    m_nDrag = 0;
 }
 
 bool CTavexView::OnSetCursor() {
@@ -413,11 +423,11 @@ bool CTavexView::OnSetCursor() {
 
 void CTavexView::InvalidateFeedback() {
     CRect area;
-    if (m_nMode == STATE_RUBBER_BAND) {
+    if (m_nDrag == STATE_RUBBER_BAND) {
         area = m_rcRubber;
         area.right += 1;
         area.bottom += 1;
-    } else if (m_nMode == STATE_DRAWING_WIRE || m_nMode == ID_TOOL_WIRE) {
+    } else if (m_nDrag == STATE_DRAWING_WIRE || m_nMode == ID_TOOL_WIRE) {
         area = LineBounds(ToDevice(m_ptWireStart), ToDevice(m_ptWireEnd));
     } else {
         return;
@@ -468,11 +478,11 @@ void CTavexView::OnTimer(int id) {
 void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     COffscreenDC dc(target, surface);
     CViewPainter::Feedback feedback;
-    if (m_nMode == STATE_RUBBER_BAND) {
+    if (m_nDrag == STATE_RUBBER_BAND) {
         CPoint topLeft = ToLogical({m_rcRubber.left, m_rcRubber.top});
         CPoint bottomRight = ToLogical({m_rcRubber.right, m_rcRubber.bottom});
         feedback.frame = CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    } else if (m_nMode == STATE_DRAWING_WIRE) {
+    } else if (m_nDrag == STATE_DRAWING_WIRE) {
         feedback.lineFrom = m_ptWireStart;
         feedback.lineTo = m_ptWireEnd;
     }
@@ -534,7 +544,7 @@ bool CTavexView::OnCommand(unsigned id) {
 bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
     if (IsToolCommand(id)) {
         *enabled = true;
-        *checked = m_nMode == id || (id == ID_TOOL_PAN && m_nMode == STATE_PANNING);
+        *checked = m_nMode == id;
         return true;
     }
     switch (id) {

@@ -23,7 +23,7 @@ class CTimelineRecorder;
 class CViewTool;
 class CViewWindow;
 
-// Transient states of m_nMode while a drag runs; distinct from every command id.
+// The states of m_nDrag while a drag runs, whatever tool m_nMode names.
 constexpr unsigned STATE_PRESSED_ON_SELECTION = 1;
 constexpr unsigned STATE_MOVING_SELECTION = 2;
 constexpr unsigned STATE_RUBBER_BAND = 3;
@@ -126,7 +126,11 @@ public:
     // The window's size in logical units at the current zoom.
     CSize GetVisibleSize() const;
 
+    // The tool's command id (ID_SIMULATE while simulating), 0 without a tool: what the
+    // command update handlers show.
     unsigned m_nMode = 0;
+    // The drag under way, one of the STATE_ values, or 0.
+    unsigned m_nDrag = 0;
     CComplexComponent* m_pSelection = nullptr;
     CPoint m_ptOrigin;
     CPoint m_ptWireStart;

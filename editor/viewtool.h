@@ -2,9 +2,10 @@
 
 #include "editor/tavexview.h"
 
-// One mode of the view's mouse and key handling. The view picks the tool that stands for
-// its m_nMode and hands it each event with the hit under the mouse; tools keep no state of
-// their own (what a drag needs lives in the view), and change the mode themselves.
+// One mode of the view's mouse and key handling. The view picks the tool that stands for its
+// drag under way, else for its m_nMode, and hands it each event with the hit under the mouse;
+// tools keep no state of their own (what a drag needs lives in the view), and change the mode
+// and the drag themselves.
 class CViewTool {
 public:
     using Hit = CTavexView::Hit;

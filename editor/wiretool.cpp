@@ -13,12 +13,12 @@ void CWireTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
     if (view.m_nMode != ID_TOOL_WIRE)
         return;
     view.m_ptWireStart = view.m_ptWireEnd = hit.snapped;
-    view.m_nMode = STATE_DRAWING_WIRE;
+    view.m_nDrag = STATE_DRAWING_WIRE;
 }
 
 void CWireTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
     CPoint p = hit.snapped;
-    if (view.m_nMode == STATE_DRAWING_WIRE && p != view.m_ptWireEnd) {
+    if (view.m_nDrag == STATE_DRAWING_WIRE && p != view.m_ptWireEnd) {
         // Wires run along the dominant axis; a tie gives a vertical segment.
         const CPoint start = view.m_ptWireStart;
         if (std::abs(p.x - start.x) > std::abs(p.y - start.y)) {
@@ -42,17 +42,17 @@ void CWireTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
 }
 
 void CWireTool::OnRelease(CTavexView& view, unsigned /*flags*/, const Hit& /*hit*/) {
-    if (view.m_nMode == STATE_DRAWING_WIRE)
+    if (view.m_nDrag == STATE_DRAWING_WIRE)
         FinishWire(view);
 }
 
 void CWireTool::Abandon(CTavexView& view) {
-    if (view.m_nMode == STATE_DRAWING_WIRE)
+    if (view.m_nDrag == STATE_DRAWING_WIRE)
         view.InvalidateFeedback();
 }
 
 void CWireTool::FinishWire(CTavexView& view) {
-    view.m_nMode = ID_TOOL_WIRE;
+    view.m_nDrag = 0;
     view.InvalidateFeedback();
     const CPoint s = view.m_ptWireStart;
     const CPoint e = view.m_ptWireEnd;

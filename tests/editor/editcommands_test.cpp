@@ -236,7 +236,7 @@ TEST_F(EditCommands, CommandsDuringASelectionDragEndTheDragFirst) {
         view.OnCommand(ID_EDIT_COPY);
         view.OnLButtonDown(0, {105, 105});
         view.OnMouseMove(MK_LBUTTON, {135, 105});
-        ASSERT_EQ(view.m_nMode, STATE_MOVING_SELECTION);
+        ASSERT_EQ(view.m_nDrag, STATE_MOVING_SELECTION);
         view.OnCommand(id);
         EXPECT_EQ(view.m_nMode, 0u) << id;
         view.OnMouseMove(MK_LBUTTON, {165, 125});

@@ -143,7 +143,7 @@ TEST_F(ViewTest, RubberBandSelectsOnlyWhollyEnclosedBodies) {
 
 TEST_F(ViewTest, RubberBandCapturesTheMouseWhileItRuns) {
     view.OnLButtonDown(0, {10, 10});
-    EXPECT_EQ(view.m_nMode, STATE_RUBBER_BAND);
+    EXPECT_EQ(view.m_nDrag, STATE_RUBBER_BAND);
     EXPECT_TRUE(window.captured);
     view.OnMouseMove(MK_LBUTTON, {50, 40});
     EXPECT_EQ(view.m_rcRubber, (CRect{10, 10, 50, 40}));
@@ -173,7 +173,7 @@ TEST_F(ViewTest, MovingAwayAndBackRecordsAZeroMove) {
     std::size_t actions = doc.GetHistory()->GetActionCount();
     view.OnLButtonDown(0, {105, 105});
     view.OnMouseMove(MK_LBUTTON, {135, 105});
-    EXPECT_EQ(view.m_nMode, STATE_MOVING_SELECTION);
+    EXPECT_EQ(view.m_nDrag, STATE_MOVING_SELECTION);
     EXPECT_EQ(a->GetPosition(), (CPoint{130, 100}));
     view.OnMouseMove(MK_LBUTTON, {105, 105});
     view.OnLButtonUp(0, {105, 105});
@@ -344,7 +344,7 @@ TEST_F(ViewTest, PanningMovesTheOriginInGridSteps) {
     EXPECT_TRUE(view.OnSetCursor());
     EXPECT_EQ(window.LastCursor(), IDC_CURSOR_PAN);
     view.OnLButtonDown(0, {100, 100});
-    EXPECT_EQ(view.m_nMode, STATE_PANNING);
+    EXPECT_EQ(view.m_nDrag, STATE_PANNING);
     EXPECT_EQ(window.LastCursor(), IDC_CURSOR_PANNING);
     EXPECT_TRUE(window.captured);
     bool enabled = false, checked = false;
