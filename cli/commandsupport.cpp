@@ -74,6 +74,16 @@ bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
     return true;
 }
 
+int LoadClicked(const std::string& path, const std::vector<CClickRequest>& requests,
+                std::unique_ptr<CComponent>& root,
+                std::vector<std::pair<CComponent*, int>>& clicks) {
+    const int status = Load(path, std::cerr, root);
+    if (Loaded(status) && !ResolveClicks(root.get(), requests, clicks)) {
+        return EXIT_UNKNOWN_ID;
+    }
+    return status;
+}
+
 bool StoppedByBudget(const CSimulator& sim, int tick) {
     if (!sim.IsOverBudget()) {
         return false;

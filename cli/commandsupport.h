@@ -44,6 +44,11 @@ bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks);
 // that names none, when one is unknown.
 bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
                    std::vector<std::pair<CComponent*, int>>& clicks);
+// Load for a simulation with clicks: the circuit and the components the clicks name. Returns
+// Load's status, or EXIT_UNKNOWN_ID (with the message) when a click names no component.
+int LoadClicked(const std::string& path, const std::vector<CClickRequest>& requests,
+                std::unique_ptr<CComponent>& root,
+                std::vector<std::pair<CComponent*, int>>& clicks);
 // The component with `id` below `root`; null, with the message, when there is none.
 CComponent* FindComponent(CComponent* root, const std::string& id);
 

@@ -184,15 +184,12 @@ int Run(const std::vector<std::string>& args) {
         return Usage(error);
     }
     std::unique_ptr<CComponent> tree;
-    const int status = Load(options.file, std::cerr, tree);
+    std::vector<std::pair<CComponent*, int>> clicks;
+    const int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
     }
     CComponent* root = tree.get();
-    std::vector<std::pair<CComponent*, int>> clicks;
-    if (!ResolveClicks(root, options.clicks, clicks)) {
-        return EXIT_UNKNOWN_ID;
-    }
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }

@@ -97,15 +97,12 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
         return Usage("wave schreibt nur .svg, .png und .vcd.");
     }
     std::unique_ptr<CComponent> tree;
-    const int status = Load(options.file, std::cerr, tree);
+    std::vector<std::pair<CComponent*, int>> clicks;
+    const int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
     }
     CComponent* root = tree.get();
-    std::vector<std::pair<CComponent*, int>> clicks;
-    if (!ResolveClicks(root, options.clicks, clicks)) {
-        return EXIT_UNKNOWN_ID;
-    }
     std::vector<CComponent*> probes;
     for (const std::string& id : options.probes) {
         CComponent* probe = FindComponent(root, id);
