@@ -1,6 +1,7 @@
 #include "components/simimage.h"
 
-#include <unordered_map>
+#include <new>
+#include <typeinfo>
 
 #include "components/gate.h"
 #include "components/wire.h"
@@ -8,6 +9,37 @@
 #include "model/outputport.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
+
+// And, or and xor with up to three inputs (the missing ones read open, which none of them
+// tells from an absent input) and not with up to one.
+template <int Kind>
+struct CSimImage::GateCell final : Cell {
+    void Simulate(CSimulator* sim) override { image->EvaluateGate<Kind>(*this, sim); }
+};
+// Any other gate: its inputs in m_moreInputs from word[0], word[1] of them, kind word[2].
+struct CSimImage::AnyGateCell final : Cell {
+    void Simulate(CSimulator* sim) override { image->EvaluateAnyGate(*this, sim); }
+};
+// A wire with one output (slot = its index): input word[0], last level word[1].
+struct CSimImage::WireCell final : Cell {
+    void Simulate(CSimulator* sim) override { image->EvaluateWire(*this, sim); }
+};
+// A wire with another number of outputs: they lie in m_moreOutputs from word[2], `wake` of
+// them.
+struct CSimImage::FanOutWireCell final : Cell {
+    void Simulate(CSimulator* sim) override { image->EvaluateFanOutWire(*this, sim); }
+};
+
+namespace {
+
+bool IsGate(const CComponent* component) {
+    return typeid(*component) == typeid(CGate);
+}
+bool IsWire(const CComponent* component) {
+    return typeid(*component) == typeid(CWire);
+}
+
+}  // namespace
 
 CSimImage::CSimImage(CComponent* level) {
     std::vector<COutputPort*> others;
@@ -17,17 +49,19 @@ CSimImage::CSimImage(CComponent* level) {
 
 CSimImage::~CSimImage() {
     for (std::size_t slot = 0; slot < m_ports.size(); ++slot) {
+        if (m_ports[slot] == nullptr)
+            continue;
         m_ports[slot]->m_pImage = nullptr;
         m_ports[slot]->m_nLevel = m_levels[slot];
     }
-    for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        if (m_cells[i].kind == WIRE)
-            static_cast<CWire*>(m_components[i])->m_pImageLastLevel = nullptr;
+    for (CComponent* component : m_components) {
+        if (IsWire(component))
+            static_cast<CWire*>(component)->m_pImageLastLevel = nullptr;
     }
 }
 
 void CSimImage::Collect(CComponent* component, std::vector<COutputPort*>& others) {
-    if (dynamic_cast<CGate*>(component) != nullptr || dynamic_cast<CWire*>(component) != nullptr) {
+    if (IsGate(component) || IsWire(component)) {
         m_components.push_back(component);
         return;
     }
@@ -35,135 +69,212 @@ void CSimImage::Collect(CComponent* component, std::vector<COutputPort*>& others
     for (CComponent* child : component->m_children) Collect(child, others);
 }
 
+CSimImage::Cell& CSimImage::CellAt(std::size_t i) const {
+    return *std::launder(reinterpret_cast<Cell*>(&m_cells[i]));
+}
+
+std::uint32_t CSimImage::IndexOf(const Cell& cell) const {
+    return static_cast<std::uint32_t>(reinterpret_cast<const Storage*>(&cell) - m_cells.get());
+}
+
+std::uint32_t CSimImage::SlotFor(COutputPort* out) {
+    if (out->m_pImage == nullptr) {
+        m_levels.push_back(out->m_nLevel);
+        m_ports.push_back(out);
+        m_portImages.push_back(
+            {nullptr, out->m_receivers.empty() ? nullptr : out->m_receivers.front()});
+        out->m_pImage = &m_portImages.back();
+    }
+    return static_cast<std::uint32_t>(out->m_pImage - m_portImages.data());
+}
+
+// Two negations cancel: each swaps 0 and 1 and keeps 2 and 3. A driver whose first
+// receiver is this cell wakes the cell.
+std::uint32_t CSimImage::InputCode(std::uint32_t cell, const CComponent* component, std::size_t k) {
+    const CInputPort* in = component->m_inputs[k];
+    COutputPort* link = in->m_pLink;
+    if (link == nullptr)
+        return static_cast<std::uint32_t>(m_components.size());
+    const std::uint32_t slot = SlotFor(link);
+    if (link->m_receivers.front() == component)
+        m_portImages[slot].wake = &CellAt(cell);
+    return slot | (link->m_bNegated != in->m_bNegated ? INVERT : 0u);
+}
+
+std::uint32_t CSimImage::WakeCode(std::uint32_t slot) const {
+    const CSimTarget* wake = m_portImages[slot].wake;
+    if (wake == nullptr)
+        return NO_WAKE;
+    const auto* cell = reinterpret_cast<const Storage*>(wake);
+    if (cell >= m_cells.get() && cell < m_cells.get() + m_components.size())
+        return static_cast<std::uint32_t>(cell - m_cells.get());
+    return OBJECT | slot;
+}
+
 void CSimImage::Link(const std::vector<COutputPort*>& others) {
-    m_cells.resize(m_components.size());
-    std::unordered_map<const CComponent*, std::uint32_t> cellOf;
-    std::size_t ports = others.size();
-    cellOf.reserve(m_components.size());
-    for (std::uint32_t i = 0; i < m_components.size(); ++i) {
-        cellOf.emplace(m_components[i], i);
-        // Its outputs, and room for drivers of its inputs from outside the level.
-        ports += m_components[i]->m_outputs.size() + m_components[i]->m_inputs.size();
-    }
-    auto wakeFor = [&](const COutputPort* out) -> CSimTarget* {
-        if (out->m_receivers.empty())
-            return nullptr;
-        const auto cell = cellOf.find(out->m_receivers.front());
-        if (cell != cellOf.end())
-            return &m_cells[cell->second];
-        return out->m_receivers.front();
-    };
-    // Every output port of the level gets a slot, and its port image at once, which then
-    // tells the slot; that array is pointed at, so it never grows past what is reserved here.
+    const std::size_t cells = m_components.size();
+    m_cells = std::make_unique<Storage[]>(cells);
+    // Slot i for cell i's first output, then the open slot, then every other output of the
+    // level and the drivers of its inputs from outside it. Port images are pointed at, so
+    // that array never grows past what is reserved here.
+    std::size_t ports = cells + 1 + others.size();
+    for (const CComponent* component : m_components)
+        ports += component->m_outputs.size() + component->m_inputs.size();
     m_levels.reserve(ports);
+    m_ports.reserve(ports);
     m_portImages.reserve(ports);
-    auto slotFor = [&](COutputPort* out) {
-        if (out->m_pImage == nullptr) {
-            m_levels.push_back(out->m_nLevel);
-            m_ports.push_back(out);
-            m_portImages.emplace_back();
-            out->m_pImage = &m_portImages.back();
-        }
-        return static_cast<std::uint32_t>(out->m_pImage - m_portImages.data());
-    };
-    for (COutputPort* out : others) slotFor(out);
-    for (CComponent* component : m_components) {
-        for (COutputPort* out : component->m_outputs) slotFor(out);
+    m_levels.resize(cells + 1, LEVEL_OPEN);
+    m_ports.resize(cells + 1, nullptr);
+    m_portImages.resize(cells + 1);
+    for (std::size_t i = 0; i < cells; ++i) {
+        const CComponent* component = m_components[i];
+        if (component->m_outputs.empty())
+            continue;
+        COutputPort* out = component->m_outputs.front();
+        m_levels[i] = out->m_nLevel;
+        m_ports[i] = out;
+        m_portImages[i].wake = out->m_receivers.empty() ? nullptr : out->m_receivers.front();
+        out->m_pImage = &m_portImages[i];
     }
-    for (std::uint32_t i = 0; i < m_components.size(); ++i) {
+    for (COutputPort* out : others) SlotFor(out);
+    for (const CComponent* component : m_components) {
+        for (std::size_t k = 1; k < component->m_outputs.size(); ++k)
+            SlotFor(component->m_outputs[k]);
+    }
+
+    const auto open = static_cast<std::int32_t>(cells);
+    for (std::uint32_t i = 0; i < cells; ++i) {
         CComponent* component = m_components[i];
-        Cell& cell = m_cells[i];
-        cell.image = this;
-        if (auto* gate = dynamic_cast<CGate*>(component)) {
-            cell.kind = static_cast<std::int8_t>(gate->m_nKind);
-        } else {
+        const std::size_t inputs = component->m_inputs.size();
+        Cell* cell = nullptr;
+        std::size_t inlineInputs = 3;  // how many inputs the cell holds; the rest go aside
+        if (IsWire(component)) {
             auto* wire = static_cast<CWire*>(component);
-            cell.kind = WIRE;
-            cell.last = wire->m_nLastLevel;
-            wire->m_pImageLastLevel = &cell.last;
-        }
-        cell.inputs = static_cast<std::uint16_t>(component->m_inputs.size());
-        cell.moreInputs = static_cast<std::uint32_t>(m_moreInputs.size());
-        for (std::size_t k = 0; k < component->m_inputs.size(); ++k) {
-            const CInputPort* in = component->m_inputs[k];
-            std::uint32_t code = OPEN_INPUT;
-            if (in->m_pLink != nullptr) {
-                // Two negations cancel: each swaps 0 and 1 and keeps 2 and 3.
-                code = slotFor(in->m_pLink) |
-                       (in->m_pLink->m_bNegated != in->m_bNegated ? INVERT : 0u);
+            const std::size_t outputs = wire->m_outputs.size();
+            cell = outputs == 1 ? static_cast<Cell*>(new (&m_cells[i]) WireCell)
+                                : new (&m_cells[i]) FanOutWireCell;
+            cell->word[0] = open;
+            cell->word[1] = wire->m_nLastLevel;
+            wire->m_pImageLastLevel = &cell->word[1];
+            if (outputs != 1) {
+                cell->word[2] = static_cast<std::int32_t>(m_moreOutputs.size());
+                cell->wake = static_cast<std::uint32_t>(outputs);
+                for (COutputPort* out : wire->m_outputs)
+                    m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
             }
-            if (k < INLINE_INPUTS) {
-                cell.in[k] = code;
+            inlineInputs = 1;  // a wire reads its first input only
+        } else {
+            const int kind = static_cast<CGate*>(component)->m_nKind;
+            if (kind == GATE_NOT && inputs <= 1) {
+                cell = new (&m_cells[i]) GateCell<GATE_NOT>;
+            } else if (kind == GATE_AND && inputs <= 3) {
+                cell = new (&m_cells[i]) GateCell<GATE_AND>;
+            } else if (kind == GATE_OR && inputs <= 3) {
+                cell = new (&m_cells[i]) GateCell<GATE_OR>;
+            } else if (kind == GATE_XOR && inputs <= 3) {
+                cell = new (&m_cells[i]) GateCell<GATE_XOR>;
             } else {
+                cell = new (&m_cells[i]) AnyGateCell;
+                inlineInputs = 0;
+            }
+            for (std::int32_t& word : cell->word) word = open;
+            if (inlineInputs == 0) {
+                cell->word[0] = static_cast<std::int32_t>(m_moreInputs.size());
+                cell->word[1] = static_cast<std::int32_t>(inputs);
+                cell->word[2] = kind;
+            }
+        }
+        cell->image = this;
+        for (std::size_t k = 0; k < inputs; ++k) {
+            const std::uint32_t code = InputCode(i, component, k);
+            if (inlineInputs == 0) {
                 m_moreInputs.push_back(code);
-            }
-        }
-        cell.outputs = static_cast<std::uint16_t>(component->m_outputs.size());
-        cell.moreOutputs = static_cast<std::uint32_t>(m_moreOutputs.size());
-        for (std::size_t k = 0; k < component->m_outputs.size(); ++k) {
-            const COutputPort* out = component->m_outputs[k];
-            if (k == 0) {
-                cell.slot = static_cast<std::uint32_t>(out->m_pImage - m_portImages.data());
-                cell.wake = wakeFor(out);
-            } else {
-                m_moreOutputs.push_back(
-                    {static_cast<std::uint32_t>(out->m_pImage - m_portImages.data()),
-                     wakeFor(out)});
+            } else if (k < inlineInputs) {
+                cell->word[k] = static_cast<std::int32_t>(code);
             }
         }
     }
-    for (std::size_t slot = 0; slot < m_ports.size(); ++slot)
-        m_portImages[slot] = {&m_levels[slot], wakeFor(m_ports[slot])};
+
+    for (std::uint32_t slot = 0; slot < m_portImages.size(); ++slot)
+        m_portImages[slot].level = &m_levels[slot];
+    for (std::uint32_t i = 0; i < cells; ++i) {
+        Cell& cell = CellAt(i);
+        if (typeid(cell) == typeid(FanOutWireCell))
+            continue;
+        cell.wake = m_ports[i] != nullptr ? WakeCode(i) : NO_WAKE;
+    }
+    for (Output& out : m_moreOutputs) out.wake = WakeCode(out.slot);
 }
 
 const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {
-    if (!m_cells.empty() && target >= &m_cells.front() && target <= &m_cells.back())
-        return m_components[static_cast<std::size_t>(static_cast<const Cell*>(target) -
-                                                     &m_cells.front())];
+    const auto* cell = reinterpret_cast<const Storage*>(target);
+    if (cell >= m_cells.get() && cell < m_cells.get() + m_components.size())
+        return m_components[static_cast<std::size_t>(cell - m_cells.get())];
     return target;
 }
 
-void CSimImage::Cell::Simulate(CSimulator* sim) {
-    image->Evaluate(*this, sim);
+int CSimImage::Read(std::int32_t input) const {
+    const auto code = static_cast<std::uint32_t>(input);
+    const int level = m_levels[code & ~INVERT];
+    return (code & INVERT) != 0 ? InvertLevel(level) : level;
 }
 
-std::uint32_t CSimImage::InputOf(const Cell& cell, std::size_t i) const {
-    return i < INLINE_INPUTS ? cell.in[i] : m_moreInputs[cell.moreInputs + i - INLINE_INPUTS];
-}
-
-int CSimImage::Read(std::uint32_t input) const {
-    if (input == OPEN_INPUT)
-        return LEVEL_OPEN;
-    const int level = m_levels[input & ~INVERT];
-    return (input & INVERT) != 0 ? InvertLevel(level) : level;
-}
-
-void CSimImage::Send(std::uint32_t slot, CSimTarget* wake, int level, int delay, CSimulator* sim) {
+void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int delay,
+                     CSimulator* sim) {
     m_levels[slot] = level;
-    if (wake != nullptr)
-        sim->Post(CSimEvent{wake, sim->m_nTime + delay});
+    if (wake == NO_WAKE)
+        return;
+    CSimTarget* target = (wake & OBJECT) != 0 ? m_portImages[wake & ~OBJECT].wake : &CellAt(wake);
+    sim->Post(CSimEvent{target, sim->m_nTime + delay});
 }
 
-// The objects' CGate::Simulate and CWire::Simulate, on the arrays.
-void CSimImage::Evaluate(Cell& cell, CSimulator* sim) {
-    if (cell.kind == WIRE) {
-        const int level = cell.inputs == 0 ? LEVEL_OPEN : Read(cell.in[0]);
-        if (level == cell.last || level == LEVEL_UNDEFINED)
-            return;
-        for (std::uint32_t o = 0; o < cell.outputs; ++o) {
-            const Output out =
-                o == 0 ? Output{cell.slot, cell.wake} : m_moreOutputs[cell.moreOutputs + o - 1];
-            Send(out.slot, out.wake, level, 1, sim);
+// CGate::Simulate of the four common kinds, on the arrays.
+template <int Kind>
+void CSimImage::EvaluateGate(const Cell& cell, CSimulator* sim) {
+    int level;
+    if constexpr (Kind == GATE_NOT) {
+        level = Read(cell.word[0]);
+    } else {
+        const int a = Read(cell.word[0]), b = Read(cell.word[1]), c = Read(cell.word[2]);
+        if constexpr (Kind == GATE_AND) {
+            auto up = [](int l) { return l == LEVEL_HIGH || l == LEVEL_OPEN; };
+            level = up(a) && up(b) && up(c) ? LEVEL_HIGH : LEVEL_LOW;
+        } else if constexpr (Kind == GATE_OR) {
+            level = a == LEVEL_HIGH || b == LEVEL_HIGH || c == LEVEL_HIGH ? LEVEL_HIGH : LEVEL_LOW;
+        } else {
+            const int ones = (a == LEVEL_HIGH) + (b == LEVEL_HIGH) + (c == LEVEL_HIGH);
+            level = ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
         }
-        cell.last = level;
-        // Painting reads the wire's own field.
-        static_cast<CWire*>(m_components[static_cast<std::size_t>(&cell - m_cells.data())])
-            ->m_nLastLevel = level;
-        return;
     }
-    const int level = CGate::EvaluateKind(cell.kind, cell.inputs,
-                                          [&](std::size_t i) { return Read(InputOf(cell, i)); });
-    const int delay = CGate::NextDelay(cell.kind);
-    if (cell.outputs != 0)
-        Send(cell.slot, cell.wake, level, delay, sim);
+    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(Kind), sim);
+}
+
+void CSimImage::EvaluateAnyGate(const Cell& cell, CSimulator* sim) {
+    const std::uint32_t* inputs = m_moreInputs.data() + cell.word[0];
+    const int level = CGate::EvaluateKind(
+        cell.word[2], static_cast<std::size_t>(cell.word[1]),
+        [&](std::size_t i) { return Read(static_cast<std::int32_t>(inputs[i])); });
+    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(cell.word[2]), sim);
+}
+
+// CWire::Simulate on the arrays; painting reads the wire's own field.
+void CSimImage::EvaluateWire(Cell& cell, CSimulator* sim) {
+    const int level = Read(cell.word[0]);
+    if (level == cell.word[1] || level == LEVEL_UNDEFINED)
+        return;
+    const std::uint32_t index = IndexOf(cell);
+    Send(index, cell.wake, level, 1, sim);
+    cell.word[1] = level;
+    static_cast<CWire*>(m_components[index])->m_nLastLevel = level;
+}
+
+void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
+    const int level = Read(cell.word[0]);
+    if (level == cell.word[1] || level == LEVEL_UNDEFINED)
+        return;
+    const Output* outputs = m_moreOutputs.data() + cell.word[2];
+    for (std::uint32_t o = 0; o < cell.wake; ++o)
+        Send(outputs[o].slot, outputs[o].wake, level, 1, sim);
+    cell.word[1] = level;
+    static_cast<CWire*>(m_components[IndexOf(cell)])->m_nLastLevel = level;
 }
