@@ -3,11 +3,15 @@
 #include <new>
 #include <typeinfo>
 
+#include "components/complexcomponent.h"
 #include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
+#include "sim/random.h"
 #include "sim/simulator.h"
 
 // And, or and xor with up to three inputs (the missing ones read open, which none of them
@@ -29,6 +33,68 @@ struct CSimImage::WireCell final : Cell {
 struct CSimImage::FanOutWireCell final : Cell {
     void Simulate(CSimulator* sim) override { image->EvaluateFanOutWire(*this, sim); }
 };
+// An IC: its children in m_children from word[0], word[1] of them.
+struct CSimImage::IcCell final : Cell {
+    void Simulate(CSimulator* sim) override { image->EvaluateIc(*this, sim); }
+};
+// A device, simple or storing: its inputs in m_moreInputs from word[0], word[1] of them,
+// then the code of the enclosing IC's input a pin reads (NO_PORT for none); its outputs in
+// m_moreOutputs from word[2], `wake` of them, then the enclosing IC's output a pin drives
+// (slot NO_PORT for none).
+template <class Device>
+struct CSimImage::DeviceCell final : Cell {
+    void Simulate(CSimulator* sim) override { image->EvaluateDevice<Device>(*this, sim); }
+};
+
+// The devices' Step's view of a device cell.
+class CSimImage::CDeviceIo {
+public:
+    CDeviceIo(CSimImage* image, Cell& cell, CSimulator* sim)
+        : m_image(*image),
+          m_cell(cell),
+          m_sim(sim),
+          m_inputs(image->m_moreInputs.data() + cell.word[0]),
+          m_outputs(image->m_moreOutputs.data() + cell.word[2]) {}
+    int Input(std::size_t i) const {
+        return i < static_cast<std::size_t>(m_cell.word[1]) ? m_image.Read(m_inputs[i])
+                                                            : LEVEL_OPEN;
+    }
+    bool HasIcInput() const { return m_inputs[m_cell.word[1]] != NO_PORT; }
+    int IcInput() const { return m_image.Read(m_inputs[m_cell.word[1]]); }
+    void SendToOutputs(int level) const {
+        for (std::uint32_t o = 0; o < m_cell.wake; ++o)
+            m_image.Send(m_outputs[o].slot, m_outputs[o].wake, level, 1, m_sim);
+    }
+    void SendToIc(int level) const {
+        const Output& ic = m_outputs[m_cell.wake];
+        if (ic.slot != NO_PORT)
+            m_image.Send(ic.slot, ic.wake, level, 1, m_sim);
+    }
+    void Send(std::size_t output, int level, int delay) const {
+        if (output < m_cell.wake)
+            m_image.Send(m_outputs[output].slot, m_outputs[output].wake, level, delay, m_sim);
+    }
+    void WakeAt(int time) const { m_sim->Post(CSimEvent{&m_cell, time}); }
+    int Now() const { return m_sim->m_nTime; }
+
+private:
+    CSimImage& m_image;
+    Cell& m_cell;
+    CSimulator* m_sim;
+    const std::uint32_t* m_inputs;
+    const Output* m_outputs;
+};
+
+// What the walk over the level gathers before the cells are placed.
+struct CSimImage::Collected {
+    // The outputs of the components that keep running on their objects.
+    std::vector<COutputPort*> others;
+    // Per entry of m_children: the child's cell, or NO_PORT when the entry names the object.
+    std::vector<std::uint32_t> childCells;
+    // Per IC in cell order: where its children's entries begin.
+    std::vector<std::uint32_t> icChildren;
+    std::size_t nextIc = 0;
+};
 
 namespace {
 
@@ -38,13 +104,28 @@ bool IsGate(const CComponent* component) {
 bool IsWire(const CComponent* component) {
     return typeid(*component) == typeid(CWire);
 }
+bool IsIc(const CComponent* component) {
+    return typeid(*component) == typeid(CComplexComponent);
+}
+bool IsDevice(const CComponent* component) {
+    return typeid(*component) == typeid(CIoDevice);
+}
+bool IsStoringDevice(const CComponent* component) {
+    return typeid(*component) == typeid(CSequentialDevice);
+}
 
 }  // namespace
 
-CSimImage::CSimImage(CComponent* level) {
-    std::vector<COutputPort*> others;
-    for (CComponent* child : level->m_children) Collect(child, others);
-    Link(others);
+CSimImage::CSimImage(CComponent* level) : m_pLevel(level) {
+    Collected collected;
+    const std::size_t children = level->m_children.size();
+    m_children.resize(children);
+    collected.childCells.resize(children);
+    for (std::size_t k = 0; k < children; ++k) {
+        collected.childCells[k] = Collect(level->m_children[k], collected);
+        m_children[k] = level->m_children[k];
+    }
+    Link(collected);
 }
 
 CSimImage::~CSimImage() {
@@ -60,13 +141,33 @@ CSimImage::~CSimImage() {
     }
 }
 
-void CSimImage::Collect(CComponent* component, std::vector<COutputPort*>& others) {
-    if (IsGate(component) || IsWire(component)) {
+// The cell's index, or NO_PORT for a component that keeps running on its objects. An IC's
+// children get their entries in m_children before their own children do.
+std::uint32_t CSimImage::Collect(CComponent* component, Collected& collected) {
+    if (IsGate(component) || IsWire(component) || IsDevice(component) ||
+        IsStoringDevice(component)) {
         m_components.push_back(component);
-        return;
+        return static_cast<std::uint32_t>(m_components.size() - 1);
     }
-    for (COutputPort* out : component->m_outputs) others.push_back(out);
-    for (CComponent* child : component->m_children) Collect(child, others);
+    if (IsIc(component)) {
+        const auto index = static_cast<std::uint32_t>(m_components.size());
+        m_components.push_back(component);
+        const std::size_t first = m_children.size();
+        const std::size_t children = component->m_children.size();
+        collected.icChildren.push_back(static_cast<std::uint32_t>(first));
+        m_children.resize(first + children);
+        collected.childCells.resize(first + children);
+        for (std::size_t k = 0; k < children; ++k) {
+            CComponent* child = component->m_children[k];
+            const std::uint32_t cell = Collect(child, collected);
+            collected.childCells[first + k] = cell;
+            m_children[first + k] = child;
+        }
+        return index;
+    }
+    for (COutputPort* out : component->m_outputs) collected.others.push_back(out);
+    for (CComponent* child : component->m_children) Collect(child, collected);
+    return NO_PORT;
 }
 
 CSimImage::Cell& CSimImage::CellAt(std::size_t i) const {
@@ -88,17 +189,21 @@ std::uint32_t CSimImage::SlotFor(COutputPort* out) {
     return static_cast<std::uint32_t>(out->m_pImage - m_portImages.data());
 }
 
-// Two negations cancel: each swaps 0 and 1 and keeps 2 and 3. A driver whose first
-// receiver is this cell wakes the cell.
-std::uint32_t CSimImage::InputCode(std::uint32_t cell, const CComponent* component, std::size_t k) {
-    const CInputPort* in = component->m_inputs[k];
+// Two negations cancel: each swaps 0 and 1 and keeps 2 and 3.
+std::uint32_t CSimImage::Encode(const CInputPort* in) {
     COutputPort* link = in->m_pLink;
     if (link == nullptr)
-        return static_cast<std::uint32_t>(m_components.size());
-    const std::uint32_t slot = SlotFor(link);
-    if (link->m_receivers.front() == component)
-        m_portImages[slot].wake = &CellAt(cell);
-    return slot | (link->m_bNegated != in->m_bNegated ? INVERT : 0u);
+        return static_cast<std::uint32_t>(m_components.size());  // the open slot
+    return SlotFor(link) | (link->m_bNegated != in->m_bNegated ? INVERT : 0u);
+}
+
+// A driver whose first receiver is this cell's component wakes the cell.
+std::uint32_t CSimImage::InputCode(std::uint32_t cell, const CComponent* component, std::size_t k) {
+    const CInputPort* in = component->m_inputs[k];
+    const std::uint32_t code = Encode(in);
+    if (in->m_pLink != nullptr && in->m_pLink->m_receivers.front() == component)
+        m_portImages[code & ~INVERT].wake = &CellAt(cell);
+    return code;
 }
 
 std::uint32_t CSimImage::WakeCode(std::uint32_t slot) const {
@@ -111,15 +216,19 @@ std::uint32_t CSimImage::WakeCode(std::uint32_t slot) const {
     return OBJECT | slot;
 }
 
-void CSimImage::Link(const std::vector<COutputPort*>& others) {
+void CSimImage::Link(Collected& collected) {
     const std::size_t cells = m_components.size();
     m_cells = std::make_unique<Storage[]>(cells);
+    for (std::size_t e = 0; e < m_children.size(); ++e) {
+        if (collected.childCells[e] != NO_PORT)
+            m_children[e] = &CellAt(collected.childCells[e]);
+    }
     // Slot i for cell i's first output, then the open slot, then every other output of the
-    // level and the drivers of its inputs from outside it. Port images are pointed at, so
-    // that array never grows past what is reserved here.
-    std::size_t ports = cells + 1 + others.size();
+    // level and the ports from outside it that its inputs and pins name. Port images are
+    // pointed at, so that array never grows past what is reserved here.
+    std::size_t ports = cells + 1 + collected.others.size();
     for (const CComponent* component : m_components)
-        ports += component->m_outputs.size() + component->m_inputs.size();
+        ports += component->m_outputs.size() + component->m_inputs.size() + 2;
     m_levels.reserve(ports);
     m_ports.reserve(ports);
     m_portImages.reserve(ports);
@@ -136,74 +245,122 @@ void CSimImage::Link(const std::vector<COutputPort*>& others) {
         m_portImages[i].wake = out->m_receivers.empty() ? nullptr : out->m_receivers.front();
         out->m_pImage = &m_portImages[i];
     }
-    for (COutputPort* out : others) SlotFor(out);
+    for (COutputPort* out : collected.others) SlotFor(out);
     for (const CComponent* component : m_components) {
         for (std::size_t k = 1; k < component->m_outputs.size(); ++k)
             SlotFor(component->m_outputs[k]);
     }
 
-    const auto open = static_cast<std::int32_t>(cells);
-    for (std::uint32_t i = 0; i < cells; ++i) {
-        CComponent* component = m_components[i];
-        const std::size_t inputs = component->m_inputs.size();
-        Cell* cell = nullptr;
-        std::size_t inlineInputs = 3;  // how many inputs the cell holds; the rest go aside
-        if (IsWire(component)) {
-            auto* wire = static_cast<CWire*>(component);
-            const std::size_t outputs = wire->m_outputs.size();
-            cell = outputs == 1 ? static_cast<Cell*>(new (&m_cells[i]) WireCell)
-                                : new (&m_cells[i]) FanOutWireCell;
-            cell->word[0] = open;
-            cell->word[1] = wire->m_nLastLevel;
-            wire->m_pImageLastLevel = &cell->word[1];
-            if (outputs != 1) {
-                cell->word[2] = static_cast<std::int32_t>(m_moreOutputs.size());
-                cell->wake = static_cast<std::uint32_t>(outputs);
-                for (COutputPort* out : wire->m_outputs)
-                    m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
-            }
-            inlineInputs = 1;  // a wire reads its first input only
-        } else {
-            const int kind = static_cast<CGate*>(component)->m_nKind;
-            if (kind == GATE_NOT && inputs <= 1) {
-                cell = new (&m_cells[i]) GateCell<GATE_NOT>;
-            } else if (kind == GATE_AND && inputs <= 3) {
-                cell = new (&m_cells[i]) GateCell<GATE_AND>;
-            } else if (kind == GATE_OR && inputs <= 3) {
-                cell = new (&m_cells[i]) GateCell<GATE_OR>;
-            } else if (kind == GATE_XOR && inputs <= 3) {
-                cell = new (&m_cells[i]) GateCell<GATE_XOR>;
-            } else {
-                cell = new (&m_cells[i]) AnyGateCell;
-                inlineInputs = 0;
-            }
-            for (std::int32_t& word : cell->word) word = open;
-            if (inlineInputs == 0) {
-                cell->word[0] = static_cast<std::int32_t>(m_moreInputs.size());
-                cell->word[1] = static_cast<std::int32_t>(inputs);
-                cell->word[2] = kind;
-            }
-        }
-        cell->image = this;
-        for (std::size_t k = 0; k < inputs; ++k) {
-            const std::uint32_t code = InputCode(i, component, k);
-            if (inlineInputs == 0) {
-                m_moreInputs.push_back(code);
-            } else if (k < inlineInputs) {
-                cell->word[k] = static_cast<std::int32_t>(code);
-            }
-        }
-    }
+    std::vector<bool> wakesFirst(cells);
+    for (std::uint32_t i = 0; i < cells; ++i) wakesFirst[i] = Place(i, collected);
 
     for (std::uint32_t slot = 0; slot < m_portImages.size(); ++slot)
         m_portImages[slot].level = &m_levels[slot];
     for (std::uint32_t i = 0; i < cells; ++i) {
-        Cell& cell = CellAt(i);
-        if (typeid(cell) == typeid(FanOutWireCell))
-            continue;
-        cell.wake = m_ports[i] != nullptr ? WakeCode(i) : NO_WAKE;
+        if (wakesFirst[i])
+            CellAt(i).wake = m_ports[i] != nullptr ? WakeCode(i) : NO_WAKE;
     }
-    for (Output& out : m_moreOutputs) out.wake = WakeCode(out.slot);
+    for (Output& out : m_moreOutputs) {
+        if (out.slot != NO_PORT)
+            out.wake = WakeCode(out.slot);
+    }
+}
+
+bool CSimImage::Place(std::uint32_t i, Collected& collected) {
+    CComponent* component = m_components[i];
+    const std::size_t inputs = component->m_inputs.size();
+    const auto open = static_cast<std::int32_t>(m_components.size());
+    Cell* cell = nullptr;
+    // How many inputs the cell holds in its words; with none, they all go aside.
+    std::size_t inlineInputs = 0;
+    bool wakesFirst = true;
+    if (IsWire(component)) {
+        auto* wire = static_cast<CWire*>(component);
+        const std::size_t outputs = wire->m_outputs.size();
+        cell = outputs == 1 ? static_cast<Cell*>(new (&m_cells[i]) WireCell)
+                            : new (&m_cells[i]) FanOutWireCell;
+        cell->word[0] = open;
+        cell->word[1] = wire->m_nLastLevel;
+        wire->m_pImageLastLevel = &cell->word[1];
+        if (outputs != 1) {
+            cell->word[2] = static_cast<std::int32_t>(m_moreOutputs.size());
+            cell->wake = static_cast<std::uint32_t>(outputs);
+            for (COutputPort* out : wire->m_outputs)
+                m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
+            wakesFirst = false;
+        }
+        inlineInputs = 1;  // a wire reads its first input only
+    } else if (IsGate(component)) {
+        const int kind = static_cast<CGate*>(component)->m_nKind;
+        inlineInputs = 3;
+        if (kind == GATE_NOT && inputs <= 1) {
+            cell = new (&m_cells[i]) GateCell<GATE_NOT>;
+        } else if (kind == GATE_AND && inputs <= 3) {
+            cell = new (&m_cells[i]) GateCell<GATE_AND>;
+        } else if (kind == GATE_OR && inputs <= 3) {
+            cell = new (&m_cells[i]) GateCell<GATE_OR>;
+        } else if (kind == GATE_XOR && inputs <= 3) {
+            cell = new (&m_cells[i]) GateCell<GATE_XOR>;
+        } else {
+            cell = new (&m_cells[i]) AnyGateCell;
+            inlineInputs = 0;
+        }
+        for (std::int32_t& word : cell->word) word = open;
+        if (inlineInputs == 0) {
+            cell->word[0] = static_cast<std::int32_t>(m_moreInputs.size());
+            cell->word[1] = static_cast<std::int32_t>(inputs);
+            cell->word[2] = kind;
+        }
+    } else if (IsIc(component)) {
+        // Its inputs only tell whom their drivers wake.
+        cell = new (&m_cells[i]) IcCell;
+        cell->word[0] = static_cast<std::int32_t>(collected.icChildren[collected.nextIc++]);
+        cell->word[1] = static_cast<std::int32_t>(component->m_children.size());
+        for (std::size_t k = 0; k < inputs; ++k) InputCode(i, component, k);
+        cell->image = this;
+        return false;
+    } else {
+        auto* device = IsDevice(component) ? static_cast<CIoDevice*>(component) : nullptr;
+        if (device != nullptr) {
+            cell = new (&m_cells[i]) DeviceCell<CIoDevice>;
+        } else {
+            cell = new (&m_cells[i]) DeviceCell<CSequentialDevice>;
+        }
+        cell->word[0] = static_cast<std::int32_t>(m_moreInputs.size());
+        cell->word[1] = static_cast<std::int32_t>(inputs);
+        cell->word[2] = static_cast<std::int32_t>(m_moreOutputs.size());
+        cell->wake = static_cast<std::uint32_t>(component->m_outputs.size());
+        for (COutputPort* out : component->m_outputs)
+            m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
+        COutputPort* icOutput = device != nullptr ? device->m_pIcOutput : nullptr;
+        m_moreOutputs.push_back({icOutput != nullptr ? SlotFor(icOutput) : NO_PORT, NO_WAKE});
+        wakesFirst = false;
+    }
+    cell->image = this;
+    for (std::size_t k = 0; k < inputs; ++k) {
+        const std::uint32_t code = InputCode(i, component, k);
+        if (inlineInputs == 0) {
+            m_moreInputs.push_back(code);
+        } else if (k < inlineInputs) {
+            cell->word[k] = static_cast<std::int32_t>(code);
+        }
+    }
+    if (!IsWire(component) && !IsGate(component)) {
+        const CInputPort* ic =
+            IsDevice(component) ? static_cast<CIoDevice*>(component)->m_pIcInput : nullptr;
+        m_moreInputs.push_back(ic != nullptr ? Encode(ic) : NO_PORT);
+    }
+    return wakesFirst;
+}
+
+void CSimImage::Simulate(CSimulator* sim) const {
+    if (!IsIc(m_pLevel)) {
+        m_pLevel->Simulate(sim);
+        return;
+    }
+    // CComplexComponent::Simulate of the level.
+    SeedRandom(1);
+    for (std::size_t k = 0; k < m_pLevel->m_children.size(); ++k) m_children[k]->Simulate(sim);
 }
 
 const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {
@@ -213,10 +370,9 @@ const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {
     return target;
 }
 
-int CSimImage::Read(std::int32_t input) const {
-    const auto code = static_cast<std::uint32_t>(input);
-    const int level = m_levels[code & ~INVERT];
-    return (code & INVERT) != 0 ? InvertLevel(level) : level;
+int CSimImage::Read(std::uint32_t input) const {
+    const int level = m_levels[input & ~INVERT];
+    return (input & INVERT) != 0 ? InvertLevel(level) : level;
 }
 
 void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int delay,
@@ -231,11 +387,12 @@ void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int dela
 // CGate::Simulate of the four common kinds, on the arrays.
 template <int Kind>
 void CSimImage::EvaluateGate(const Cell& cell, CSimulator* sim) {
+    auto read = [this, &cell](int k) { return Read(static_cast<std::uint32_t>(cell.word[k])); };
     int level;
     if constexpr (Kind == GATE_NOT) {
-        level = Read(cell.word[0]);
+        level = read(0);
     } else {
-        const int a = Read(cell.word[0]), b = Read(cell.word[1]), c = Read(cell.word[2]);
+        const int a = read(0), b = read(1), c = read(2);
         if constexpr (Kind == GATE_AND) {
             auto up = [](int l) { return l == LEVEL_HIGH || l == LEVEL_OPEN; };
             level = up(a) && up(b) && up(c) ? LEVEL_HIGH : LEVEL_LOW;
@@ -251,15 +408,14 @@ void CSimImage::EvaluateGate(const Cell& cell, CSimulator* sim) {
 
 void CSimImage::EvaluateAnyGate(const Cell& cell, CSimulator* sim) {
     const std::uint32_t* inputs = m_moreInputs.data() + cell.word[0];
-    const int level = CGate::EvaluateKind(
-        cell.word[2], static_cast<std::size_t>(cell.word[1]),
-        [&](std::size_t i) { return Read(static_cast<std::int32_t>(inputs[i])); });
+    const int level = CGate::EvaluateKind(cell.word[2], static_cast<std::size_t>(cell.word[1]),
+                                          [&](std::size_t i) { return Read(inputs[i]); });
     Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(cell.word[2]), sim);
 }
 
 // CWire::Simulate on the arrays; painting reads the wire's own field.
 void CSimImage::EvaluateWire(Cell& cell, CSimulator* sim) {
-    const int level = Read(cell.word[0]);
+    const int level = Read(static_cast<std::uint32_t>(cell.word[0]));
     if (level == cell.word[1] || level == LEVEL_UNDEFINED)
         return;
     const std::uint32_t index = IndexOf(cell);
@@ -269,7 +425,7 @@ void CSimImage::EvaluateWire(Cell& cell, CSimulator* sim) {
 }
 
 void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
-    const int level = Read(cell.word[0]);
+    const int level = Read(static_cast<std::uint32_t>(cell.word[0]));
     if (level == cell.word[1] || level == LEVEL_UNDEFINED)
         return;
     const Output* outputs = m_moreOutputs.data() + cell.word[2];
@@ -277,4 +433,17 @@ void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
         Send(outputs[o].slot, outputs[o].wake, level, 1, sim);
     cell.word[1] = level;
     static_cast<CWire*>(m_components[IndexOf(cell)])->m_nLastLevel = level;
+}
+
+// CComplexComponent::Simulate on the cells.
+void CSimImage::EvaluateIc(const Cell& cell, CSimulator* sim) {
+    SeedRandom(1);
+    CSimTarget* const* children = m_children.data() + cell.word[0];
+    for (std::int32_t k = 0; k < cell.word[1]; ++k) children[k]->Simulate(sim);
+}
+
+template <class Device>
+void CSimImage::EvaluateDevice(Cell& cell, CSimulator* sim) {
+    CDeviceIo io(this, cell, sim);
+    static_cast<Device*>(m_components[IndexOf(cell)])->Step(io);
 }

@@ -8,14 +8,17 @@
 #include "sim/simtarget.h"
 
 class CComponent;
+class CInputPort;
 class COutputPort;
 struct CPortImage;
 
-// The gates and wires below a level compiled into packed arrays for the simulation. Each
-// element is a cell of 32 bytes whose class is its kind (so the event's one virtual call
-// lands in the evaluation of that kind), each output port of the level one level slot; the
-// first output of cell i is slot i. Events for the elements go to their cells, which
-// evaluate them from the arrays; every other component keeps running on its objects. While
+// The components below a level compiled into packed arrays for the simulation. Each gate,
+// wire, IC and device is a cell of 32 bytes whose class is its kind (so the event's
+// one virtual call lands in the evaluation of that kind), each output port of the level one
+// level slot; the first output of cell i is slot i. Events for them go to their cells, which
+// evaluate them from the arrays (a device's stored state stays in its own fields, which its
+// cell uses); an IC's cell evaluates its children's cells. Other components keep running
+// on their objects. While
 // the image lives the levels live in it: a port reads its level from the image (GetLevel)
 // and Send writes it there, so painting, dumps and clicks see what they always saw; a wire's
 // state is written through to the wire. When the image goes, the levels are written back to
@@ -33,6 +36,9 @@ public:
     // The component an event target of this image stands for (the target itself otherwise).
     const CSimTarget* ComponentOf(const CSimTarget* target) const;
     std::size_t GetCellCount() const { return m_components.size(); }
+    // What the level's Simulate does, on the cells: a simulation started so runs wholly on
+    // the image, its clocks included.
+    void Simulate(CSimulator* sim) const;
 
 private:
     // An input: the slot of its driver, INVERT set when it reads inverted; an unconnected
@@ -44,8 +50,8 @@ private:
     static constexpr std::uint32_t NO_WAKE = 0xFFFFFFFFu;
 
     // What `word` holds depends on the cell's class: a gate's three inputs; a wire's input
-    // and last level (the int the wire points at); the inputs', or the outputs', place in
-    // the side arrays and their count.
+    // and last level (the int the wire points at); the inputs', the outputs' or the
+    // children's place in the side arrays and their count.
     struct alignas(32) Cell : CSimTarget {
         CSimImage* image = nullptr;
         std::int32_t word[3] = {};
@@ -56,25 +62,41 @@ private:
     struct AnyGateCell;
     struct WireCell;
     struct FanOutWireCell;
+    struct IcCell;
+    template <class Device>
+    struct DeviceCell;
+    class CDeviceIo;
     struct Output {
         std::uint32_t slot;
         std::uint32_t wake;
     };
 
-    void Collect(CComponent* component, std::vector<COutputPort*>& others);
-    void Link(const std::vector<COutputPort*>& others);
+    // For a port that names no port.
+    static constexpr std::uint32_t NO_PORT = 0xFFFFFFFFu;
+    struct Collected;
+
+    std::uint32_t Collect(CComponent* component, Collected& collected);
+    void Link(Collected& collected);
+    // Constructs cell i; true when its `wake` is its first output's.
+    bool Place(std::uint32_t i, Collected& collected);
     std::uint32_t SlotFor(COutputPort* out);
+    std::uint32_t Encode(const CInputPort* in);
     std::uint32_t InputCode(std::uint32_t cell, const CComponent* component, std::size_t k);
     std::uint32_t WakeCode(std::uint32_t slot) const;
     Cell& CellAt(std::size_t i) const;
     std::uint32_t IndexOf(const Cell& cell) const;
-    int Read(std::int32_t input) const;
+    int Read(std::uint32_t input) const;
     void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim);
     template <int Kind>
     void EvaluateGate(const Cell& cell, CSimulator* sim);
     void EvaluateAnyGate(const Cell& cell, CSimulator* sim);
     void EvaluateWire(Cell& cell, CSimulator* sim);
     void EvaluateFanOutWire(Cell& cell, CSimulator* sim);
+    void EvaluateIc(const Cell& cell, CSimulator* sim);
+    template <class Device>
+    void EvaluateDevice(Cell& cell, CSimulator* sim);
+
+    CComponent* m_pLevel;
 
     std::vector<CComponent*> m_components;  // per cell
     struct Storage {
@@ -83,6 +105,8 @@ private:
     std::unique_ptr<Storage[]> m_cells;
     std::vector<std::uint32_t> m_moreInputs;
     std::vector<Output> m_moreOutputs;
+    // The level's children from 0, then each IC's: their cells, or the objects.
+    std::vector<CSimTarget*> m_children;
     std::vector<int> m_levels;  // per slot, before the port's negation
     // The port of each slot (null for the open slot and a cell without outputs), to write
     // back and detach at destruction.
