@@ -10,6 +10,7 @@
 CSimulationPacer::CSimulationPacer(CViewWindow* window) : m_pWindow(window) {}
 
 CSimulationPacer::~CSimulationPacer() {
+    // The recorder may be gone already; the levels still go back to the ports.
     m_pTimeline = nullptr;
     ReleaseImage();
     delete m_pSimulator;
