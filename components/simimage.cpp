@@ -144,14 +144,16 @@ CSimImage::~CSimImage() {
 // The cell's index, or NO_PORT for a component that keeps running on its objects. An IC's
 // children get their entries in m_children before their own children do.
 std::uint32_t CSimImage::Collect(CComponent* component, Collected& collected) {
+    const auto index = static_cast<std::uint32_t>(m_components.size());
     if (IsGate(component) || IsWire(component) || IsDevice(component) ||
         IsStoringDevice(component)) {
         m_components.push_back(component);
-        return static_cast<std::uint32_t>(m_components.size() - 1);
+        component->m_nImageIndex = index;
+        return index;
     }
     if (IsIc(component)) {
-        const auto index = static_cast<std::uint32_t>(m_components.size());
         m_components.push_back(component);
+        component->m_nImageIndex = index;
         const std::size_t first = m_children.size();
         const std::size_t children = component->m_children.size();
         collected.icChildren.push_back(static_cast<std::uint32_t>(first));
@@ -195,15 +197,6 @@ std::uint32_t CSimImage::Encode(const CInputPort* in) {
     if (link == nullptr)
         return static_cast<std::uint32_t>(m_components.size());  // the open slot
     return SlotFor(link) | (link->m_bNegated != in->m_bNegated ? INVERT : 0u);
-}
-
-// A driver whose first receiver is this cell's component wakes the cell.
-std::uint32_t CSimImage::InputCode(std::uint32_t cell, const CComponent* component, std::size_t k) {
-    const CInputPort* in = component->m_inputs[k];
-    const std::uint32_t code = Encode(in);
-    if (in->m_pLink != nullptr && in->m_pLink->m_receivers.front() == component)
-        m_portImages[code & ~INVERT].wake = &CellAt(cell);
-    return code;
 }
 
 std::uint32_t CSimImage::WakeCode(std::uint32_t slot) const {
@@ -254,8 +247,13 @@ void CSimImage::Link(Collected& collected) {
     std::vector<bool> wakesFirst(cells);
     for (std::uint32_t i = 0; i < cells; ++i) wakesFirst[i] = Place(i, collected);
 
-    for (std::uint32_t slot = 0; slot < m_portImages.size(); ++slot)
-        m_portImages[slot].level = &m_levels[slot];
+    // An output wakes the cell of its first receiver, or the receiver itself.
+    for (std::uint32_t slot = 0; slot < m_portImages.size(); ++slot) {
+        CPortImage& port = m_portImages[slot];
+        port.level = &m_levels[slot];
+        if (port.wake != nullptr)
+            port.wake = TargetOf(static_cast<CComponent*>(port.wake));
+    }
     for (std::uint32_t i = 0; i < cells; ++i) {
         if (wakesFirst[i])
             CellAt(i).wake = m_ports[i] != nullptr ? WakeCode(i) : NO_WAKE;
@@ -312,11 +310,9 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             cell->word[2] = kind;
         }
     } else if (IsIc(component)) {
-        // Its inputs only tell whom their drivers wake.
         cell = new (&m_cells[i]) IcCell;
         cell->word[0] = static_cast<std::int32_t>(collected.icChildren[collected.nextIc++]);
         cell->word[1] = static_cast<std::int32_t>(component->m_children.size());
-        for (std::size_t k = 0; k < inputs; ++k) InputCode(i, component, k);
         cell->image = this;
         return false;
     } else {
@@ -338,7 +334,7 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
     }
     cell->image = this;
     for (std::size_t k = 0; k < inputs; ++k) {
-        const std::uint32_t code = InputCode(i, component, k);
+        const std::uint32_t code = Encode(component->m_inputs[k]);
         if (inlineInputs == 0) {
             m_moreInputs.push_back(code);
         } else if (k < inlineInputs) {
@@ -368,6 +364,13 @@ const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {
     if (cell >= m_cells.get() && cell < m_cells.get() + m_components.size())
         return m_components[static_cast<std::size_t>(cell - m_cells.get())];
     return target;
+}
+
+CSimTarget* CSimImage::TargetOf(CComponent* component) const {
+    const std::uint32_t i = component->m_nImageIndex;
+    if (i < m_components.size() && m_components[i] == component)
+        return &CellAt(i);
+    return component;
 }
 
 int CSimImage::Read(std::uint32_t input) const {

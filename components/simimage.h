@@ -35,6 +35,8 @@ public:
 
     // The component an event target of this image stands for (the target itself otherwise).
     const CSimTarget* ComponentOf(const CSimTarget* target) const;
+    // The cell that stands for the component in this image, or the component itself.
+    CSimTarget* TargetOf(CComponent* component) const;
     std::size_t GetCellCount() const { return m_components.size(); }
     // What the level's Simulate does, on the cells: a simulation started so runs wholly on
     // the image, its clocks included.
@@ -81,7 +83,6 @@ private:
     bool Place(std::uint32_t i, Collected& collected);
     std::uint32_t SlotFor(COutputPort* out);
     std::uint32_t Encode(const CInputPort* in);
-    std::uint32_t InputCode(std::uint32_t cell, const CComponent* component, std::size_t k);
     std::uint32_t WakeCode(std::uint32_t slot) const;
     Cell& CellAt(std::size_t i) const;
     std::uint32_t IndexOf(const Cell& cell) const;

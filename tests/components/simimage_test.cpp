@@ -179,6 +179,53 @@ TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
     }
 }
 
+// A switch whose output an and gate reads, its receiver list emptied afterwards (a link
+// that outlived the receivers), and a not gate woken by the and gate.
+std::unique_ptr<CComplexComponent> LinkWithoutReceiver() {
+    auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+    auto* source = new CIoDevice(root.get(), CComponentFrame(), "X", DEVICE_SWITCH);
+    auto* reader = new CGate(root.get(), CComponentFrame(), "X", GATE_AND);
+    auto* last = new CGate(root.get(), CComponentFrame(), "X", GATE_NOT);
+    root->AddChildren({source, reader, last});
+    source->m_outputs[0]->SetReceiver(reader);
+    reader->m_inputs[0]->SetLink(source->m_outputs[0]);
+    reader->m_outputs[0]->SetReceiver(last);
+    last->m_inputs[0]->SetLink(reader->m_outputs[0]);
+    source->m_outputs[0]->Disconnect();
+    return root;
+}
+
+TEST(SimImage, AnOutputWithoutReceiversWakesNoOneThoughAnInputReadsIt) {
+    const CTrace objects = Simulate(LinkWithoutReceiver().get(), Start::OBJECTS, 2, 500);
+    ASSERT_FALSE(objects.deliveries.empty());
+    for (const Start start : {Start::IMAGE, Start::WHOLE_IMAGE})
+        ExpectSameRun(Simulate(LinkWithoutReceiver().get(), start, 2, 500), objects);
+}
+
+void Gather(CComponent* c, std::vector<CComponent*>& all) {
+    for (CComponent* child : c->m_children) {
+        all.push_back(child);
+        Gather(child, all);
+    }
+}
+
+TEST(SimImage, TargetOfNamesTheCellOfEveryComponentAndOnlyOfItsOwn) {
+    std::unique_ptr<CComplexComponent> a = CRandomCircuit(5, true).Build();
+    std::unique_ptr<CComplexComponent> b = CRandomCircuit(5, true).Build();
+    std::vector<CComponent*> mine, others;
+    Gather(a.get(), mine);
+    Gather(b.get(), others);
+    const CSimImage image(a.get());
+    const CSimImage other(b.get());  // sets the same indices in the other tree
+    for (CComponent* c : mine) {
+        CSimTarget* target = image.TargetOf(c);
+        EXPECT_NE(target, static_cast<CSimTarget*>(c));
+        EXPECT_EQ(image.ComponentOf(target), c);
+    }
+    for (CComponent* c : others) EXPECT_EQ(image.TargetOf(c), static_cast<CSimTarget*>(c));
+    EXPECT_EQ(image.TargetOf(a.get()), static_cast<CSimTarget*>(a.get())) << "the level itself";
+}
+
 TEST(SimImage, DestroyedImageLeavesThePortsToTheObjects) {
     std::unique_ptr<CComplexComponent> a = CRandomCircuit(3).Build();
     std::unique_ptr<CComplexComponent> b = CRandomCircuit(3).Build();
