@@ -91,30 +91,22 @@ struct CSimImage::Collected {
     std::vector<COutputPort*> others;
     // Per entry of m_children: the child's cell, or NO_PORT when the entry names the object.
     std::vector<std::uint32_t> childCells;
+    // Slots the cells may need beyond their first outputs.
+    std::size_t ports = 0;
     // Per IC in cell order: where its children's entries begin.
     std::vector<std::uint32_t> icChildren;
     std::size_t nextIc = 0;
 };
 
-namespace {
-
-bool IsGate(const CComponent* component) {
-    return typeid(*component) == typeid(CGate);
+CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
+    const std::type_info& type = typeid(*component);
+    return type == typeid(CGate)               ? Kind::GATE
+           : type == typeid(CWire)             ? Kind::WIRE
+           : type == typeid(CComplexComponent) ? Kind::IC
+           : type == typeid(CIoDevice)         ? Kind::DEVICE
+           : type == typeid(CSequentialDevice) ? Kind::STORING_DEVICE
+                                               : Kind::OBJECT;
 }
-bool IsWire(const CComponent* component) {
-    return typeid(*component) == typeid(CWire);
-}
-bool IsIc(const CComponent* component) {
-    return typeid(*component) == typeid(CComplexComponent);
-}
-bool IsDevice(const CComponent* component) {
-    return typeid(*component) == typeid(CIoDevice);
-}
-bool IsStoringDevice(const CComponent* component) {
-    return typeid(*component) == typeid(CSequentialDevice);
-}
-
-}  // namespace
 
 CSimImage::CSimImage(CComponent* level) : m_pLevel(level) {
     Collected collected;
@@ -135,9 +127,9 @@ CSimImage::~CSimImage() {
         m_ports[slot]->m_pImage = nullptr;
         m_ports[slot]->m_nLevel = m_levels[slot];
     }
-    for (CComponent* component : m_components) {
-        if (IsWire(component))
-            static_cast<CWire*>(component)->m_pImageLastLevel = nullptr;
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        if (m_kinds[i] == Kind::WIRE)
+            static_cast<CWire*>(m_components[i])->m_pImageLastLevel = nullptr;
     }
 }
 
@@ -145,15 +137,18 @@ CSimImage::~CSimImage() {
 // children get their entries in m_children before their own children do.
 std::uint32_t CSimImage::Collect(CComponent* component, Collected& collected) {
     const auto index = static_cast<std::uint32_t>(m_components.size());
-    if (IsGate(component) || IsWire(component) || IsDevice(component) ||
-        IsStoringDevice(component)) {
-        m_components.push_back(component);
-        component->m_nImageIndex = index;
-        return index;
+    const Kind kind = KindOf(component);
+    if (kind == Kind::OBJECT) {
+        for (COutputPort* out : component->m_outputs) collected.others.push_back(out);
+        for (CComponent* child : component->m_children) Collect(child, collected);
+        return NO_PORT;
     }
-    if (IsIc(component)) {
-        m_components.push_back(component);
-        component->m_nImageIndex = index;
+    m_components.push_back(component);
+    m_kinds.push_back(kind);
+    component->m_nImageIndex = index;
+    // Its outputs and inputs, and a pin's ports of the enclosing IC, may each need a slot.
+    collected.ports += component->m_outputs.size() + component->m_inputs.size() + 2;
+    if (kind == Kind::IC) {
         const std::size_t first = m_children.size();
         const std::size_t children = component->m_children.size();
         collected.icChildren.push_back(static_cast<std::uint32_t>(first));
@@ -165,11 +160,8 @@ std::uint32_t CSimImage::Collect(CComponent* component, Collected& collected) {
             collected.childCells[first + k] = cell;
             m_children[first + k] = child;
         }
-        return index;
     }
-    for (COutputPort* out : component->m_outputs) collected.others.push_back(out);
-    for (CComponent* child : component->m_children) Collect(child, collected);
-    return NO_PORT;
+    return index;
 }
 
 CSimImage::Cell& CSimImage::CellAt(std::size_t i) const {
@@ -216,12 +208,11 @@ void CSimImage::Link(Collected& collected) {
         if (collected.childCells[e] != NO_PORT)
             m_children[e] = &CellAt(collected.childCells[e]);
     }
-    // Slot i for cell i's first output, then the open slot, then every other output of the
-    // level and the ports from outside it that its inputs and pins name. Port images are
-    // pointed at, so that array never grows past what is reserved here.
-    std::size_t ports = cells + 1 + collected.others.size();
-    for (const CComponent* component : m_components)
-        ports += component->m_outputs.size() + component->m_inputs.size() + 2;
+    // Slot i for cell i's first output, then the open slot, then the outputs of the
+    // components that run on their objects, then every port a cell reads or drives as it is
+    // placed. Port images are pointed at, so that array never grows past what is reserved
+    // here.
+    const std::size_t ports = cells + 1 + collected.others.size() + collected.ports;
     m_levels.reserve(ports);
     m_ports.reserve(ports);
     m_portImages.reserve(ports);
@@ -239,10 +230,6 @@ void CSimImage::Link(Collected& collected) {
         out->m_pImage = &m_portImages[i];
     }
     for (COutputPort* out : collected.others) SlotFor(out);
-    for (const CComponent* component : m_components) {
-        for (std::size_t k = 1; k < component->m_outputs.size(); ++k)
-            SlotFor(component->m_outputs[k]);
-    }
 
     std::vector<bool> wakesFirst(cells);
     for (std::uint32_t i = 0; i < cells; ++i) wakesFirst[i] = Place(i, collected);
@@ -272,7 +259,8 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
     // How many inputs the cell holds in its words; with none, they all go aside.
     std::size_t inlineInputs = 0;
     bool wakesFirst = true;
-    if (IsWire(component)) {
+    const Kind kind = m_kinds[i];
+    if (kind == Kind::WIRE) {
         auto* wire = static_cast<CWire*>(component);
         const std::size_t outputs = wire->m_outputs.size();
         cell = outputs == 1 ? static_cast<Cell*>(new (&m_cells[i]) WireCell)
@@ -288,7 +276,7 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             wakesFirst = false;
         }
         inlineInputs = 1;  // a wire reads its first input only
-    } else if (IsGate(component)) {
+    } else if (kind == Kind::GATE) {
         const int kind = static_cast<CGate*>(component)->m_nKind;
         inlineInputs = 3;
         if (kind == GATE_NOT && inputs <= 1) {
@@ -309,14 +297,14 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             cell->word[1] = static_cast<std::int32_t>(inputs);
             cell->word[2] = kind;
         }
-    } else if (IsIc(component)) {
+    } else if (kind == Kind::IC) {
         cell = new (&m_cells[i]) IcCell;
         cell->word[0] = static_cast<std::int32_t>(collected.icChildren[collected.nextIc++]);
         cell->word[1] = static_cast<std::int32_t>(component->m_children.size());
         cell->image = this;
         return false;
     } else {
-        auto* device = IsDevice(component) ? static_cast<CIoDevice*>(component) : nullptr;
+        auto* device = kind == Kind::DEVICE ? static_cast<CIoDevice*>(component) : nullptr;
         if (device != nullptr) {
             cell = new (&m_cells[i]) DeviceCell<CIoDevice>;
         } else {
@@ -341,16 +329,16 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             cell->word[k] = static_cast<std::int32_t>(code);
         }
     }
-    if (!IsWire(component) && !IsGate(component)) {
+    if (kind == Kind::DEVICE || kind == Kind::STORING_DEVICE) {
         const CInputPort* ic =
-            IsDevice(component) ? static_cast<CIoDevice*>(component)->m_pIcInput : nullptr;
+            kind == Kind::DEVICE ? static_cast<CIoDevice*>(component)->m_pIcInput : nullptr;
         m_moreInputs.push_back(ic != nullptr ? Encode(ic) : NO_PORT);
     }
     return wakesFirst;
 }
 
 void CSimImage::Simulate(CSimulator* sim) const {
-    if (!IsIc(m_pLevel)) {
+    if (KindOf(m_pLevel) != Kind::IC) {
         m_pLevel->Simulate(sim);
         return;
     }

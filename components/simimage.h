@@ -76,6 +76,9 @@ private:
     // For a port that names no port.
     static constexpr std::uint32_t NO_PORT = 0xFFFFFFFFu;
     struct Collected;
+    // The class of a component's cell; OBJECT for one that runs on its objects.
+    enum class Kind : std::uint8_t { GATE, WIRE, IC, DEVICE, STORING_DEVICE, OBJECT };
+    static Kind KindOf(const CComponent* component);
 
     std::uint32_t Collect(CComponent* component, Collected& collected);
     void Link(Collected& collected);
@@ -100,6 +103,7 @@ private:
     CComponent* m_pLevel;
 
     std::vector<CComponent*> m_components;  // per cell
+    std::vector<Kind> m_kinds;              // per cell
     struct Storage {
         alignas(Cell) std::byte bytes[sizeof(Cell)];
     };
