@@ -16,9 +16,9 @@
 
 // And, or and xor with up to three inputs (the missing ones read open, which none of them
 // tells from an absent input) and not with up to one.
-template <int Kind>
+template <int GateKind>
 struct CSimImage::GateCell final : Cell {
-    void Simulate(CSimulator* sim) override { image->EvaluateGate<Kind>(*this, sim); }
+    void Simulate(CSimulator* sim) override { image->EvaluateGate<GateKind>(*this, sim); }
 };
 // Any other gate: its inputs in m_moreInputs from word[0], word[1] of them, kind word[2].
 struct CSimImage::AnyGateCell final : Cell {
@@ -376,25 +376,25 @@ void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int dela
 }
 
 // CGate::Simulate of the four common kinds, on the arrays.
-template <int Kind>
+template <int GateKind>
 void CSimImage::EvaluateGate(const Cell& cell, CSimulator* sim) {
     auto read = [this, &cell](int k) { return Read(static_cast<std::uint32_t>(cell.word[k])); };
     int level;
-    if constexpr (Kind == GATE_NOT) {
+    if constexpr (GateKind == GATE_NOT) {
         level = read(0);
     } else {
         const int a = read(0), b = read(1), c = read(2);
-        if constexpr (Kind == GATE_AND) {
+        if constexpr (GateKind == GATE_AND) {
             auto up = [](int l) { return l == LEVEL_HIGH || l == LEVEL_OPEN; };
             level = up(a) && up(b) && up(c) ? LEVEL_HIGH : LEVEL_LOW;
-        } else if constexpr (Kind == GATE_OR) {
+        } else if constexpr (GateKind == GATE_OR) {
             level = a == LEVEL_HIGH || b == LEVEL_HIGH || c == LEVEL_HIGH ? LEVEL_HIGH : LEVEL_LOW;
         } else {
             const int ones = (a == LEVEL_HIGH) + (b == LEVEL_HIGH) + (c == LEVEL_HIGH);
             level = ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
         }
     }
-    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(Kind), sim);
+    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(GateKind), sim);
 }
 
 void CSimImage::EvaluateAnyGate(const Cell& cell, CSimulator* sim) {

@@ -59,7 +59,7 @@ private:
         std::int32_t word[3] = {};
         std::uint32_t wake = NO_WAKE;  // for the first output
     };
-    template <int Kind>
+    template <int GateKind>
     struct GateCell;
     struct AnyGateCell;
     struct WireCell;
@@ -91,7 +91,7 @@ private:
     std::uint32_t IndexOf(const Cell& cell) const;
     int Read(std::uint32_t input) const;
     void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim);
-    template <int Kind>
+    template <int GateKind>
     void EvaluateGate(const Cell& cell, CSimulator* sim);
     void EvaluateAnyGate(const Cell& cell, CSimulator* sim);
     void EvaluateWire(Cell& cell, CSimulator* sim);
