@@ -138,24 +138,25 @@ void ExpectSameRun(const CTrace& image, const CTrace& objects) {
 
 TEST(SimImage, RandomCircuitsWithNestedIcsRunAsTheirObjectsDo) {
     for (const bool everyKind : {false, true}) {
-        for (const Start run : {Start::IMAGE, Start::WHOLE_IMAGE}) {
-            std::size_t deliveries = 0;
-            for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::size_t deliveries[2] = {};
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            const CTrace objects =
+                Simulate(CRandomCircuit(seed, everyKind).Build().get(), Start::OBJECTS, seed, 300);
+            for (const Start run : {Start::IMAGE, Start::WHOLE_IMAGE}) {
                 SCOPED_TRACE(testing::Message() << "seed " << seed << ", every kind " << everyKind
                                                 << ", run " << int(run));
                 std::unique_ptr<CComplexComponent> a = CRandomCircuit(seed, everyKind).Build();
-                std::unique_ptr<CComplexComponent> b = CRandomCircuit(seed, everyKind).Build();
                 const CTrace image = Simulate(a.get(), run, seed, 300);
-                const CTrace objects = Simulate(b.get(), Start::OBJECTS, seed, 300);
                 ASSERT_GT(image.imageCells, 0u);
                 ExpectSameRun(image, objects);
                 if (run == Start::WHOLE_IMAGE) {
                     EXPECT_EQ(image.objectDeliveries, 0u);
                 }
-                deliveries += image.deliveries.size();
+                deliveries[run == Start::WHOLE_IMAGE] += image.deliveries.size();
             }
-            EXPECT_GT(deliveries, 10000u);
         }
+        EXPECT_GT(deliveries[0], 10000u);
+        EXPECT_GT(deliveries[1], 10000u);
     }
 }
 
