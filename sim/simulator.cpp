@@ -12,102 +12,101 @@
 
 namespace {
 
-constexpr std::uint32_t NIL = 0xFFFFFFFFu;
-
 // Times from now up to now + WHEEL_SIZE - 1 each own one slot of the wheel; later times wait
 // in a map keyed by time until the wheel reaches them.
 constexpr int WHEEL_BITS = 10;
 constexpr int WHEEL_SIZE = 1 << WHEEL_BITS;
 constexpr int WHEEL_MASK = WHEEL_SIZE - 1;
 
-struct Entry {
-    CSimTarget* target;
-    std::uint64_t seq;  // position in the order of scheduling
+// A bucket's events lie in a chain of blocks, each holding a run [begin, end) of events, so
+// delivery reads memory in order and no event costs an allocation. The targets lie apart
+// from the scheduling numbers, which delivery reads only where a walk may end (Deliver).
+constexpr std::uint32_t BLOCK_ENTRIES = 31;
+struct alignas(64) Block {
+    Block* next;
+    std::uint32_t begin;
+    std::uint32_t end;
+    CSimTarget* targets[BLOCK_ENTRIES];
+    std::uint64_t seqs[BLOCK_ENTRIES];  // positions in the order of scheduling
 };
 
-// A bucket's events lie in a chain of blocks, each holding a run [begin, end) of entries, so
-// delivery reads memory in order and no event costs an allocation.
-constexpr std::uint16_t BLOCK_ENTRIES = 16;
-struct Block {
-    Entry entries[BLOCK_ENTRIES];
-    std::uint32_t next;
-    std::uint16_t begin;
-    std::uint16_t end;
-};
+// The tail of every empty bucket: a block without room, so a Post tests one thing for both
+// an empty bucket and a full tail. Nothing ever writes to it.
+Block g_noRoom{nullptr, BLOCK_ENTRIES, BLOCK_ENTRIES, {}, {}};
 
 // Blocks come from fixed-size chunks, so they never move while events are delivered.
-constexpr int CHUNK_BITS = 8;
-constexpr std::uint32_t CHUNK_BLOCKS = 1u << CHUNK_BITS;
-constexpr std::uint32_t CHUNK_MASK = CHUNK_BLOCKS - 1;
+constexpr std::uint32_t CHUNK_BLOCKS = 64;
 
 // The events due at one time, first in first out.
 struct Bucket {
-    std::uint32_t head = NIL;
-    std::uint32_t tail = NIL;
-    bool Empty() const { return head == NIL; }
+    Block* head = nullptr;
+    Block* tail = &g_noRoom;
+    bool Empty() const { return head == nullptr; }
 };
+
+// How many events are delivered before the one whose target is fetched.
+constexpr std::uint32_t PREFETCH_DISTANCE = 4;
 
 }  // namespace
 
 struct CSimulator::Queue {
     std::vector<std::unique_ptr<Block[]>> chunks;
-    std::uint32_t freeBlocks = NIL;
-    std::uint32_t highWater = 0;
-    std::size_t pending = 0;
-    std::uint64_t delivered = 0;
+    Block* freeBlocks = nullptr;
+    std::uint32_t chunkUsed = CHUNK_BLOCKS;  // blocks handed out of the last chunk
+    // Every Post that was kept took the next scheduling number, so the pending events are
+    // the posts less the delivered and the discarded ones.
     std::uint64_t nextSeq = 0;
+    std::uint64_t delivered = 0;
+    std::uint64_t discarded = 0;
     std::array<Bucket, WHEEL_SIZE> wheel;
     std::map<int, Bucket> later;
     // Events due before now: they are never delivered but stay pending.
     Bucket stale;
 
-    Block& At(std::uint32_t index) { return chunks[index >> CHUNK_BITS][index & CHUNK_MASK]; }
+    std::uint64_t Pending() const { return nextSeq - delivered - discarded; }
 
-    std::uint32_t NewBlock() {
-        std::uint32_t index;
-        if (freeBlocks != NIL) {
-            index = freeBlocks;
-            freeBlocks = At(index).next;
+    Block* NewBlock() {
+        Block* block;
+        if (freeBlocks != nullptr) {
+            block = freeBlocks;
+            freeBlocks = block->next;
         } else {
-            if ((highWater & CHUNK_MASK) == 0) {
+            if (chunkUsed == CHUNK_BLOCKS) {
                 chunks.push_back(std::make_unique<Block[]>(CHUNK_BLOCKS));
+                chunkUsed = 0;
             }
-            index = highWater++;
+            block = &chunks.back()[chunkUsed++];
         }
-        Block& block = At(index);
-        block.next = NIL;
-        block.begin = 0;
-        block.end = 0;
-        return index;
+        block->next = nullptr;
+        block->begin = 0;
+        block->end = 0;
+        return block;
     }
 
-    void FreeBlock(std::uint32_t index) {
-        At(index).next = freeBlocks;
-        freeBlocks = index;
+    void FreeBlock(Block* block) {
+        block->next = freeBlocks;
+        freeBlocks = block;
     }
 
-    void Append(Bucket& bucket, const Entry& entry) {
+    // The bucket's tail once it has room for one more event.
+    [[gnu::noinline]] Block* Grow(Bucket& bucket) {
+        Block* block = NewBlock();
         if (bucket.Empty()) {
-            bucket.head = bucket.tail = NewBlock();
-        } else if (At(bucket.tail).end == BLOCK_ENTRIES) {
-            const std::uint32_t block = NewBlock();
-            At(bucket.tail).next = block;
-            bucket.tail = block;
+            bucket.head = block;
+        } else {
+            bucket.tail->next = block;
         }
-        Block& tail = At(bucket.tail);
-        tail.entries[tail.end++] = entry;
+        bucket.tail = block;
+        return block;
     }
 
-    // Takes the first entry off a bucket that has one.
-    void PopFront(Bucket& bucket) {
-        Block& head = At(bucket.head);
-        if (++head.begin < head.end)
-            return;
-        const std::uint32_t emptied = bucket.head;
-        bucket.head = head.next;
-        if (bucket.head == NIL)
-            bucket.tail = NIL;
-        FreeBlock(emptied);
+    void Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) {
+        Block* tail = bucket.tail;
+        if (tail->end == BLOCK_ENTRIES) [[unlikely]]
+            tail = Grow(bucket);
+        tail->targets[tail->end] = target;
+        tail->seqs[tail->end] = seq;
+        ++tail->end;
     }
 
     void Splice(Bucket& to, Bucket& from) {
@@ -116,18 +115,15 @@ struct CSimulator::Queue {
         if (to.Empty()) {
             to.head = from.head;
         } else {
-            At(to.tail).next = from.head;
+            to.tail->next = from.head;
         }
         to.tail = from.tail;
         from = Bucket{};
     }
 
-    Bucket& BucketFor(int time, int now) {
-        if (time < now)
-            return stale;
-        if (static_cast<std::int64_t>(time) - now < WHEEL_SIZE)
-            return wheel[time & WHEEL_MASK];
-        return later[time];
+    // The bucket of a time outside the wheel.
+    [[gnu::noinline]] Bucket& FarBucket(int time, int now) {
+        return time < now ? stale : later[time];
     }
 
     // How many time units after `now`, at most `limit`, have nothing due.
@@ -164,21 +160,73 @@ struct CSimulator::Queue {
         // scheduling order. Only a Simulate that schedules for now brings this about.
         bool found = false;
         ForEachBucket([&](Bucket& bucket) {
-            for (std::uint32_t b = bucket.head; b != NIL && !found; b = At(b).next) {
-                const Block& block = At(b);
-                for (int i = block.begin; i < block.end && !found; ++i) {
-                    found = block.entries[i].seq > seq && block.entries[i].seq < before;
-                }
+            for (const Block* block = bucket.head; block != nullptr && !found;
+                 block = block->next) {
+                for (std::uint32_t i = block->begin; i < block->end && !found; ++i)
+                    found = block->seqs[i] > seq && block->seqs[i] < before;
             }
         });
         return found;
     }
+
+    template <bool OBSERVED>
+    void DeliverDue(CSimulator& sim, Bucket& due);
 };
+
+// Delivers `due`, which holds an event, until it is empty, the walk ends or the limit stops
+// the simulation. A Simulate may append to `due` (an event for now) but to no other block of
+// it, so the run of the head block is walked with its end read anew after every event.
+template <bool OBSERVED>
+void CSimulator::Queue::DeliverDue(CSimulator& sim, Bucket& due) {
+    for (;;) {
+        Block* block = due.head;
+        std::uint32_t i = block->begin;
+        while (i < block->end) {
+            if (sim.m_bOverBudget) [[unlikely]] {
+                block->begin = i;
+                return;
+            }
+            CSimTarget* target = block->targets[i];
+            // The target of a later event is fetched while this one runs.
+            if (i + PREFETCH_DISTANCE < block->end)
+                __builtin_prefetch(block->targets[i + PREFETCH_DISTANCE]);
+            ++i;
+            if constexpr (OBSERVED)
+                sim.m_observer(target, sim.m_nTime);
+            if (i < block->end || block->next != nullptr) [[likely]] {
+                target->Simulate(&sim);
+                ++delivered;
+                continue;
+            }
+            // The queue's last due event: a walk over the whole queue in scheduling order ends
+            // after the queue's last event, so what that event's Simulate schedules for now is
+            // left for a later Deliver.
+            const std::uint64_t postedBefore = nextSeq;
+            target->Simulate(&sim);
+            ++delivered;
+            if ((i < block->end || block->next != nullptr) &&
+                !AnyScheduledBetween(block->seqs[i - 1], postedBefore)) {
+                block->begin = i;
+                return;
+            }
+        }
+        due.head = block->next;
+        FreeBlock(block);
+        if (due.head == nullptr) {
+            due.tail = &g_noRoom;
+            return;
+        }
+    }
+}
 
 // Every pending entry in one array, bucket after bucket; each bucket is known by where it is
 // (a wheel slot, a later time, or the past) and how many entries it holds.
 class CSimulator::CState {
 public:
+    struct Entry {
+        CSimTarget* target;
+        std::uint64_t seq;
+    };
     int time = 0;
     unsigned random = 0;
     std::uint64_t nextSeq = 0;
@@ -192,12 +240,11 @@ public:
 
 namespace {
 
-template <typename Q, typename B>
-std::uint32_t AppendEntries(Q& q, const B& bucket, std::vector<Entry>& entries) {
+std::uint32_t AppendEntries(const Bucket& bucket, std::vector<CSimulator::CState::Entry>& entries) {
     const std::size_t before = entries.size();
-    for (std::uint32_t b = bucket.head; b != NIL; b = q.At(b).next) {
-        const Block& block = q.At(b);
-        entries.insert(entries.end(), block.entries + block.begin, block.entries + block.end);
+    for (const Block* block = bucket.head; block != nullptr; block = block->next) {
+        for (std::uint32_t i = block->begin; i < block->end; ++i)
+            entries.push_back({block->targets[i], block->seqs[i]});
     }
     return static_cast<std::uint32_t>(entries.size() - before);
 }
@@ -212,14 +259,14 @@ std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
     state->nextSeq = q.nextSeq;
     state->delivered = q.delivered;
     state->overBudget = m_bOverBudget;
-    state->entries.reserve(q.pending);
+    state->entries.reserve(q.Pending());
     for (int slot = 0; slot < WHEEL_SIZE; ++slot) {
         if (!q.wheel[slot].Empty())
-            state->wheel.emplace_back(slot, AppendEntries(q, q.wheel[slot], state->entries));
+            state->wheel.emplace_back(slot, AppendEntries(q.wheel[slot], state->entries));
     }
     for (const auto& [time, bucket] : q.later)
-        state->later.emplace_back(time, AppendEntries(q, bucket, state->entries));
-    state->stale = AppendEntries(q, q.stale, state->entries);
+        state->later.emplace_back(time, AppendEntries(bucket, state->entries));
+    state->stale = AppendEntries(q.stale, state->entries);
     return state;
 }
 
@@ -231,11 +278,12 @@ void CSimulator::RestoreState(const CState& state) {
     SeedRandom(state.random);
     q.nextSeq = state.nextSeq;
     q.delivered = state.delivered;
+    q.discarded = state.nextSeq - state.delivered - state.entries.size();
     m_bOverBudget = state.overBudget;
-    q.pending = state.entries.size();
-    const Entry* entry = state.entries.data();
+    const CState::Entry* entry = state.entries.data();
     const auto fill = [&q, &entry](Bucket& bucket, std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count; ++i) q.Append(bucket, *entry++);
+        for (std::uint32_t i = 0; i < count; ++i, ++entry)
+            q.Append(bucket, entry->target, entry->seq);
     };
     for (const auto& [slot, count] : state.wheel) fill(q.wheel[slot], count);
     for (const auto& [time, count] : state.later) fill(q.later[time], count);
@@ -243,7 +291,7 @@ void CSimulator::RestoreState(const CState& state) {
 }
 
 std::size_t CSimulator::GetStateBytes(const CState& state) {
-    return sizeof(CState) + state.entries.capacity() * sizeof(Entry) +
+    return sizeof(CState) + state.entries.capacity() * sizeof(CState::Entry) +
            (state.wheel.capacity() + state.later.capacity()) * sizeof(state.wheel[0]);
 }
 
@@ -257,7 +305,7 @@ CSimulator::~CSimulator() {
 
 void CSimulator::Advance() {
     Queue& q = *m_pQueue;
-    if (q.pending == 0 || m_bOverBudget)
+    if (q.Pending() == 0 || m_bOverBudget)
         return;
     q.Splice(q.stale, q.wheel[m_nTime & WHEEL_MASK]);
     ++m_nTime;
@@ -272,34 +320,21 @@ void CSimulator::Advance() {
 bool CSimulator::Deliver() {
     Queue& q = *m_pQueue;
     Bucket& due = q.wheel[m_nTime & WHEEL_MASK];
-    bool delivered = false;
-    while (!due.Empty() && !m_bOverBudget) {
-        const Block& head = q.At(due.head);
-        const Entry entry = head.entries[head.begin];
-        // The targets of the next events are fetched while this one runs.
-        if (head.begin + 4 < head.end)
-            __builtin_prefetch(head.entries[head.begin + 4].target);
-        const bool lastDue = due.head == due.tail && head.begin + 1 == head.end;
-        const std::uint64_t postedBefore = q.nextSeq;
-        if (m_observer)
-            m_observer(entry.target, m_nTime);
-        entry.target->Simulate(this);
-        q.PopFront(due);
-        --q.pending;
-        ++q.delivered;
-        delivered = true;
-        // A walk over the whole queue in scheduling order ends after the queue's last event:
-        // what that event's Simulate schedules for now is left for a later Deliver.
-        if (lastDue && !due.Empty() && !q.AnyScheduledBetween(entry.seq, postedBefore))
-            break;
+    if (due.Empty() || m_bOverBudget)
+        return false;
+    // Without an observer the loop has no test for one.
+    if (m_observer) {
+        q.DeliverDue<true>(*this, due);
+    } else {
+        q.DeliverDue<false>(*this, due);
     }
-    return delivered;
+    return true;
 }
 
 int CSimulator::Run(int ticks) {
     Queue& q = *m_pQueue;
     const int asked = ticks;
-    while (ticks > 0 && q.pending > 0 && !m_bOverBudget) {
+    while (ticks > 0 && q.Pending() > 0 && !m_bOverBudget) {
         // The steps that would find nothing due only move the clock and leave what was due
         // now among the past events, as Advance does.
         if (const int idle = q.IdleAfter(m_nTime, ticks - 1); idle > 0) {
@@ -318,16 +353,19 @@ int CSimulator::Run(int ticks) {
 
 void CSimulator::Post(const CSimEvent& event) {
     Queue& q = *m_pQueue;
-    if (q.pending >= m_nEventLimit) {
+    if (q.Pending() >= m_nEventLimit) [[unlikely]] {
         m_bOverBudget = true;
         return;
     }
-    q.Append(q.BucketFor(event.time, m_nTime), Entry{event.target, q.nextSeq++});
-    ++q.pending;
+    // One unsigned compare for "not before now and inside the wheel".
+    const auto ahead = static_cast<std::uint64_t>(std::int64_t{event.time} - m_nTime);
+    Bucket& bucket =
+        ahead < WHEEL_SIZE ? q.wheel[event.time & WHEEL_MASK] : q.FarBucket(event.time, m_nTime);
+    q.Append(bucket, event.target, q.nextSeq++);
 }
 
 std::size_t CSimulator::GetPendingCount() const {
-    return m_pQueue->pending;
+    return m_pQueue->Pending();
 }
 
 std::uint64_t CSimulator::GetDeliveredCount() const {
@@ -344,24 +382,23 @@ std::size_t CSimulator::GetQueueBytes() const {
 
 void CSimulator::DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
     Queue& q = *m_pQueue;
-    std::vector<Entry> kept;
+    std::vector<CState::Entry> kept;
     q.ForEachBucket([&](Bucket& bucket) {
         kept.clear();
-        for (std::uint32_t b = bucket.head; b != NIL;) {
-            const Block& block = q.At(b);
-            for (int i = block.begin; i < block.end; ++i) {
-                if (doomed(block.entries[i].target)) {
-                    --q.pending;
+        for (Block* block = bucket.head; block != nullptr;) {
+            for (std::uint32_t i = block->begin; i < block->end; ++i) {
+                if (doomed(block->targets[i])) {
+                    ++q.discarded;
                 } else {
-                    kept.push_back(block.entries[i]);
+                    kept.push_back({block->targets[i], block->seqs[i]});
                 }
             }
-            const std::uint32_t next = block.next;
-            q.FreeBlock(b);
-            b = next;
+            Block* next = block->next;
+            q.FreeBlock(block);
+            block = next;
         }
         bucket = Bucket{};
-        for (const Entry& entry : kept) q.Append(bucket, entry);
+        for (const CState::Entry& entry : kept) q.Append(bucket, entry.target, entry.seq);
     });
     std::erase_if(q.later, [](const auto& entry) { return entry.second.Empty(); });
 }
