@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "sim/eventqueue.h"
 #include "sim/simevent.h"
 
 class CSimTarget;
@@ -24,7 +25,6 @@ class CSimulator {
 public:
     // Time 0, no events, and the process-wide generator reseeded with 1.
     CSimulator();
-    ~CSimulator();
     CSimulator(const CSimulator&) = delete;
     CSimulator& operator=(const CSimulator&) = delete;
 
@@ -37,10 +37,19 @@ public:
     // fewer when the event limit stopped the simulation in the last of them.
     int Run(int ticks);
     // Appends an event at the tail of the queue.
-    void Post(const CSimEvent& event);
+    void Post(const CSimEvent& event) {
+        if (m_nUncheckedPosts != 0 && m_queue.PostNear(event.target, event.time, m_nTime)) {
+            --m_nUncheckedPosts;
+            return;
+        }
+        PostAnywhere(event.target, event.time);
+    }
 
     int GetTime() const { return m_nTime; }
-    void SetEventLimit(std::size_t limit) { m_nEventLimit = limit; }
+    void SetEventLimit(std::size_t limit) {
+        m_nEventLimit = limit;
+        m_nUncheckedPosts = 0;
+    }
     std::size_t GetEventLimit() const { return m_nEventLimit; }
     // Whether a Post found the queue full; the simulation has stopped at GetTime().
     bool IsOverBudget() const { return m_bOverBudget; }
@@ -48,14 +57,16 @@ public:
     void SetDeliveryObserver(std::function<void(const CSimTarget*, int)> observer) {
         m_observer = std::move(observer);
     }
-    std::size_t GetPendingCount() const;
+    std::size_t GetPendingCount() const { return m_queue.GetPendingCount(); }
     // Events delivered since construction.
-    std::uint64_t GetDeliveredCount() const;
-    // Bytes held by the queue's own storage (cells, buckets), for measuring its footprint.
-    std::size_t GetQueueBytes() const;
+    std::uint64_t GetDeliveredCount() const { return m_queue.GetDeliveredCount(); }
+    // Bytes held by the queue's own storage (blocks, buckets), for measuring its footprint.
+    std::size_t GetQueueBytes() const { return m_queue.GetBytes(); }
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
     // used before components are destroyed while a simulation runs (never from a Simulate).
-    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed);
+    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
+        m_queue.Discard(doomed);
+    }
 
     // Everything a simulation goes on from: time, pending events in their order, counters and
     // the process-wide generator. Restoring one makes the simulation continue exactly as it
@@ -69,9 +80,14 @@ public:
     int m_nTime = 0;
 
 private:
+    // Post's other cases, out of line so that the common one needs no stack frame.
+    void PostAnywhere(CSimTarget* target, int time);
+
     std::size_t m_nEventLimit = DEFAULT_EVENT_LIMIT;
+    // Posts that cannot reach the limit, whatever is delivered meanwhile: Post compares with
+    // the limit only when they are used up.
+    std::size_t m_nUncheckedPosts = 0;
     bool m_bOverBudget = false;
+    CEventQueue m_queue;
     std::function<void(const CSimTarget*, int)> m_observer;
-    struct Queue;
-    Queue* m_pQueue;
 };
