@@ -55,7 +55,16 @@ void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) 
     ++tail->end;
 }
 
-void CEventQueue::Post(CSimTarget* target, int time, int now) {
+void CEventQueue::PostAnywhere(CSimTarget* target, int time, int now) {
+    if (m_nUncheckedPosts == 0) {
+        const std::size_t pending = GetPendingCount();
+        if (pending >= m_nLimit) {
+            m_bStopped = true;
+            return;
+        }
+        m_nUncheckedPosts = m_nLimit - pending;
+    }
+    --m_nUncheckedPosts;
     Bucket& bucket = std::int64_t{time} - now < WHEEL_SIZE
                          ? (time < now ? m_stale : m_wheel[time & WHEEL_MASK])
                          : m_later[time];
@@ -97,14 +106,14 @@ bool CEventQueue::AnyScheduledBetween(std::uint64_t seq, std::uint64_t before) {
 // A Simulate may append to `due` (an event for now) but change no other block of it, so the
 // head block's run is walked with its end read anew after every event.
 template <bool OBSERVED>
-void CEventQueue::DeliverDue(CSimulator* sim, const bool& stopped,
+void CEventQueue::DeliverDue(CSimulator* sim,
                              const std::function<void(const CSimTarget*, int)>& observer,
                              Bucket& due) {
     for (;;) {
         Block* block = due.head;
         std::uint32_t i = block->begin;
         while (i < block->end) {
-            if (stopped) [[unlikely]] {
+            if (m_bStopped) [[unlikely]] {
                 block->begin = i;
                 return;
             }
@@ -141,14 +150,14 @@ void CEventQueue::DeliverDue(CSimulator* sim, const bool& stopped,
     }
 }
 
-void CEventQueue::Deliver(CSimulator* sim, const bool& stopped,
+void CEventQueue::Deliver(CSimulator* sim,
                           const std::function<void(const CSimTarget*, int)>& observer) {
     Bucket& due = m_wheel[sim->m_nTime & WHEEL_MASK];
     // Without an observer the loop has no test for one.
     if (observer) {
-        DeliverDue<true>(sim, stopped, observer, due);
+        DeliverDue<true>(sim, observer, due);
     } else {
-        DeliverDue<false>(sim, stopped, observer, due);
+        DeliverDue<false>(sim, observer, due);
     }
 }
 
@@ -213,6 +222,7 @@ std::uint32_t CEventQueue::AppendEntries(const Bucket& bucket, std::vector<CEntr
 
 CEventQueue::CContents CEventQueue::Save() const {
     CContents contents;
+    contents.stopped = m_bStopped;
     contents.nextSeq = m_nNextSeq;
     contents.delivered = m_nDelivered;
     contents.entries.reserve(GetPendingCount());
@@ -227,6 +237,14 @@ CEventQueue::CContents CEventQueue::Save() const {
 }
 
 void CEventQueue::Restore(const CContents& contents) {
+    m_wheel.fill(Bucket{});
+    m_later.clear();
+    m_stale = Bucket{};
+    m_chunks.clear();
+    m_pFreeBlocks = nullptr;
+    m_nChunkUsed = CHUNK_BLOCKS;
+    m_nUncheckedPosts = 0;
+    m_bStopped = contents.stopped;
     m_nNextSeq = contents.nextSeq;
     m_nDelivered = contents.delivered;
     m_nDiscarded = contents.nextSeq - contents.delivered - contents.entries.size();

@@ -29,6 +29,7 @@ public:
     // Every pending entry in one array, bucket after bucket; each bucket is known by where it
     // is (a wheel slot, a later time, or the past) and how many entries it holds.
     struct CContents {
+        bool stopped = false;
         std::uint64_t nextSeq = 0;
         std::uint64_t delivered = 0;
         std::vector<CEntry> entries;
@@ -37,34 +38,31 @@ public:
         std::uint32_t stale = 0;
     };
 
-    CEventQueue() = default;
+    explicit CEventQueue(std::size_t limit) : m_nLimit(limit) {}
     CEventQueue(const CEventQueue&) = delete;
     CEventQueue& operator=(const CEventQueue&) = delete;
-    CEventQueue(CEventQueue&&) = default;
-    CEventQueue& operator=(CEventQueue&&) = default;
 
-    // Appends an event due at `time` while the clock stands at `now`.
-    void Post(CSimTarget* target, int time, int now);
-    // The same for the common case, a time inside the wheel whose tail has room; false, with
-    // nothing done, otherwise.
-    bool PostNear(CSimTarget* target, int time, int now) {
-        // One unsigned compare for "not before now and inside the wheel".
-        if (static_cast<std::uint64_t>(std::int64_t{time} - now) >= WHEEL_SIZE)
-            return false;
-        Block* tail = m_wheel[time & WHEEL_MASK].tail;
-        if (tail->end == BLOCK_ENTRIES)
-            return false;
-        tail->targets[tail->end] = target;
-        tail->seqs[tail->end] = m_nNextSeq++;
-        ++tail->end;
-        return true;
+    // Appends an event due at `time` while the clock stands at `now`, unless the queue holds
+    // its limit of events already: then the event is dropped and the queue stops.
+    void Post(CSimTarget* target, int time, int now) {
+        if (m_nUncheckedPosts != 0 && PostNear(target, time, now)) {
+            --m_nUncheckedPosts;
+            return;
+        }
+        PostAnywhere(target, time, now);
     }
+    void SetLimit(std::size_t limit) {
+        m_nLimit = limit;
+        m_nUncheckedPosts = 0;
+    }
+    std::size_t GetLimit() const { return m_nLimit; }
+    // Whether a Post found the queue full; it delivers nothing from then on.
+    bool IsStopped() const { return m_bStopped; }
 
     // Delivers the events due at `sim`'s time, of which there is one, in their order until
-    // none is left, the walk ends (see the .cpp) or `stopped` turns true; `observer`, when
-    // set, sees each first.
-    void Deliver(CSimulator* sim, const bool& stopped,
-                 const std::function<void(const CSimTarget*, int)>& observer);
+    // none is left, the walk ends (see the .cpp) or the queue stops; `observer`, when set,
+    // sees each first.
+    void Deliver(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer);
     bool AnyDue(int now) const { return !m_wheel[now & WHEEL_MASK].Empty(); }
     // The clock moves from `now` to `now + idle`: what was due at `now` joins the past events.
     void Skip(int now, int idle);
@@ -79,7 +77,7 @@ public:
     void Discard(const std::function<bool(const CSimTarget*)>& doomed);
 
     CContents Save() const;
-    // Fills an empty queue with what Save gave.
+    // Replaces every pending event and counter by what Save gave; the limit stays.
     void Restore(const CContents& contents);
 
 private:
@@ -110,6 +108,22 @@ private:
         bool Empty() const { return head == nullptr; }
     };
 
+    // Post's common case, a time inside the wheel whose tail has room; false, with nothing
+    // done, otherwise.
+    bool PostNear(CSimTarget* target, int time, int now) {
+        // One unsigned compare for "not before now and inside the wheel".
+        if (static_cast<std::uint64_t>(std::int64_t{time} - now) >= WHEEL_SIZE)
+            return false;
+        Block* tail = m_wheel[time & WHEEL_MASK].tail;
+        if (tail->end == BLOCK_ENTRIES)
+            return false;
+        tail->targets[tail->end] = target;
+        tail->seqs[tail->end] = m_nNextSeq++;
+        ++tail->end;
+        return true;
+    }
+    // Post's other cases, out of line so that the common one needs no stack frame.
+    void PostAnywhere(CSimTarget* target, int time, int now);
     void Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq);
     // The bucket's tail once it has room for one more event.
     Block* Grow(Bucket& bucket);
@@ -120,13 +134,18 @@ private:
     void ForEachBucket(F&& f);
     bool AnyScheduledBetween(std::uint64_t seq, std::uint64_t before);
     template <bool OBSERVED>
-    void DeliverDue(CSimulator* sim, const bool& stopped,
-                    const std::function<void(const CSimTarget*, int)>& observer, Bucket& due);
+    void DeliverDue(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
+                    Bucket& due);
     static std::uint32_t AppendEntries(const Bucket& bucket, std::vector<CEntry>& entries);
 
     // Every Post took the next scheduling number, so the pending events are the posts less
     // the delivered and the discarded ones.
     std::uint64_t m_nNextSeq = 0;
+    std::size_t m_nLimit;
+    // Posts that cannot reach the limit, whatever is delivered meanwhile: Post compares with
+    // the limit only when they are used up.
+    std::size_t m_nUncheckedPosts = 0;
+    bool m_bStopped = false;
     std::uint64_t m_nDelivered = 0;
     std::uint64_t m_nDiscarded = 0;
     std::array<Bucket, WHEEL_SIZE> m_wheel;

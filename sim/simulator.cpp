@@ -6,7 +6,6 @@ class CSimulator::CState {
 public:
     int time = 0;
     unsigned random = 0;
-    bool overBudget = false;
     CEventQueue::CContents queue;
 };
 
@@ -14,18 +13,14 @@ std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
     auto state = std::make_shared<CState>();
     state->time = m_nTime;
     state->random = RandomState();
-    state->overBudget = m_bOverBudget;
     state->queue = m_queue.Save();
     return state;
 }
 
 void CSimulator::RestoreState(const CState& state) {
-    m_queue = CEventQueue();
     m_queue.Restore(state.queue);
-    m_nUncheckedPosts = 0;
     m_nTime = state.time;
     SeedRandom(state.random);
-    m_bOverBudget = state.overBudget;
 }
 
 std::size_t CSimulator::GetStateBytes(const CState& state) {
@@ -38,36 +33,23 @@ CSimulator::CSimulator() {
     SeedRandom(1);
 }
 
-void CSimulator::PostAnywhere(CSimTarget* target, int time) {
-    if (m_nUncheckedPosts == 0) {
-        const std::size_t pending = m_queue.GetPendingCount();
-        if (pending >= m_nEventLimit) {
-            m_bOverBudget = true;
-            return;
-        }
-        m_nUncheckedPosts = m_nEventLimit - pending;
-    }
-    --m_nUncheckedPosts;
-    m_queue.Post(target, time, m_nTime);
-}
-
 void CSimulator::Advance() {
-    if (m_queue.GetPendingCount() == 0 || m_bOverBudget)
+    if (m_queue.GetPendingCount() == 0 || m_queue.IsStopped())
         return;
     m_queue.Skip(m_nTime, 1);
     ++m_nTime;
 }
 
 bool CSimulator::Deliver() {
-    if (!m_queue.AnyDue(m_nTime) || m_bOverBudget)
+    if (!m_queue.AnyDue(m_nTime) || m_queue.IsStopped())
         return false;
-    m_queue.Deliver(this, m_bOverBudget, m_observer);
+    m_queue.Deliver(this, m_observer);
     return true;
 }
 
 int CSimulator::Run(int ticks) {
     const int asked = ticks;
-    while (ticks > 0 && m_queue.GetPendingCount() > 0 && !m_bOverBudget) {
+    while (ticks > 0 && m_queue.GetPendingCount() > 0 && !m_queue.IsStopped()) {
         // The steps that would find nothing due only move the clock and leave what was due
         // now among the past events, as Advance does.
         const int steps = 1 + m_queue.IdleAfter(m_nTime, ticks - 1);
@@ -77,5 +59,5 @@ int CSimulator::Run(int ticks) {
         Deliver();
     }
     // Without pending events the remaining steps change nothing.
-    return m_bOverBudget ? asked - ticks : asked;
+    return m_queue.IsStopped() ? asked - ticks : asked;
 }

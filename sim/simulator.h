@@ -37,22 +37,13 @@ public:
     // fewer when the event limit stopped the simulation in the last of them.
     int Run(int ticks);
     // Appends an event at the tail of the queue.
-    void Post(const CSimEvent& event) {
-        if (m_nUncheckedPosts != 0 && m_queue.PostNear(event.target, event.time, m_nTime)) {
-            --m_nUncheckedPosts;
-            return;
-        }
-        PostAnywhere(event.target, event.time);
-    }
+    void Post(const CSimEvent& event) { m_queue.Post(event.target, event.time, m_nTime); }
 
     int GetTime() const { return m_nTime; }
-    void SetEventLimit(std::size_t limit) {
-        m_nEventLimit = limit;
-        m_nUncheckedPosts = 0;
-    }
-    std::size_t GetEventLimit() const { return m_nEventLimit; }
+    void SetEventLimit(std::size_t limit) { m_queue.SetLimit(limit); }
+    std::size_t GetEventLimit() const { return m_queue.GetLimit(); }
     // Whether a Post found the queue full; the simulation has stopped at GetTime().
-    bool IsOverBudget() const { return m_bOverBudget; }
+    bool IsOverBudget() const { return m_queue.IsStopped(); }
     // Called with every event's target and time just before the target runs.
     void SetDeliveryObserver(std::function<void(const CSimTarget*, int)> observer) {
         m_observer = std::move(observer);
@@ -80,14 +71,6 @@ public:
     int m_nTime = 0;
 
 private:
-    // Post's other cases, out of line so that the common one needs no stack frame.
-    void PostAnywhere(CSimTarget* target, int time);
-
-    std::size_t m_nEventLimit = DEFAULT_EVENT_LIMIT;
-    // Posts that cannot reach the limit, whatever is delivered meanwhile: Post compares with
-    // the limit only when they are used up.
-    std::size_t m_nUncheckedPosts = 0;
-    bool m_bOverBudget = false;
-    CEventQueue m_queue;
+    CEventQueue m_queue{DEFAULT_EVENT_LIMIT};
     std::function<void(const CSimTarget*, int)> m_observer;
 };
