@@ -5,13 +5,6 @@
 #include "sim/simtarget.h"
 #include "sim/simulator.h"
 
-namespace {
-
-// How many events are delivered before the one whose target is fetched.
-constexpr std::uint32_t PREFETCH_DISTANCE = 4;
-
-}  // namespace
-
 CEventQueue::Block* CEventQueue::NewBlock() {
     Block* block;
     if (m_pFreeBlocks != nullptr) {
@@ -56,15 +49,14 @@ void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) 
 }
 
 void CEventQueue::PostAnywhere(CSimTarget* target, int time, int now) {
-    if (m_nUncheckedPosts == 0) {
+    if (m_nNextSeq == m_nCheckAt) {
         const std::size_t pending = GetPendingCount();
         if (pending >= m_nLimit) {
             m_bStopped = true;
             return;
         }
-        m_nUncheckedPosts = m_nLimit - pending;
+        m_nCheckAt = m_nNextSeq + (m_nLimit - pending);
     }
-    --m_nUncheckedPosts;
     Bucket& bucket = std::int64_t{time} - now < WHEEL_SIZE
                          ? (time < now ? m_stale : m_wheel[time & WHEEL_MASK])
                          : m_later[time];
@@ -119,8 +111,7 @@ void CEventQueue::DeliverDue(CSimulator* sim,
             }
             CSimTarget* target = block->targets[i];
             // The target of a later event is fetched while this one runs.
-            if (i + PREFETCH_DISTANCE < block->end)
-                __builtin_prefetch(block->targets[i + PREFETCH_DISTANCE]);
+            __builtin_prefetch(block->targets[i + PREFETCH_DISTANCE]);
             ++i;
             if constexpr (OBSERVED)
                 observer(target, sim->m_nTime);
@@ -243,11 +234,11 @@ void CEventQueue::Restore(const CContents& contents) {
     m_chunks.clear();
     m_pFreeBlocks = nullptr;
     m_nChunkUsed = CHUNK_BLOCKS;
-    m_nUncheckedPosts = 0;
     m_bStopped = contents.stopped;
     m_nNextSeq = contents.nextSeq;
     m_nDelivered = contents.delivered;
     m_nDiscarded = contents.nextSeq - contents.delivered - contents.entries.size();
+    m_nCheckAt = m_nNextSeq;
     const CEntry* entry = contents.entries.data();
     const auto fill = [this, &entry](Bucket& bucket, std::uint32_t count) {
         for (std::uint32_t i = 0; i < count; ++i, ++entry)

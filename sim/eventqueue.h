@@ -45,15 +45,12 @@ public:
     // Appends an event due at `time` while the clock stands at `now`, unless the queue holds
     // its limit of events already: then the event is dropped and the queue stops.
     void Post(CSimTarget* target, int time, int now) {
-        if (m_nUncheckedPosts != 0 && PostNear(target, time, now)) {
-            --m_nUncheckedPosts;
-            return;
-        }
-        PostAnywhere(target, time, now);
+        if (m_nNextSeq == m_nCheckAt || !PostNear(target, time, now)) [[unlikely]]
+            PostAnywhere(target, time, now);
     }
     void SetLimit(std::size_t limit) {
         m_nLimit = limit;
-        m_nUncheckedPosts = 0;
+        m_nCheckAt = m_nNextSeq;
     }
     std::size_t GetLimit() const { return m_nLimit; }
     // Whether a Post found the queue full; it delivers nothing from then on.
@@ -84,17 +81,20 @@ private:
     static constexpr int WHEEL_BITS = 10;
     static constexpr int WHEEL_SIZE = 1 << WHEEL_BITS;
     static constexpr int WHEEL_MASK = WHEEL_SIZE - 1;
-    static constexpr std::uint32_t BLOCK_ENTRIES = 31;
+    static constexpr std::uint32_t BLOCK_ENTRIES = 29;
+    // Delivery fetches the target this many events ahead, past the end of a run too.
+    static constexpr std::uint32_t PREFETCH_DISTANCE = 4;
     // Blocks come from fixed-size chunks, so they never move while events are delivered.
     static constexpr std::uint32_t CHUNK_BLOCKS = 64;
 
     // A run [begin, end) of one time's events. The targets lie apart from the scheduling
-    // numbers, which delivery reads only where a walk may end.
+    // numbers, which delivery reads only where a walk may end; what lies beyond the run is
+    // only ever prefetched.
     struct alignas(64) Block {
         Block* next;
         std::uint32_t begin;
         std::uint32_t end;
-        CSimTarget* targets[BLOCK_ENTRIES];
+        CSimTarget* targets[BLOCK_ENTRIES + PREFETCH_DISTANCE];
         std::uint64_t seqs[BLOCK_ENTRIES];
     };
     // The tail of every empty bucket: a block without room, so a Post tests one thing for both
@@ -142,9 +142,9 @@ private:
     // the delivered and the discarded ones.
     std::uint64_t m_nNextSeq = 0;
     std::size_t m_nLimit;
-    // Posts that cannot reach the limit, whatever is delivered meanwhile: Post compares with
-    // the limit only when they are used up.
-    std::size_t m_nUncheckedPosts = 0;
+    // The posts before this scheduling number cannot reach the limit, whatever is delivered
+    // meanwhile: Post compares with the limit only there.
+    std::uint64_t m_nCheckAt = 0;
     bool m_bStopped = false;
     std::uint64_t m_nDelivered = 0;
     std::uint64_t m_nDiscarded = 0;
