@@ -63,6 +63,13 @@ public:
     bool AnyDue(int now) const { return !m_wheel[now & WHEEL_MASK].Empty(); }
     // The clock moves from `now` to `now + idle`: what was due at `now` joins the past events.
     void Skip(int now, int idle);
+    // The same for one time unit, where mostly nothing is to be moved.
+    void Step(int now) {
+        if (!m_wheel[now & WHEEL_MASK].Empty() ||
+            (!m_later.empty() && m_later.begin()->first <= std::int64_t{now} + WHEEL_SIZE))
+            [[unlikely]]
+            Skip(now, 1);
+    }
     // How many time units after `now`, at most `limit`, have nothing due.
     int IdleAfter(int now, int limit) const;
 

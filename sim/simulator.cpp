@@ -33,20 +33,6 @@ CSimulator::CSimulator() {
     SeedRandom(1);
 }
 
-void CSimulator::Advance() {
-    if (m_queue.GetPendingCount() == 0 || m_queue.IsStopped())
-        return;
-    m_queue.Skip(m_nTime, 1);
-    ++m_nTime;
-}
-
-bool CSimulator::Deliver() {
-    if (!m_queue.AnyDue(m_nTime) || m_queue.IsStopped())
-        return false;
-    m_queue.Deliver(this, m_observer);
-    return true;
-}
-
 int CSimulator::Run(int ticks) {
     const int asked = ticks;
     while (ticks > 0 && m_queue.GetPendingCount() > 0 && !m_queue.IsStopped()) {

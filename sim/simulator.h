@@ -29,9 +29,19 @@ public:
     CSimulator& operator=(const CSimulator&) = delete;
 
     // One time unit on, but only while events are pending.
-    void Advance();
+    void Advance() {
+        if (m_queue.GetPendingCount() == 0 || m_queue.IsStopped())
+            return;
+        m_queue.Step(m_nTime);
+        ++m_nTime;
+    }
     // Delivers every event due now; true when at least one was delivered.
-    bool Deliver();
+    bool Deliver() {
+        if (!m_queue.AnyDue(m_nTime) || m_queue.IsStopped())
+            return false;
+        m_queue.Deliver(this, m_observer);
+        return true;
+    }
     // `ticks` times Advance and Deliver, with the same result, but a span of time units at
     // which nothing is due is crossed in one jump. Returns the steps taken: `ticks`, or
     // fewer when the event limit stopped the simulation in the last of them.
