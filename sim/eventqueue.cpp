@@ -152,7 +152,7 @@ void CEventQueue::Deliver(CSimulator* sim,
     }
 }
 
-void CEventQueue::Skip(int now, int idle) {
+void CEventQueue::Move(int now, int idle) {
     Splice(m_stale, m_wheel[now & WHEEL_MASK]);
     const std::int64_t last = std::int64_t{now} + idle + WHEEL_SIZE - 1;
     // The slots left over now stand for the last times of the wheel.
@@ -162,7 +162,7 @@ void CEventQueue::Skip(int now, int idle) {
     }
 }
 
-int CEventQueue::IdleAfter(int now, int limit) const {
+int CEventQueue::IdleSpan(int now, int limit) const {
     const int span = std::min(limit, WHEEL_SIZE - 1);
     for (int d = 1; d <= span; ++d) {
         if (!m_wheel[(now + d) & WHEEL_MASK].Empty())

@@ -62,16 +62,17 @@ public:
     void Deliver(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer);
     bool AnyDue(int now) const { return !m_wheel[now & WHEEL_MASK].Empty(); }
     // The clock moves from `now` to `now + idle`: what was due at `now` joins the past events.
-    void Skip(int now, int idle);
-    // The same for one time unit, where mostly nothing is to be moved.
-    void Step(int now) {
+    // Mostly nothing is to be moved.
+    void Skip(int now, int idle) {
         if (!m_wheel[now & WHEEL_MASK].Empty() ||
-            (!m_later.empty() && m_later.begin()->first <= std::int64_t{now} + WHEEL_SIZE))
-            [[unlikely]]
-            Skip(now, 1);
+            (!m_later.empty() &&
+             m_later.begin()->first <= std::int64_t{now} + idle + WHEEL_SIZE - 1)) [[unlikely]]
+            Move(now, idle);
     }
     // How many time units after `now`, at most `limit`, have nothing due.
-    int IdleAfter(int now, int limit) const;
+    int IdleAfter(int now, int limit) const {
+        return limit == 0 || AnyDue(now + 1) ? 0 : IdleSpan(now, limit);
+    }
 
     std::uint64_t GetPendingCount() const { return m_nNextSeq - m_nDelivered - m_nDiscarded; }
     std::uint64_t GetDeliveredCount() const { return m_nDelivered; }
@@ -129,6 +130,10 @@ private:
         ++tail->end;
         return true;
     }
+    // Skip's moves of buckets.
+    void Move(int now, int idle);
+    // IdleAfter beyond the next time unit.
+    int IdleSpan(int now, int limit) const;
     // Post's other cases, out of line so that the common one needs no stack frame.
     void PostAnywhere(CSimTarget* target, int time, int now);
     void Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq);

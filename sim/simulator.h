@@ -32,7 +32,7 @@ public:
     void Advance() {
         if (m_queue.GetPendingCount() == 0 || m_queue.IsStopped())
             return;
-        m_queue.Step(m_nTime);
+        m_queue.Skip(m_nTime, 1);
         ++m_nTime;
     }
     // Delivers every event due now; true when at least one was delivered.
