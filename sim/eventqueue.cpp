@@ -43,9 +43,7 @@ void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) 
     Block* tail = bucket.tail;
     if (tail->end == BLOCK_ENTRIES)
         tail = Grow(bucket);
-    tail->targets[tail->end] = target;
-    tail->seqs[tail->end] = seq;
-    ++tail->end;
+    Put(tail, target, seq);
 }
 
 void CEventQueue::PostAnywhere(CSimTarget* target, int time, int now) {

@@ -125,10 +125,13 @@ private:
         Block* tail = m_wheel[time & WHEEL_MASK].tail;
         if (tail->end == BLOCK_ENTRIES)
             return false;
-        tail->targets[tail->end] = target;
-        tail->seqs[tail->end] = m_nNextSeq++;
-        ++tail->end;
+        Put(tail, target, m_nNextSeq++);
         return true;
+    }
+    static void Put(Block* tail, CSimTarget* target, std::uint64_t seq) {
+        tail->targets[tail->end] = target;
+        tail->seqs[tail->end] = seq;
+        ++tail->end;
     }
     // Skip's moves of buckets.
     void Move(int now, int idle);
@@ -153,13 +156,13 @@ private:
     // Every Post took the next scheduling number, so the pending events are the posts less
     // the delivered and the discarded ones.
     std::uint64_t m_nNextSeq = 0;
+    std::uint64_t m_nDelivered = 0;
+    std::uint64_t m_nDiscarded = 0;
     std::size_t m_nLimit;
     // The posts before this scheduling number cannot reach the limit, whatever is delivered
     // meanwhile: Post compares with the limit only there.
     std::uint64_t m_nCheckAt = 0;
     bool m_bStopped = false;
-    std::uint64_t m_nDelivered = 0;
-    std::uint64_t m_nDiscarded = 0;
     std::array<Bucket, WHEEL_SIZE> m_wheel;
     std::map<int, Bucket> m_later;
     Bucket m_stale;
