@@ -200,6 +200,15 @@ void CEventQueue::Discard(const std::function<bool(const CSimTarget*)>& doomed) 
     std::erase_if(m_later, [](const auto& entry) { return entry.second.Empty(); });
 }
 
+void CEventQueue::Retarget(const std::function<CSimTarget*(CSimTarget*)>& map) {
+    ForEachBucket([&](Bucket& bucket) {
+        for (Block* block = bucket.head; block != nullptr; block = block->next) {
+            for (std::uint32_t i = block->begin; i < block->end; ++i)
+                block->targets[i] = map(block->targets[i]);
+        }
+    });
+}
+
 std::uint32_t CEventQueue::AppendEntries(const Bucket& bucket, std::vector<CEntry>& entries) {
     const std::size_t before = entries.size();
     for (const Block* block = bucket.head; block != nullptr; block = block->next) {

@@ -80,6 +80,8 @@ public:
     std::size_t GetBytes() const;
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order.
     void Discard(const std::function<bool(const CSimTarget*)>& doomed);
+    // Replaces every pending event's target by map(target).
+    void Retarget(const std::function<CSimTarget*(CSimTarget*)>& map);
 
     CContents Save() const;
     // Replaces every pending event and counter by what Save gave; the limit stays.

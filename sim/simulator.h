@@ -68,6 +68,11 @@ public:
     void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
         m_queue.Discard(doomed);
     }
+    // Replaces every pending event's target by map(target), keeping order, times and
+    // counters: events move between a component and its stand-in in a simulation image.
+    void RetargetEvents(const std::function<CSimTarget*(CSimTarget*)>& map) {
+        m_queue.Retarget(map);
+    }
 
     // Everything a simulation goes on from: time, pending events in their order, counters and
     // the process-wide generator. Restoring one makes the simulation continue exactly as it
