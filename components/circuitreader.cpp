@@ -7,6 +7,8 @@
 
 CCircuitReader::CCircuitReader(std::string text) : CCircuitScanner(std::move(text)) {}
 
+CCircuitReader::CCircuitReader(CTextFileReader& file) : CCircuitScanner(file) {}
+
 bool CCircuitReader::ReadPrologue() {
     return ReadTag() == ETag::Declaration && ReadTag() == ETag::DocumentType &&
            ReadTag() == ETag::ComponentStart;

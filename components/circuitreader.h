@@ -38,6 +38,8 @@ public:
     static constexpr int MAX_NESTING = 500;
 
     explicit CCircuitReader(std::string text);
+    // Reads the file as far as the reading goes; `file` must outlive the reader.
+    explicit CCircuitReader(CTextFileReader& file);
 
     // Reading a document or IC file: declaration, document type and component start must come
     // first; false means the text is no circuit file.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fileformat/textfilereader.h"
 #include "model/componentframe.h"
 
 namespace {
@@ -58,24 +59,50 @@ int SideFromName(std::string_view name) {
 
 CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
 
-char CCircuitScanner::At(int position) const {
-    return position >= 0 && position < static_cast<int>(m_strText.size()) ? m_strText[position]
-                                                                          : '\0';
+CCircuitScanner::CCircuitScanner(CTextFileReader& file) : m_pFile(&file) {}
+
+bool CCircuitScanner::Fill(int position, int keep) {
+    if (m_pFile == nullptr) {
+        return false;
+    }
+    // Nothing before the current position is looked at again, so the window starts there.
+    const int from = keep < m_nPosition ? keep : m_nPosition;
+    if (from > m_nBase) {
+        m_strText.erase(0, static_cast<std::size_t>(from - m_nBase));
+        m_nBase = from;
+    }
+    while (!Holds(position)) {
+        if (!m_pFile->ReadPiece(m_strText)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char CCircuitScanner::At(int position) {
+    if (Holds(position)) {
+        return m_strText[position - m_nBase];
+    }
+    return position >= m_nPosition && Fill(position, m_nPosition) ? m_strText[position - m_nBase]
+                                                                  : '\0';
 }
 
 void CCircuitScanner::Advance() {
     if (AtEnd()) {
         return;
     }
-    if (m_strText[m_nPosition] == '\n') {
+    if (m_strText[m_nPosition - m_nBase] == '\n') {
         ++m_nLine;
     }
     ++m_nPosition;
 }
 
 void CCircuitScanner::JumpTo(int position) {
-    const int size = static_cast<int>(m_strText.size());
-    m_nPosition = position < size ? position : size;
+    if (Holds(position) || Fill(position, m_nPosition)) {
+        m_nPosition = position;
+    } else {
+        m_nPosition = m_nBase + static_cast<int>(m_strText.size());
+    }
 }
 
 void CCircuitScanner::SkipWhitespace() {
@@ -98,12 +125,12 @@ void CCircuitScanner::SkipToBlankOrTagEnd() {
 }
 
 void CCircuitScanner::AddError(const std::string& message) {
-    AddErrorAt(message, {m_nLine, m_nPosition});
+    AddErrorAt(message, GetPlace());
 }
 
 void CCircuitScanner::AddErrorAt(const std::string& message, CTextPlace place) {
     // A control character (a line feed, the end of the text) would break the one-line form.
-    const unsigned char current = static_cast<unsigned char>(At(place.position));
+    const auto current = static_cast<unsigned char>(place.current);
     const char shown = current < 0x20 ? ' ' : static_cast<char>(current);
     char number[16];
     std::snprintf(number, sizeof number, "%.3d", place.line);
@@ -272,17 +299,24 @@ bool CCircuitScanner::EnterValue() {
 }
 
 std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) {
-    // A view into the text: values are read without building a string character by character.
-    const char* const begin = m_strText.data() + m_nPosition;
-    const char* const end = m_strText.data() + m_strText.size();
-    const char* p = begin;
-    while (p < end && *p != '"' && *p != stop) {
-        m_nLine += *p == '\n';
-        ++p;
+    // A view into the window: values are read without building a string character by
+    // character. A value that runs past the window's end stays in it while more is read.
+    const int begin = m_nPosition;
+    for (;;) {
+        const char* const data = m_strText.data();
+        const char* const end = data + m_strText.size();
+        const char* p = data + (m_nPosition - m_nBase);
+        while (p < end && *p != '"' && *p != stop) {
+            m_nLine += *p == '\n';
+            ++p;
+        }
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+        if (p < end || !Fill(m_nPosition, begin)) {
+            break;
+        }
     }
-    m_nPosition = static_cast<int>(p - m_strText.data());
-    *stoppedOnStop = p < end && *p == stop;
-    return {begin, static_cast<std::size_t>(p - begin)};
+    *stoppedOnStop = Holds(m_nPosition) && m_strText[m_nPosition - m_nBase] == stop;
+    return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
 }
 
 std::string CCircuitScanner::ReadString() {
@@ -310,8 +344,9 @@ CPoint CCircuitScanner::ReadPosition() {
         AddError(kMessage);
         return {};
     }
+    // Each view is used before the next read: reading on may move the window.
     bool onComma = false;
-    const std::string_view first = ReadValueUpTo(',', &onComma);
+    const int x = LeadingInt(ReadValueUpTo(',', &onComma));
     if (!onComma) {
         if (!AtEnd()) {
             AddError(kMessage);
@@ -319,9 +354,9 @@ CPoint CCircuitScanner::ReadPosition() {
         return {};
     }
     Advance();
-    const std::string_view second = ReadValueUpTo('"', &onComma);
+    const int y = LeadingInt(ReadValueUpTo('"', &onComma));
     Advance();
-    return {LeadingInt(first), LeadingInt(second)};
+    return {x, y};
 }
 
 CSize CCircuitScanner::ReadSize() {
@@ -330,14 +365,14 @@ CSize CCircuitScanner::ReadSize() {
         return {};
     }
     bool onComma = false;
-    const std::string_view first = ReadValueUpTo(',', &onComma);
+    const int cx = LeadingInt(ReadValueUpTo(',', &onComma));
     if (!onComma) {
         return {};
     }
     Advance();
-    const std::string_view second = ReadValueUpTo('"', &onComma);
+    const int cy = LeadingInt(ReadValueUpTo('"', &onComma));
     Advance();
-    return {LeadingInt(first), LeadingInt(second)};
+    return {cx, cy};
 }
 
 CPortLocation CCircuitScanner::ReadLocation() {
@@ -347,14 +382,14 @@ CPortLocation CCircuitScanner::ReadLocation() {
         return failure;
     }
     bool onComma = false;
-    const std::string_view side = ReadValueUpTo(',', &onComma);
+    const int side = SideFromName(ReadValueUpTo(',', &onComma));
     if (!onComma) {
         return failure;
     }
     Advance();
-    const std::string_view index = ReadValueUpTo('"', &onComma);
+    const int index = LeadingInt(ReadValueUpTo('"', &onComma));
     Advance();
-    return {SideFromName(side), LeadingInt(index)};
+    return {side, index};
 }
 
 int CCircuitScanner::ReadStatus() {
