@@ -45,13 +45,50 @@ void* CLinkResolver::FindObject(std::uint32_t id, EObject kind) const {
     return m_kinds[id] == kind ? m_objects[id] : nullptr;
 }
 
+// A port link to an id already registered is made at once, as ResolveLinks would make it:
+// the first registration stands, and each port has its own link.
 void CLinkResolver::AddPendingInputPortLink(std::string_view id, CInputPort* port) {
-    m_inputPortLinks.push_back({Number(id), port});
+    const std::uint32_t number = Number(id);
+    if (m_kinds[number] == EObject::None) {
+        m_inputPortLinks.push_back({number, port});
+    } else {
+        LinkInput(number, port);
+    }
 }
 
 void CLinkResolver::AddPendingOutputPortLink(std::string_view id, COutputPort* port,
                                              CTextPlace place) {
-    m_outputPortLinks.push_back({Number(id), place, port});
+    const std::uint32_t number = Number(id);
+    // One to an IC around the port waits, so that its error line comes where it always came.
+    if (m_kinds[number] == EObject::None || !LinkOutput(number, port, nullptr, place)) {
+        m_outputPortLinks.push_back({number, place, port});
+    }
+}
+
+void CLinkResolver::LinkInput(std::uint32_t id, CInputPort* port) const {
+    if (void* driver = FindObject(id, EObject::OutputPort)) {
+        port->SetLink(static_cast<COutputPort*>(driver));
+    }
+}
+
+bool CLinkResolver::LinkOutput(std::uint32_t id, COutputPort* port, CCircuitScanner* errors,
+                               CTextPlace place) const {
+    auto* receiver = static_cast<CComponent*>(FindObject(id, EObject::Component));
+    if (receiver == nullptr) {
+        return true;
+    }
+    // An output feeding an IC it sits in would feed itself without end.
+    for (const CComponent* c = port->m_pOwner->m_pParent; c != nullptr; c = c->m_pParent) {
+        if (c == receiver) {
+            if (errors == nullptr) {
+                return false;
+            }
+            errors->AddErrorAt("Ausgang mit umgebendem IC verbunden, wird ausgelassen", place);
+            return true;
+        }
+    }
+    port->SetReceiver(receiver);
+    return true;
 }
 
 void CLinkResolver::AddPendingInputPinLink(std::string_view id, CComponent* pin,
@@ -66,26 +103,10 @@ void CLinkResolver::AddPendingOutputPinLink(std::string_view id, CComponent* pin
 
 void CLinkResolver::ResolveLinks(CCircuitScanner& errors) {
     for (const PortLink& link : m_inputPortLinks) {
-        if (void* driver = FindObject(link.id, EObject::OutputPort)) {
-            link.port->SetLink(static_cast<COutputPort*>(driver));
-        }
+        LinkInput(link.id, link.port);
     }
     for (const OutputLink& link : m_outputPortLinks) {
-        auto* receiver = static_cast<CComponent*>(FindObject(link.id, EObject::Component));
-        if (receiver == nullptr) {
-            continue;
-        }
-        // An output feeding an IC it sits in would feed itself without end.
-        bool enclosing = false;
-        for (const CComponent* c = link.port->m_pOwner->m_pParent; c != nullptr && !enclosing;
-             c = c->m_pParent) {
-            enclosing = c == receiver;
-        }
-        if (enclosing) {
-            errors.AddErrorAt("Ausgang mit umgebendem IC verbunden, wird ausgelassen", link.place);
-        } else {
-            link.port->SetReceiver(receiver);
-        }
+        LinkOutput(link.id, link.port, &errors, link.place);
     }
     for (const PinLink<CInputPort>& link : m_inputPinLinks) {
         if (void* port = FindObject(link.id, EObject::InputPort)) {

@@ -59,6 +59,11 @@ private:
     std::uint32_t Number(std::string_view id);
     void RegisterObject(std::string_view id, void* object, EObject kind);
     void* FindObject(std::uint32_t id, EObject kind) const;
+    void LinkInput(std::uint32_t id, CInputPort* port) const;
+    // Makes the link unless its receiver is an IC around the port: then it reports that to
+    // `errors`, or without `errors` only returns false.
+    bool LinkOutput(std::uint32_t id, COutputPort* port, CCircuitScanner* errors,
+                    CTextPlace place) const;
 
     CIdIndex m_ids;
     // By id number: the object first registered and its kind (None: not registered).
