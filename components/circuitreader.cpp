@@ -5,9 +5,13 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 
-CCircuitReader::CCircuitReader(std::string text) : CCircuitScanner(std::move(text)) {}
+CCircuitReader::CCircuitReader(std::string text) : CCircuitScanner(std::move(text)) {
+    m_links.SetTextSize(GetTextSize());
+}
 
-CCircuitReader::CCircuitReader(CTextFileReader& file) : CCircuitScanner(file) {}
+CCircuitReader::CCircuitReader(CTextFileReader& file) : CCircuitScanner(file) {
+    m_links.SetTextSize(GetTextSize());
+}
 
 bool CCircuitReader::ReadPrologue() {
     return ReadTag() == ETag::Declaration && ReadTag() == ETag::DocumentType &&

@@ -61,6 +61,10 @@ CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) 
 
 CCircuitScanner::CCircuitScanner(CTextFileReader& file) : m_pFile(&file) {}
 
+std::size_t CCircuitScanner::GetTextSize() const {
+    return m_pFile != nullptr ? static_cast<std::size_t>(m_pFile->GetSize()) : m_strText.size();
+}
+
 bool CCircuitScanner::Fill(int position, int keep) {
     if (m_pFile == nullptr) {
         return false;
@@ -105,23 +109,35 @@ void CCircuitScanner::JumpTo(int position) {
     }
 }
 
-void CCircuitScanner::SkipWhitespace() {
-    while (!AtEnd() && IsWhitespace(Current())) {
-        Advance();
+template <class Stop>
+void CCircuitScanner::SkipUntil(Stop stop, int keep) {
+    // Over the window directly, counting line feeds, and on into the next piece at its end.
+    for (;;) {
+        const char* const data = m_strText.data();
+        const char* const end = data + m_strText.size();
+        const char* p = data + (m_nPosition - m_nBase);
+        while (p < end && !stop(*p)) {
+            m_nLine += *p == '\n';
+            ++p;
+        }
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+        if (p < end || !Fill(m_nPosition, keep)) {
+            return;
+        }
     }
 }
 
+void CCircuitScanner::SkipWhitespace() {
+    SkipUntil([](char c) { return !IsWhitespace(c); }, m_nPosition);
+}
+
 void CCircuitScanner::SkipPastTagEnd() {
-    while (!AtEnd() && Current() != '>') {
-        Advance();
-    }
+    SkipUntil([](char c) { return c == '>'; }, m_nPosition);
     Advance();
 }
 
 void CCircuitScanner::SkipToBlankOrTagEnd() {
-    while (!AtEnd() && !IsWhitespace(Current()) && Current() != '>') {
-        Advance();
-    }
+    SkipUntil([](char c) { return IsWhitespace(c) || c == '>'; }, m_nPosition);
 }
 
 void CCircuitScanner::AddError(const std::string& message) {
@@ -161,9 +177,7 @@ ETag CCircuitScanner::ReadTag() {
     if (Current() != '<') {
         AddError("Es wird ein '<'-Tag erwartet");
         // Moving on to the next tag reports a stretch of stray text once.
-        while (!AtEnd() && Current() != '<') {
-            Advance();
-        }
+        SkipUntil([](char c) { return c == '<'; }, m_nPosition);
         return ETag::MissingOpen;
     }
     Advance();
@@ -302,19 +316,7 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
     // A view into the window: values are read without building a string character by
     // character. A value that runs past the window's end stays in it while more is read.
     const int begin = m_nPosition;
-    for (;;) {
-        const char* const data = m_strText.data();
-        const char* const end = data + m_strText.size();
-        const char* p = data + (m_nPosition - m_nBase);
-        while (p < end && *p != '"' && *p != stop) {
-            m_nLine += *p == '\n';
-            ++p;
-        }
-        m_nPosition = m_nBase + static_cast<int>(p - data);
-        if (p < end || !Fill(m_nPosition, begin)) {
-            break;
-        }
-    }
+    SkipUntil([stop](char c) { return c == '"' || c == stop; }, begin);
     *stoppedOnStop = Holds(m_nPosition) && m_strText[m_nPosition - m_nBase] == stop;
     return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
 }

@@ -91,6 +91,8 @@ public:
     const std::string& GetErrors() const { return m_strErrors; }
     CTextPlace GetPlace() { return {m_nLine, m_nPosition, Current()}; }
     int GetPosition() const { return m_nPosition; }
+    // The length of the whole text, or of the file as it was when opened.
+    std::size_t GetTextSize() const;
     int GetLine() const { return m_nLine; }
     bool AtEnd() { return !Holds(m_nPosition) && !Fill(m_nPosition, m_nPosition); }
     // The character at the position; NUL at the end of the text.
@@ -109,6 +111,10 @@ private:
     // before `keep` may be dropped from the window.
     bool Fill(int position, int keep);
     char At(int position);
+    // Steps forward to the first character for which `stop` holds, or to the end of the text;
+    // what lies before `keep` may leave the window.
+    template <class Stop>
+    void SkipUntil(Stop stop, int keep);
     // A fixed-distance jump; the characters jumped over are not examined.
     void JumpTo(int position);
     void ReportEndOfText();

@@ -20,6 +20,9 @@ public:
     std::size_t Intern(std::string_view id);
     // The number of `id`; NOT_FOUND when it was never interned.
     std::size_t Find(std::string_view id) const;
+    // Lets "#n" ids up to `bound` index the vector directly even before as many ids came
+    // (links often name ids the file registers later); the caller bounds it by its input.
+    void SetDirectBound(std::size_t bound) { m_nDirectBound = bound; }
 
 private:
     struct Key {
@@ -28,8 +31,10 @@ private:
         std::uint32_t number;
     };
 
-    // The n of a "#n" id with a direct slot, or -1.
-    std::int64_t DirectNumber(std::string_view id) const;
+    // The n of a "#n" id, or -1.
+    static std::int64_t NumberOf(std::string_view id);
+    // Whether the n of a "#n" id has a slot in the direct vector now.
+    bool IsDirect(std::int64_t number) const;
     // The number of a hashed id, or NOT_FOUND.
     std::size_t FindHashed(std::string_view id, std::uint32_t hash) const;
 
@@ -38,4 +43,6 @@ private:
     std::vector<Key> m_keys;
     std::string m_chars;
     std::size_t m_nIds = 0;
+    std::size_t m_nHashedNumbers = 0;
+    std::size_t m_nDirectBound = 0;  // "#n" ids that came beyond the direct bound
 };

@@ -5,6 +5,12 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 
+void CLinkResolver::SetTextSize(std::size_t bytes) {
+    // Files written by the editor need far less; the direct vector (4 bytes a number, grown
+    // by doubling) stays within half the text's size even for a hostile file.
+    m_ids.SetDirectBound(bytes / 16);
+}
+
 std::uint32_t CLinkResolver::Number(std::string_view id) {
     const std::size_t number = m_ids.Intern(id);
     if (number == m_objects.size()) {

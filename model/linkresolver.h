@@ -17,6 +17,8 @@ class COutputPort;
 // not a string, and is made without a lookup.
 class CLinkResolver {
 public:
+    // The size of the text read, which bounds how far ids are indexed directly.
+    void SetTextSize(std::size_t bytes);
     // The first registration of an id wins.
     void Register(std::string_view id, CComponent* component);
     void Register(std::string_view id, CInputPort* port);
