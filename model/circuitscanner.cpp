@@ -83,24 +83,6 @@ bool CCircuitScanner::Fill(int position, int keep) {
     return true;
 }
 
-char CCircuitScanner::At(int position) {
-    if (Holds(position)) {
-        return m_strText[position - m_nBase];
-    }
-    return position >= m_nPosition && Fill(position, m_nPosition) ? m_strText[position - m_nBase]
-                                                                  : '\0';
-}
-
-void CCircuitScanner::Advance() {
-    if (AtEnd()) {
-        return;
-    }
-    if (m_strText[m_nPosition - m_nBase] == '\n') {
-        ++m_nLine;
-    }
-    ++m_nPosition;
-}
-
 void CCircuitScanner::JumpTo(int position) {
     if (Holds(position) || Fill(position, m_nPosition)) {
         m_nPosition = position;
@@ -116,10 +98,14 @@ void CCircuitScanner::SkipUntil(Stop stop, int keep) {
         const char* const data = m_strText.data();
         const char* const end = data + m_strText.size();
         const char* p = data + (m_nPosition - m_nBase);
+        // Counted in a local: a store through the member on every character would be
+        // reloaded, since the characters may alias it.
+        int lines = 0;
         while (p < end && !stop(*p)) {
-            m_nLine += *p == '\n';
+            lines += *p == '\n';
             ++p;
         }
+        m_nLine += lines;
         m_nPosition = m_nBase + static_cast<int>(p - data);
         if (p < end || !Fill(m_nPosition, keep)) {
             return;

@@ -96,12 +96,17 @@ public:
     int GetLine() const { return m_nLine; }
     bool AtEnd() { return !Holds(m_nPosition) && !Fill(m_nPosition, m_nPosition); }
     // The character at the position; NUL at the end of the text.
-    char Current() { return AtEnd() ? '\0' : m_strText[m_nPosition - m_nBase]; }
+    char Current() { return At(m_nPosition); }
 
 protected:
     void SkipToBlankOrTagEnd();
     // One step, counting a line feed that is stepped over.
-    void Advance();
+    void Advance() {
+        if (!AtEnd()) {
+            m_nLine += m_strText[m_nPosition - m_nBase] == '\n';
+            ++m_nPosition;
+        }
+    }
 
 private:
     bool Holds(int position) const {
@@ -110,7 +115,12 @@ private:
     // Reads on from the file until `position` is held or the text has ended (false); what lies
     // before `keep` may be dropped from the window.
     bool Fill(int position, int keep);
-    char At(int position);
+    // The character at `position` (not before the current one); NUL past the end.
+    char At(int position) {
+        return Holds(position) || (position >= m_nPosition && Fill(position, m_nPosition))
+                   ? m_strText[position - m_nBase]
+                   : '\0';
+    }
     // Steps forward to the first character for which `stop` holds, or to the end of the text;
     // what lies before `keep` may leave the window.
     template <class Stop>
