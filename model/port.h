@@ -4,6 +4,7 @@
 #include <string>
 
 #include "draw/geometry.h"
+#include "model/compactstring.h"
 #include "model/inlineptr.h"
 #include "model/portlocation.h"
 
@@ -34,8 +35,9 @@ public:
     int m_x = 0;  // connection point cached by the last port hit test
     int m_y = 0;
     CComponent* m_pOwner;
-    std::string m_strId;
-    std::string m_strName;
+    // Compact: every port has both, and most are a few bytes.
+    CCompactString m_strId;
+    CCompactString m_strName;
     // Last, next to the subclasses' link and level: what a simulation step reads shares a
     // cache line.
     bool m_bNegated = false;
