@@ -29,6 +29,9 @@ public:
     operator std::string() const { return std::string(View()); }
     bool empty() const { return m_bytes[TAG] == 0; }
     std::size_t size() const { return View().size(); }
+    std::string substr(std::size_t position, std::size_t count = std::string::npos) const {
+        return std::string(View().substr(position, count));
+    }
 
     friend bool operator==(const CCompactString& a, const CCompactString& b) {
         return a.View() == b.View();
@@ -46,6 +49,9 @@ public:
         return std::string(a.View()) + b;
     }
     friend std::string operator+(const CCompactString& a, const char* b) {
+        return std::string(a.View()) + b;
+    }
+    friend std::string operator+(const CCompactString& a, char b) {
         return std::string(a.View()) + b;
     }
     friend std::ostream& operator<<(std::ostream& out, const CCompactString& text);

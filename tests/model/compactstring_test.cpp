@@ -55,6 +55,9 @@ TEST(CompactString, ComparesAndJoinsLikeTheStringItStandsFor) {
     EXPECT_EQ(name, std::string("Takt"));
     EXPECT_FALSE(name == "Tak");
     EXPECT_EQ("id=\"" + name + "\"", "id=\"Takt\"");
+    EXPECT_EQ(name + '\n', "Takt\n");
+    EXPECT_EQ(name.substr(1), "akt");
+    EXPECT_EQ(name.substr(1, 2), "ak");
     std::string text = "<";
     text += name;
     EXPECT_EQ(text, "<Takt");
