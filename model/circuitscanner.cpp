@@ -293,8 +293,8 @@ bool CCircuitScanner::EnterValue() {
     if (Current() != '=' || At(m_nPosition + 1) != '"') {
         return false;
     }
-    Advance();
-    Advance();
+    // Neither character is a line feed.
+    m_nPosition += 2;
     return true;
 }
 
@@ -307,12 +307,20 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
     return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
 }
 
-std::string CCircuitScanner::ReadString() {
+std::string_view CCircuitScanner::ReadStringView() {
     EnterValue();
     bool unused = false;
-    std::string value(ReadValueUpTo('"', &unused));
-    Advance();
+    const std::string_view value = ReadValueUpTo('"', &unused);
+    // Stepping past the quote keeps the window from the value on: it reads no further.
+    if (Holds(m_nPosition)) {
+        m_nLine += m_strText[m_nPosition - m_nBase] == '\n';
+        ++m_nPosition;
+    }
     return value;
+}
+
+std::string CCircuitScanner::ReadString() {
+    return std::string(ReadStringView());
 }
 
 int CCircuitScanner::ReadInt() {

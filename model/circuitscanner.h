@@ -74,6 +74,8 @@ public:
     // Value readers: each expects the position on the "=" of an attribute and steps past the
     // closing quote of the value.
     std::string ReadString();
+    // The same as a view into the text, valid until the next read.
+    std::string_view ReadStringView();
     int ReadInt();
     CPoint ReadPosition();
     CSize ReadSize();

@@ -5,6 +5,18 @@
 
 static_assert(sizeof(CCompactString) == 16);
 
+CCompactString::CCompactString(std::string_view text) {
+    // Nothing to release and nothing the text could alias: copied straight in.
+    if (text.size() < TAG) {
+        if (!text.empty()) {
+            std::memcpy(m_bytes, text.data(), text.size());
+        }
+        m_bytes[TAG] = static_cast<char>(text.size());
+    } else {
+        Assign(text);
+    }
+}
+
 CCompactString::CCompactString(CCompactString&& src) noexcept {
     std::memcpy(m_bytes, src.m_bytes, sizeof m_bytes);
     src.m_bytes[TAG] = 0;
@@ -20,6 +32,14 @@ std::size_t CCompactString::HeapSize() const {
     std::uint32_t size = 0;
     std::memcpy(&size, m_bytes + sizeof(char*), sizeof size);
     return size;
+}
+
+CCompactString::CCompactString(const CCompactString& src) {
+    if (src.IsHeap()) {
+        Assign(src.View());
+    } else {
+        std::memcpy(m_bytes, src.m_bytes, sizeof m_bytes);
+    }
 }
 
 CCompactString& CCompactString::operator=(const CCompactString& src) {

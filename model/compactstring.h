@@ -13,8 +13,8 @@ public:
     CCompactString() = default;
     CCompactString(const char* text) : CCompactString(std::string_view(text)) {}
     CCompactString(const std::string& text) : CCompactString(std::string_view(text)) {}
-    explicit CCompactString(std::string_view text) { Assign(text); }
-    CCompactString(const CCompactString& src) { Assign(src.View()); }
+    explicit CCompactString(std::string_view text);
+    CCompactString(const CCompactString& src);
     CCompactString(CCompactString&& src) noexcept;
     ~CCompactString() { Release(); }
 

@@ -17,7 +17,8 @@ constexpr int PORT_OUTPUT = 2;
 // A pin of a component. Links between ports never own.
 class CPort {
 public:
-    CPort(CComponent* owner, const CPortLocation& location, const std::string& name, int direction);
+    CPort(CComponent* owner, const CPortLocation& location, const CCompactString& name,
+          int direction);
     virtual ~CPort();
     CPort(const CPort&) = delete;
     CPort& operator=(const CPort&) = delete;
