@@ -17,11 +17,6 @@ CCompactString::CCompactString(std::string_view text) {
     }
 }
 
-CCompactString::CCompactString(CCompactString&& src) noexcept {
-    std::memcpy(m_bytes, src.m_bytes, sizeof m_bytes);
-    src.m_bytes[TAG] = 0;
-}
-
 const char* CCompactString::HeapData() const {
     const char* data = nullptr;
     std::memcpy(&data, m_bytes, sizeof data);
@@ -49,15 +44,6 @@ CCompactString& CCompactString::operator=(const CCompactString& src) {
     return *this;
 }
 
-CCompactString& CCompactString::operator=(CCompactString&& src) noexcept {
-    if (this != &src) {
-        Release();
-        std::memcpy(m_bytes, src.m_bytes, sizeof m_bytes);
-        src.m_bytes[TAG] = 0;
-    }
-    return *this;
-}
-
 void CCompactString::Assign(std::string_view text) {
     // Copied before the old block goes: `text` may lie in it.
     if (text.size() < TAG) {
@@ -79,11 +65,8 @@ void CCompactString::Assign(std::string_view text) {
     m_bytes[TAG] = HEAP;
 }
 
-void CCompactString::Release() {
-    if (IsHeap()) {
-        delete[] HeapData();
-    }
-    m_bytes[TAG] = 0;
+void CCompactString::FreeHeap() {
+    delete[] HeapData();
 }
 
 std::ostream& operator<<(std::ostream& out, const CCompactString& text) {

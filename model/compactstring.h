@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -15,11 +16,21 @@ public:
     CCompactString(const std::string& text) : CCompactString(std::string_view(text)) {}
     explicit CCompactString(std::string_view text);
     CCompactString(const CCompactString& src);
-    CCompactString(CCompactString&& src) noexcept;
+    CCompactString(CCompactString&& src) noexcept {
+        std::memcpy(m_bytes, src.m_bytes, sizeof m_bytes);
+        src.m_bytes[TAG] = 0;
+    }
     ~CCompactString() { Release(); }
 
     CCompactString& operator=(const CCompactString& src);
-    CCompactString& operator=(CCompactString&& src) noexcept;
+    CCompactString& operator=(CCompactString&& src) noexcept {
+        if (this != &src) {
+            Release();
+            std::memcpy(m_bytes, src.m_bytes, sizeof m_bytes);
+            src.m_bytes[TAG] = 0;
+        }
+        return *this;
+    }
 
     std::string_view View() const {
         return IsHeap() ? std::string_view(HeapData(), HeapSize())
@@ -66,7 +77,13 @@ private:
     const char* HeapData() const;
     std::size_t HeapSize() const;
     void Assign(std::string_view text);
-    void Release();
+    void Release() {
+        if (IsHeap()) {
+            FreeHeap();
+        }
+        m_bytes[TAG] = 0;
+    }
+    void FreeHeap();
 
     alignas(8) char m_bytes[16] = {};
 };
