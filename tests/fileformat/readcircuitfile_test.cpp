@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "components/circuitreader.h"
@@ -12,20 +10,11 @@
 #include "fileformat/textfile.h"
 #include "fileformat/textfilereader.h"
 #include "model/xmlwriter.h"
+#include "tests/tempfoldertest.h"
 
 namespace {
 
-class ReadCircuitFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("quarn-readcircuitfile-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::filesystem::path m_dir;
-};
+using ReadCircuitFileTest = TempFolderTest;
 
 // What the reader has to get right at any place in its text: frames, ports with every
 // attribute, a link to the IC around it (reported only once all is read), segments, an
@@ -69,8 +58,8 @@ std::string ReadInPieces(const std::string& path, std::size_t pieceBytes) {
 // Every piece size from one byte on puts a piece's end at every character of the texts,
 // a CR LF split included; the fixtures add every element kind the reader knows.
 TEST_F(ReadCircuitFileTest, ReadsLikeTheWholeTextWhereverAPieceEnds) {
-    const std::filesystem::path written = m_dir / "circuit.tvx";
-    std::ofstream(written, std::ios::binary) << ToCrLf(kCircuit);
+    const std::filesystem::path written = dir / "circuit.tvx";
+    WriteBytes(written, ToCrLf(kCircuit));
     std::vector<std::filesystem::path> paths{written};
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path(QUARN_SOURCE_DIR) / "tests" / "fixtures")) {
@@ -101,18 +90,18 @@ TEST_F(ReadCircuitFileTest, ReadsLikeTheWholeTextWhereverAPieceEnds) {
 }
 
 TEST_F(ReadCircuitFileTest, RefusesWhatReadTextFileRefusesAndKnowsOtherText) {
-    const std::filesystem::path fifo = m_dir / "pipe.tvx";
+    const std::filesystem::path fifo = dir / "pipe.tvx";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path :
-         {std::string("/dev/zero"), fifo.string(), m_dir.string(), (m_dir / "none").string()}) {
+         {std::string("/dev/zero"), fifo.string(), dir.string(), (dir / "none").string()}) {
         SCOPED_TRACE(path);
         CReadCircuitResult read;
         read.errors = "unchanged";
         EXPECT_FALSE(ReadCircuitFile(path, read));
         EXPECT_EQ(read.errors, "unchanged");
     }
-    const std::filesystem::path other = m_dir / "other.tvx";
-    std::ofstream(other, std::ios::binary) << "no circuit\r\n";
+    const std::filesystem::path other = dir / "other.tvx";
+    WriteBytes(other, "no circuit\r\n");
     CReadCircuitResult read;
     ASSERT_TRUE(ReadCircuitFile(other.string(), read));
     EXPECT_EQ(read.root, nullptr);
