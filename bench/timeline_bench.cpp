@@ -17,9 +17,10 @@ namespace {
 
 constexpr int kProbes = 50;
 
-// A clocked chain of `gates` not gates with the clock and 49 gates spread over it probed.
+// A clocked chain of `gates` not gates with the clock and 49 gates spread over it probed;
+// `compiled` runs it on a simulation image, as the editor does.
 struct CRecordedChain {
-    explicit CRecordedChain(int gates) : chain(gates, false, 100) {
+    CRecordedChain(int gates, bool compiled) : chain(gates, false, 100, compiled) {
         const auto& children = chain.level->m_children;
         for (int i = 0; i < kProbes; ++i) {
             timeline.Add(children[i * (children.size() - 1) / (kProbes - 1)], 0);
@@ -39,24 +40,29 @@ struct CRecordedChain {
 
 // Against BM_ClockedChainPinToPin of the simulator benchmarks: the same steps, recorded.
 void BM_RecordedClockedChain(benchmark::State& state) {
-    CRecordedChain recorded(static_cast<int>(state.range(0)));
+    CRecordedChain recorded(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (int i = 0; i < 1000; ++i) recorded.Step();
     const std::uint64_t before = recorded.chain.sim.GetDeliveredCount();
     for (auto _ : state) recorded.Step();
     const double events = static_cast<double>(recorded.chain.sim.GetDeliveredCount() - before);
     state.counters["events/s"] = benchmark::Counter(events, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RecordedClockedChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// The second argument 1 on the image, 0 on the objects.
+BENCHMARK(BM_RecordedClockedChain)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlainClockedChain(benchmark::State& state) {
-    CClockedChain chain(static_cast<int>(state.range(0)), false, 100);
+    CClockedChain chain(static_cast<int>(state.range(0)), false, 100, state.range(1) != 0);
     for (int i = 0; i < 1000; ++i) chain.Step();
     const std::uint64_t before = chain.sim.GetDeliveredCount();
     for (auto _ : state) chain.Step();
     const double events = static_cast<double>(chain.sim.GetDeliveredCount() - before);
     state.counters["events/s"] = benchmark::Counter(events, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PlainClockedChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainClockedChain)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // 50 rows, each changing every few ticks, painted whole over 10 000 ticks at 0.12 px a tick.
 void BM_PaintFiftyRowsOverTenThousandTicks(benchmark::State& state) {
@@ -101,7 +107,7 @@ BENCHMARK(BM_PaintFiftyRowsOverTenThousandTicks)->Unit(benchmark::kMillisecond);
 
 // Going one tick back from the present, over and over, on a busy 10 000-gate circuit.
 void BM_StepBackOneTick(benchmark::State& state) {
-    CRecordedChain recorded(static_cast<int>(state.range(0)));
+    CRecordedChain recorded(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (int i = 0; i < 5000; ++i) recorded.Step();
     const int present = recorded.chain.sim.GetTime();
     int back = 1;
@@ -112,6 +118,6 @@ void BM_StepBackOneTick(benchmark::State& state) {
     recorded.rewind.ReturnToPresent(recorded.chain.sim);
     state.counters["checkpoints"] = static_cast<double>(recorded.rewind.GetCheckpointCount());
 }
-BENCHMARK(BM_StepBackOneTick)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBackOneTick)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <memory>
 
 #include "components/complexcomponent.h"
@@ -148,11 +149,13 @@ void BM_BuildLevelIndex100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevelIndex100k)->Unit(benchmark::kMillisecond);
 
-// 100 rows of 100 NOT gates, each driving the next directly, every row fed from one clock
-// through one wire; the view's timer message runs 37 ticks of it.
+// `rows` rows of 100 NOT gates, each driving the next directly, every row fed from one clock
+// (its half period `halfPeriod`, 0 for the clock's own) through one wire; the view's timer
+// message runs 37 ticks of it, on the simulation image or on the objects alone.
 class ClockedChains {
 public:
-    ClockedChains() : doc(&store), window(&doc), view(&window) {
+    explicit ClockedChains(int rows, bool image = true, int halfPeriod = 0)
+        : doc(&store), window(&doc), view(&window) {
         CComplexComponent* level = doc.GetCurrentLevel();
         CGate probe(nullptr, CComponentFrame(0, 0), "X", GATE_NOT);
         const CPoint in = probe.m_inputs[0]->GetConnectionPoint();
@@ -160,6 +163,10 @@ public:
         const int rowPitch = probe.GetSize().cy + 30;
 
         auto* clock = new CIoDevice(level, CComponentFrame(0, 0), "X", DEVICE_CLOCK);
+        if (halfPeriod > 0) {
+            clock->m_nLowTime = halfPeriod;
+            clock->m_nHighTime = halfPeriod;
+        }
         level->AddChild(clock);
         const CPoint clockOut = clock->m_outputs[0]->GetConnectionPoint();
         auto* feed = new CWire(level, CComponentFrame(0, 0), "X");
@@ -168,7 +175,7 @@ public:
         feed->AddSegment(clockOut.x, clockOut.y, feedX, clockOut.y);
 
         CPoint previousRowStart{feedX, clockOut.y};
-        for (int row = 0; row < 100; ++row) {
+        for (int row = 0; row < rows; ++row) {
             // The gate's input lands 20 right of the feed line.
             CPoint at{feedX + 20 - in.x, clockOut.y + 40 + row * rowPitch - in.y};
             CPoint rowStart{feedX, at.y + in.y};
@@ -181,6 +188,7 @@ public:
             }
         }
         RebuildConnections(level);
+        view.m_pacer.SetImageUsed(image);
         view.OnCommand(ID_SIMULATE);
         // Past the start-up wave, into the clock's steady rhythm.
         for (int i = 0; i < 100; ++i) view.OnTimer(SIM_TIMER_ID);
@@ -193,10 +201,39 @@ public:
 };
 
 void BM_TimerMessage10kGates(benchmark::State& state) {
-    ClockedChains chains;
+    ClockedChains chains(100);
     for (auto _ : state) chains.view.OnTimer(SIM_TIMER_ID);
     state.counters["pending"] = static_cast<double>(chains.view.m_pSimulator->GetPendingCount());
 }
 BENCHMARK(BM_TimerMessage10kGates)->Unit(benchmark::kMillisecond);
+
+// 1 000 chains: the first argument 1 on the image, 0 on the objects alone; the second the
+// clock's half period (0: its own, 200), 10 for a busy circuit.
+void BM_TimerMessage100kGates(benchmark::State& state) {
+    ClockedChains chains(1000, state.range(0) != 0, static_cast<int>(state.range(1)));
+    const std::uint64_t before = chains.view.m_pSimulator->GetDeliveredCount();
+    for (auto _ : state) chains.view.OnTimer(SIM_TIMER_ID);
+    state.counters["pending"] = static_cast<double>(chains.view.m_pSimulator->GetPendingCount());
+    state.counters["events"] = benchmark::Counter(
+        static_cast<double>(chains.view.m_pSimulator->GetDeliveredCount() - before),
+        benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TimerMessage100kGates)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Unit(benchmark::kMillisecond);
+
+// An edit in the middle of the simulation of 1 000 chains (the rebuild of the connections,
+// and with the image its release and the new one) and the timer message after it.
+void BM_EditThenTimerMessage100kGates(benchmark::State& state) {
+    ClockedChains chains(1000, state.range(0) != 0);
+    for (auto _ : state) {
+        chains.view.RebuildConnections();
+        chains.view.OnTimer(SIM_TIMER_ID);
+    }
+}
+BENCHMARK(BM_EditThenTimerMessage100kGates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,7 +37,7 @@ void CSimImage::Collect(CComponent* component, std::vector<COutputPort*>& others
 
 void CSimImage::Link(const std::vector<COutputPort*>& others) {
     m_cells.resize(m_components.size());
-    std::unordered_map<const CComponent*, std::uint32_t> cellOf;
+    auto& cellOf = m_cellOf;
     std::size_t ports = others.size();
     cellOf.reserve(m_components.size());
     for (std::uint32_t i = 0; i < m_components.size(); ++i) {
@@ -121,6 +121,11 @@ const CSimTarget* CSimImage::ComponentOf(const CSimTarget* target) const {
         return m_components[static_cast<std::size_t>(static_cast<const Cell*>(target) -
                                                      &m_cells.front())];
     return target;
+}
+
+CSimTarget* CSimImage::TargetOf(CComponent* component) {
+    const auto cell = m_cellOf.find(component);
+    return cell != m_cellOf.end() ? &m_cells[cell->second] : static_cast<CSimTarget*>(component);
 }
 
 void CSimImage::Cell::Simulate(CSimulator* sim) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/simtarget.h"
@@ -29,6 +30,8 @@ public:
 
     // The component an event target of this image stands for (the target itself otherwise).
     const CSimTarget* ComponentOf(const CSimTarget* target) const;
+    // The cell that stands for the component in this image, or the component itself.
+    CSimTarget* TargetOf(CComponent* component);
     std::size_t GetCellCount() const { return m_cells.size(); }
 
 private:
@@ -64,6 +67,7 @@ private:
     std::uint32_t InputOf(const Cell& cell, std::size_t i) const;
 
     std::vector<CComponent*> m_components;  // per cell
+    std::unordered_map<const CComponent*, std::uint32_t> m_cellOf;
     std::vector<Cell> m_cells;
     std::vector<std::uint32_t> m_moreInputs;
     std::vector<Output> m_moreOutputs;

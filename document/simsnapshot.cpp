@@ -9,8 +9,11 @@ namespace {
 
 // Every field a simulation changes, in one fixed order.
 void AddFields(CComponent* component, std::vector<int*>& fields) {
+    // While a simulation image lives, a port's level is its slot there.
     for (COutputPort* out : component->m_outputs) {
-        fields.push_back(&out->m_nLevel);
+        fields.push_back(out->m_pImage != nullptr && out->m_pImage->level != nullptr
+                             ? out->m_pImage->level
+                             : &out->m_nLevel);
     }
     if (auto* device = dynamic_cast<CIoDevice*>(component)) {
         fields.push_back(&device->m_nState);
@@ -32,7 +35,11 @@ void AddFields(CComponent* component, std::vector<int*>& fields) {
         fields.push_back(&device->m_nChipSelect);
         fields.push_back(&device->m_nAddress);
     } else if (auto* wire = dynamic_cast<CWire*>(component)) {
+        // Painting reads the wire's own field; an image keeps its own copy beside it.
         fields.push_back(&wire->m_nLastLevel);
+        if (wire->m_pImageLastLevel != nullptr) {
+            fields.push_back(wire->m_pImageLastLevel);
+        }
     }
     for (CComponent* child : component->m_children) {
         AddFields(child, fields);

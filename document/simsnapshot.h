@@ -10,7 +10,9 @@ class CComponent;
 
 // Where a running circuit keeps its state: every level and stored value below a level
 // (outputs, switch positions and clock phases, flip-flops, register and RAM cells, wires' last
-// levels), found once so that saving and restoring them is a plain copy.
+// levels), found once so that saving and restoring them is a plain copy. While a simulation
+// image lives, the layout names the ints of the image that hold the levels, so it is found
+// again whenever an image is built or goes.
 class CSimStateLayout {
 public:
     explicit CSimStateLayout(CComponent* level);

@@ -128,6 +128,8 @@ void CIcCommands::LeaveIc() {
     if (!document->CanLeaveIc())
         return;
     m_pView->DropSelection();
+    // Leaving replaces the IC's ports.
+    m_pView->m_pacer.ReleaseImage();
     m_pView->ChangeLevel([document] { document->LeaveIc(); });
     m_pView->RebuildConnections();
     m_pView->ShowWireLevels();
@@ -139,6 +141,8 @@ void CIcCommands::PackIc() {
     if (!document->CanPackIc())
         return;
     m_pView->DropSelection();
+    // The circuit gains ports and a new topmost component.
+    m_pView->m_pacer.ReleaseImage();
     document->PackIc();
     m_pView->Repaint();
 }

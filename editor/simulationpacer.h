@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 class CComplexComponent;
+class CSimImage;
 class CSimulator;
 class CTimelineRecorder;
 class CViewWindow;
@@ -15,9 +17,15 @@ constexpr int SIM_TICKS_PER_TIMER = 37;
 // The live simulation's clock: one simulator at a time, driven by the window's timer with
 // SIM_TICKS_PER_TIMER ticks per message. The timing diagram's recorder hears of every start,
 // step and stop; while it shows the past, the clock stands still.
+//
+// The simulation runs on a simulation image of the document's whole tree, which holds the
+// levels while it lives. Before any change of components, ports or links the image goes
+// (ReleaseImage: levels written back, pending events given back to their components); the
+// next step builds a new one, so a drag that changes the links at every mouse move pays for
+// one image per timer message at most.
 class CSimulationPacer {
 public:
-    explicit CSimulationPacer(CViewWindow* window) : m_pWindow(window) {}
+    explicit CSimulationPacer(CViewWindow* window);
     ~CSimulationPacer();
     CSimulationPacer(const CSimulationPacer&) = delete;
     CSimulationPacer& operator=(const CSimulationPacer&) = delete;
@@ -38,7 +46,19 @@ public:
     // One tick between the timer's messages.
     void Tick();
 
+    // Before components, ports or links change while a simulation runs.
+    void ReleaseImage();
+    // Null while none lives.
+    const CSimImage* GetImage() const { return m_pImage.get(); }
+    // Whether simulations run on an image (the default) or on the objects alone; both deliver
+    // the same events in the same order.
+    void SetImageUsed(bool used) { m_bImageUsed = used; }
+
 private:
+    // An image for a running simulation that has none; true when one was built.
+    bool BuildImage();
+    // Before a step: the image, and the recorder told when it is new.
+    void Prepare();
     // One step of the simulator, reported to the recorder; true when an event arrived.
     bool Step();
     bool IsInPast() const;
@@ -46,4 +66,6 @@ private:
     CViewWindow* m_pWindow;
     CTimelineRecorder* m_pTimeline = nullptr;
     CSimulator* m_pSimulator = nullptr;
+    std::unique_ptr<CSimImage> m_pImage;
+    bool m_bImageUsed = true;
 };

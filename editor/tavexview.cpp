@@ -70,6 +70,7 @@ CTavexView::CTavexView(CViewWindow* window)
     // Components the document or its history destroy take their pending events along.
     GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
         m_levelIndex.Invalidate();
+        m_pacer.ReleaseImage();
         DiscardEventsOf(m_pSimulator, doomed);
         m_pTimeline->Forget(doomed);
     });
@@ -82,6 +83,8 @@ CTavexView::CTavexView(CViewWindow* window)
 }
 
 CTavexView::~CTavexView() {
+    // The recorder the pacer would tell goes before the pacer.
+    m_pacer.ReleaseImage();
     GetDocument()->SetBeforeDestroy(nullptr);
     delete m_pSelection;
 }
@@ -295,6 +298,7 @@ void CTavexView::RecordAction(CEditAction* action) {
 }
 
 void CTavexView::RebuildConnections() {
+    m_pacer.ReleaseImage();
     ::RebuildConnections(GetLevel());
     m_levelIndex.Invalidate();
     m_pTimeline->OnCircuitChanged();
@@ -392,6 +396,8 @@ void CTavexView::ShowWireLevels() {
         if (level != LEVEL_UNDEFINED)
             wire->m_nLastLevel = level;
     }
+    // Going back in time starts from what is shown now.
+    m_pTimeline->OnCircuitChanged();
 }
 
 void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {

@@ -132,6 +132,18 @@ void CTimelineRecorder::OnCircuitChanged() {
     }
 }
 
+void CTimelineRecorder::OnImageReleasing() {
+    ReturnToPresent();
+    m_rewind.Clear();
+}
+
+void CTimelineRecorder::OnImageBuilt(const CSimulator& sim) {
+    if (m_bRecording) {
+        m_rewind.Start(m_pView->GetLevel(), sim);
+        Changed();
+    }
+}
+
 void CTimelineRecorder::GoToTime(int time) {
     if (!m_bRecording || m_pView->m_pSimulator == nullptr) {
         return;

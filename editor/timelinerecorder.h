@@ -39,6 +39,11 @@ public:
     void OnSimulationStopped();
     // After every change of the circuit: going back can reach no earlier than this.
     void OnCircuitChanged();
+    // Before the simulation image goes: the present is shown again and the checkpoints,
+    // which name the image's cells and levels, go with it.
+    void OnImageReleasing();
+    // A new image holds the levels now: going back starts here.
+    void OnImageBuilt(const CSimulator& sim);
     bool IsRecording() const { return m_bRecording; }
     // Rows of components about to be destroyed go with them.
     void Forget(const std::vector<CComponent*>& doomed);

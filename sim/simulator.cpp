@@ -365,3 +365,14 @@ void CSimulator::DiscardEvents(const std::function<bool(const CSimTarget*)>& doo
     });
     std::erase_if(q.later, [](const auto& entry) { return entry.second.Empty(); });
 }
+
+void CSimulator::RetargetEvents(const std::function<CSimTarget*(CSimTarget*)>& map) {
+    Queue& q = *m_pQueue;
+    q.ForEachBucket([&](Bucket& bucket) {
+        for (std::uint32_t b = bucket.head; b != NIL; b = q.At(b).next) {
+            Block& block = q.At(b);
+            for (int i = block.begin; i < block.end; ++i)
+                block.entries[i].target = map(block.entries[i].target);
+        }
+    });
+}

@@ -56,6 +56,9 @@ public:
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
     // used before components are destroyed while a simulation runs (never from a Simulate).
     void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed);
+    // Replaces every pending event's target by map(target), keeping order, times and
+    // counters: events move between a component and its stand-in in a simulation image.
+    void RetargetEvents(const std::function<CSimTarget*(CSimTarget*)>& map);
 
     // Everything a simulation goes on from: time, pending events in their order, counters and
     // the process-wide generator. Restoring one makes the simulation continue exactly as it

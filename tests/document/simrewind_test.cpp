@@ -9,10 +9,12 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/simimage.h"
 #include "document/circuitdump.h"
 #include "document/simulationclick.h"
 #include "document/tavexdoc.h"
@@ -30,9 +32,10 @@ std::string State(CComponent* root, const CSimulator& sim) {
 }
 
 // A circuit under simulation, clicked on its switches by a schedule: an opened example, or
-// for "random N" the random circuit of seed N (with nested ICs).
+// for "random N" the random circuit of seed N (with nested ICs); `compiled` runs it on a
+// simulation image.
 struct CExampleRun {
-    explicit CExampleRun(const std::string& source) : doc(nullptr) {
+    explicit CExampleRun(const std::string& source, bool compiled = false) : doc(nullptr) {
         if (source.rfind("random ", 0) == 0) {
             owned = CRandomCircuit(static_cast<unsigned>(std::stoi(source.substr(7)))).Build();
         } else {
@@ -44,6 +47,9 @@ struct CExampleRun {
                 switches.push_back(child);
             }
         }
+        if (compiled) {
+            image = std::make_unique<CSimImage>(Root());
+        }
         Root()->Simulate(&sim);
     }
     CComponent* Root() { return owned ? owned.get() : doc.GetRoot(); }
@@ -52,6 +58,7 @@ struct CExampleRun {
     std::unique_ptr<CComplexComponent> owned;
     CSimulator sim;
     std::vector<CComponent*> switches;
+    std::unique_ptr<CSimImage> image;
 };
 
 // Which switch (if any) is clicked before each step.
@@ -88,11 +95,16 @@ void Step(CExampleRun& run, int click, CSimRewind* rewind) {
     Advance(run, rewind);
 }
 
-class SimRewindExample : public ::testing::TestWithParam<std::string> {};
+// An example or random circuit, on the objects or on a simulation image.
+class SimRewindExample : public ::testing::TestWithParam<std::tuple<std::string, bool>> {
+protected:
+    const std::string& Source() const { return std::get<0>(GetParam()); }
+    bool Compiled() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(SimRewindExample, ShowsEveryEarlierTimeExactlyAndGoesOnUnchanged) {
     constexpr int kSteps = 1200;
-    CExampleRun live(GetParam());
+    CExampleRun live(Source(), Compiled());
     const std::vector<int> schedule = ClickSchedule(live.switches.size(), 2 * kSteps, 3);
     // Small checkpoint distances, so that going back crosses several checkpoints.
     CSimRewind rewind(CSimRewind::kDefaultBytes, 8);
@@ -123,7 +135,7 @@ TEST_P(SimRewindExample, ShowsEveryEarlierTimeExactlyAndGoesOnUnchanged) {
     // What a fresh simulation of the same document with the same clicks shows at that time.
     const int middle = last / 2;
     ASSERT_TRUE(rewind.ShowTime(live.sim, middle));
-    CExampleRun fresh(GetParam());
+    CExampleRun fresh(Source(), Compiled());
     for (int step = 0; step < kSteps; ++step) {
         Click(fresh, schedule[step], nullptr);
         if (fresh.sim.GetPendingCount() > 0 && fresh.sim.GetTime() >= middle) {
@@ -143,7 +155,7 @@ TEST_P(SimRewindExample, ShowsEveryEarlierTimeExactlyAndGoesOnUnchanged) {
     }
     const std::string went = State(live.Root(), live.sim);
     const std::uint64_t delivered = live.sim.GetDeliveredCount();
-    CExampleRun uninterrupted(GetParam());
+    CExampleRun uninterrupted(Source(), Compiled());
     for (int step = 0; step < 2 * kSteps; ++step) {
         Step(uninterrupted, schedule[step], nullptr);
     }
@@ -151,16 +163,18 @@ TEST_P(SimRewindExample, ShowsEveryEarlierTimeExactlyAndGoesOnUnchanged) {
     EXPECT_EQ(went, State(uninterrupted.Root(), uninterrupted.sim));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedAndRandom, SimRewindExample,
-                         ::testing::Values("Addierer4Bit.tvx", "Blinker.tvx", "RSFlipflop.tvx",
-                                           "Schieberegister.tvx", "RAM.tvx", "Siebensegment.tvx",
-                                           "random 1", "random 3", "random 4", "random 7",
-                                           "random 5", "random 6"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ShippedAndRandom, SimRewindExample,
+    ::testing::Combine(::testing::Values("Addierer4Bit.tvx", "Blinker.tvx", "RSFlipflop.tvx",
+                                         "Schieberegister.tvx", "RAM.tvx", "Siebensegment.tvx",
+                                         "random 1", "random 3", "random 4", "random 7",
+                                         "random 5", "random 6"),
+                       ::testing::Bool()),
+    [](const auto& info) {
+        std::string name = std::get<0>(info.param);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name.substr(0, name.find('.')) + (std::get<1>(info.param) ? "_OnImage" : "");
+    });
 
 TEST(SimRewind, ForgetsTheOldestCheckpointsWithinItsMemory) {
     CExampleRun run("Blinker.tvx");

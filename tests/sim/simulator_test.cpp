@@ -151,6 +151,23 @@ TEST_F(SimulatorTest, DiscardKeepsTheOrderOfTheRest) {
     EXPECT_EQ(sim.GetPendingCount(), 0u);
 }
 
+TEST_F(SimulatorTest, RetargetKeepsEveryEventsPlaceTimeAndCounters) {
+    sim.Post({&a, 0});  // left among the past events by the Advance below
+    sim.Post({&a, 1});
+    sim.Post({&b, 1});
+    sim.Post({&a, 1});
+    sim.Post({&b, 2000});  // beyond the wheel
+    sim.Post({&a, 2000});
+    sim.Advance();
+    sim.RetargetEvents([this](CSimTarget* t) { return t == &a ? &c : t; });
+    EXPECT_EQ(sim.GetPendingCount(), 6u);
+    sim.Deliver();
+    Step(1999);
+    EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 1}, {1, 2000}, {2, 2000}}));
+    EXPECT_EQ(sim.GetDeliveredCount(), 5u);
+    EXPECT_EQ(sim.GetPendingCount(), 1u) << "the past event stays pending";
+}
+
 TEST_F(SimulatorTest, PendingCountFollowsPostsAndDeliveries) {
     for (int i = 0; i < 10000; ++i) sim.Post({&a, 1 + i % 7});
     EXPECT_EQ(sim.GetPendingCount(), 10000u);
