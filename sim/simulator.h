@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "sim/eventqueue.h"
 #include "sim/simevent.h"
 
 class CSimTarget;
@@ -24,41 +25,54 @@ class CSimulator {
 public:
     // Time 0, no events, and the process-wide generator reseeded with 1.
     CSimulator();
-    ~CSimulator();
     CSimulator(const CSimulator&) = delete;
     CSimulator& operator=(const CSimulator&) = delete;
 
     // One time unit on, but only while events are pending.
-    void Advance();
+    void Advance() {
+        if (m_queue.GetPendingCount() == 0 || m_queue.IsStopped())
+            return;
+        m_queue.Skip(m_nTime, 1);
+        ++m_nTime;
+    }
     // Delivers every event due now; true when at least one was delivered.
-    bool Deliver();
+    bool Deliver() {
+        if (!m_queue.AnyDue(m_nTime) || m_queue.IsStopped())
+            return false;
+        m_queue.Deliver(this, m_observer);
+        return true;
+    }
     // `ticks` times Advance and Deliver, with the same result, but a span of time units at
     // which nothing is due is crossed in one jump. Returns the steps taken: `ticks`, or
     // fewer when the event limit stopped the simulation in the last of them.
     int Run(int ticks);
     // Appends an event at the tail of the queue.
-    void Post(const CSimEvent& event);
+    void Post(const CSimEvent& event) { m_queue.Post(event.target, event.time, m_nTime); }
 
     int GetTime() const { return m_nTime; }
-    void SetEventLimit(std::size_t limit) { m_nEventLimit = limit; }
-    std::size_t GetEventLimit() const { return m_nEventLimit; }
+    void SetEventLimit(std::size_t limit) { m_queue.SetLimit(limit); }
+    std::size_t GetEventLimit() const { return m_queue.GetLimit(); }
     // Whether a Post found the queue full; the simulation has stopped at GetTime().
-    bool IsOverBudget() const { return m_bOverBudget; }
+    bool IsOverBudget() const { return m_queue.IsStopped(); }
     // Called with every event's target and time just before the target runs.
     void SetDeliveryObserver(std::function<void(const CSimTarget*, int)> observer) {
         m_observer = std::move(observer);
     }
-    std::size_t GetPendingCount() const;
+    std::size_t GetPendingCount() const { return m_queue.GetPendingCount(); }
     // Events delivered since construction.
-    std::uint64_t GetDeliveredCount() const;
-    // Bytes held by the queue's own storage (cells, buckets), for measuring its footprint.
-    std::size_t GetQueueBytes() const;
+    std::uint64_t GetDeliveredCount() const { return m_queue.GetDeliveredCount(); }
+    // Bytes held by the queue's own storage (blocks, buckets), for measuring its footprint.
+    std::size_t GetQueueBytes() const { return m_queue.GetBytes(); }
     // Drops every pending event whose target satisfies `doomed`, keeping the others' order;
     // used before components are destroyed while a simulation runs (never from a Simulate).
-    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed);
+    void DiscardEvents(const std::function<bool(const CSimTarget*)>& doomed) {
+        m_queue.Discard(doomed);
+    }
     // Replaces every pending event's target by map(target), keeping order, times and
     // counters: events move between a component and its stand-in in a simulation image.
-    void RetargetEvents(const std::function<CSimTarget*(CSimTarget*)>& map);
+    void RetargetEvents(const std::function<CSimTarget*(CSimTarget*)>& map) {
+        m_queue.Retarget(map);
+    }
 
     // Everything a simulation goes on from: time, pending events in their order, counters and
     // the process-wide generator. Restoring one makes the simulation continue exactly as it
@@ -72,9 +86,6 @@ public:
     int m_nTime = 0;
 
 private:
-    std::size_t m_nEventLimit = DEFAULT_EVENT_LIMIT;
-    bool m_bOverBudget = false;
+    CEventQueue m_queue{DEFAULT_EVENT_LIMIT};
     std::function<void(const CSimTarget*, int)> m_observer;
-    struct Queue;
-    Queue* m_pQueue;
 };

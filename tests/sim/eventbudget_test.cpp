@@ -157,3 +157,41 @@ TEST(EventBudget, TheLimitIsTheLastEventHeldAndTheDefaultHoldsAMillionGatesMany)
     EXPECT_FALSE(roomy.IsOverBudget());
     EXPECT_EQ(roomy.GetPendingCount(), 4000000u);
 }
+
+TEST(EventBudget, EachPostMeetsTheLimitWithWhatIsPendingAtThatMoment) {
+    CComponent a(nullptr, CComponentFrame(), "X"), b(nullptr, CComponentFrame(), "X");
+    CSimulator sim;
+    sim.SetEventLimit(3);
+    sim.Post({&a, 1});
+    sim.Post({&a, 1});
+    const auto saved = sim.SaveState();
+    sim.Post({&b, 2});
+    sim.Advance();
+    EXPECT_TRUE(sim.Deliver());
+    // The two delivered events and a discarded one make room for three more, no further.
+    sim.DiscardEvents([&b](const CSimTarget* t) { return t == &b; });
+    for (int i = 0; i < 3; ++i) sim.Post({&a, 5});
+    EXPECT_FALSE(sim.IsOverBudget());
+    sim.Post({&a, 5});
+    EXPECT_TRUE(sim.IsOverBudget());
+    EXPECT_EQ(sim.GetPendingCount(), 3u);
+
+    // A restored state, with two pending, goes on under the limit set now.
+    sim.SetEventLimit(4);
+    sim.RestoreState(*saved);
+    EXPECT_FALSE(sim.IsOverBudget());
+    EXPECT_EQ(sim.GetEventLimit(), 4u);
+    sim.Post({&a, 7});
+    sim.Post({&a, 7});
+    EXPECT_FALSE(sim.IsOverBudget());
+    sim.Post({&a, 7});
+    EXPECT_TRUE(sim.IsOverBudget());
+    EXPECT_EQ(sim.GetPendingCount(), 4u);
+
+    // A lowered limit holds from the next post on.
+    sim.RestoreState(*saved);
+    sim.SetEventLimit(2);
+    sim.Post({&a, 7});
+    EXPECT_TRUE(sim.IsOverBudget());
+    EXPECT_EQ(sim.GetPendingCount(), 2u);
+}

@@ -200,6 +200,8 @@ public:
     virtual ~CQueueDriver() = default;
     virtual void Post(CComponent* target, int time) = 0;
     virtual int Now() const = 0;
+    // The short delays drawn lie in 1 .. spread.
+    int spread = 20;
 };
 
 // Schedules a random number of wake-ups with delays drawn from a shared script: mostly short,
@@ -232,7 +234,7 @@ public:
         } else if (kind < 9) {
             delay = 1000 + static_cast<int>(script() % 4000);
         } else {
-            delay = 1 + static_cast<int>(script() % 20);
+            delay = 1 + static_cast<int>(script() % driver.spread);
         }
         driver.Post(pool[script() % pool.size()], driver.Now() + delay);
     }
@@ -262,11 +264,20 @@ void RunSpan(CLinearQueue& queue, int ticks) {
     }
 }
 
+// How crowded the script's times are: the events at the start and the spread of short delays.
+struct CCrowding {
+    int initial;
+    int spread;
+};
+constexpr CCrowding SPARSE{30, 20};
+// Hundreds of events due at each time, so a time's events fill several blocks.
+constexpr CCrowding CROWDED{1500, 3};
+
 // Runs the same script against either queue: steps, extra Delivers without Advance, extra
 // Advances without Deliver, discards and fresh events from outside, all drawn from `seed`;
 // with `spans`, also runs of up to 3000 steps at once.
 template <typename Queue>
-CRun RunScript(unsigned seed, bool spans = false) {
+CRun RunScript(unsigned seed, bool spans, CCrowding crowding) {
     struct Driver : CQueueDriver {
         Queue* q;
         void Post(CComponent* target, int time) override { q->Post(CSimEvent{target, time}); }
@@ -278,13 +289,14 @@ CRun RunScript(unsigned seed, bool spans = false) {
     Queue queue;
     Driver driver;
     driver.q = &queue;
+    driver.spread = crowding.spread;
     CQueueDriver* active = &driver;
     std::vector<std::unique_ptr<CScripted>> owned;
     for (int i = 0; i < 40; ++i) {
         owned.push_back(std::make_unique<CScripted>(i, &script, &pool, &run.delivered, &active));
         pool.push_back(owned.back().get());
     }
-    for (int i = 0; i < 30; ++i) CScripted::PostRandom(script, pool, driver);
+    for (int i = 0; i < crowding.initial; ++i) CScripted::PostRandom(script, pool, driver);
     for (int step = 0; step < 6000; ++step) {
         const unsigned what = script() % 100;
         if (what < 2) {
@@ -308,11 +320,11 @@ CRun RunScript(unsigned seed, bool spans = false) {
 }
 
 // Both queues on the scripts of 40 seeds: the same deliveries, counts, results and time.
-void ExpectSameAsTheLinearScan(bool spans) {
+void ExpectSameAsTheLinearScan(bool spans, CCrowding crowding = SPARSE) {
     std::size_t total = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        const CRun fast = RunScript<CSimulator>(seed, spans);
-        const CRun oracle = RunScript<CLinearQueue>(seed, spans);
+        const CRun fast = RunScript<CSimulator>(seed, spans, crowding);
+        const CRun oracle = RunScript<CLinearQueue>(seed, spans, crowding);
         ASSERT_EQ(fast.delivered, oracle.delivered) << "seed " << seed;
         ASSERT_EQ(fast.pending, oracle.pending) << "seed " << seed;
         ASSERT_EQ(fast.results, oracle.results) << "seed " << seed;
@@ -328,6 +340,10 @@ TEST(SimulatorOrder, DeliversExactlyWhatTheLinearScanDeliversOnRandomScripts) {
 
 TEST(SimulatorOrder, RunsOfManyStepsJumpIdleTimeAndDeliverWhatSingleStepsDeliver) {
     ExpectSameAsTheLinearScan(true);
+}
+
+TEST(SimulatorOrder, TimesWhoseEventsFillManyBlocksDeliverWhatTheLinearScanDelivers) {
+    ExpectSameAsTheLinearScan(false, CROWDED);
 }
 
 }  // namespace
