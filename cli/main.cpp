@@ -221,7 +221,7 @@ int Run(const std::vector<std::string>& args) {
         }
         for (const int dump : options.dumps) {
             if (dump == k) {
-                std::cout << CCircuitDump::Dump(root, sim, k);
+                CCircuitDump::Dump(root, sim, k, std::cout);
             }
         }
         for (const auto& [target, tick] : clicks) {
