@@ -16,12 +16,11 @@ int Usage(const std::string& message) {
 }
 
 int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root) {
-    std::string text;
-    if (std::filesystem::is_directory(path) || !ReadTextFile(path, text)) {
+    CReadCircuitResult read;
+    if (std::filesystem::is_directory(path) || !ReadCircuitFile(path, read)) {
         std::cerr << "tavsim: Die Datei " << path << " kann nicht gelesen werden.\n";
         return EXIT_UNREADABLE;
     }
-    CReadCircuitResult read = ReadCircuit(std::move(text));
     if (!read.root) {
         std::cerr << "tavsim: " << path << " ist keine Schaltungsdatei.\n";
         return EXIT_NOT_A_CIRCUIT;

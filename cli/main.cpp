@@ -1,5 +1,4 @@
 // tavsim: reads, checks, saves, simulates and draws circuit files without a window.
-#include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -221,7 +220,7 @@ int Run(const std::vector<std::string>& args) {
         }
         for (const int dump : options.dumps) {
             if (dump == k) {
-                std::cout << CCircuitDump::Dump(root, sim, k);
+                CCircuitDump::Dump(root, sim, k, std::cout);
             }
         }
         for (const auto& [target, tick] : clicks) {
@@ -273,7 +272,7 @@ int Run(const std::vector<std::string>& args) {
     return result;
 }
 
-int Export(const std::vector<std::string>& args, int argc, char** argv) {
+int Export(const std::vector<std::string>& args) {
     RunOptions options;
     if (const std::string error = ParseRunOptions(args, true, options); !error.empty()) {
         return Usage(error);
@@ -292,11 +291,6 @@ int Export(const std::vector<std::string>& args, int argc, char** argv) {
             return EXIT_EVENT_BUDGET;
         }
     }
-    // Drawing text needs the toolkit's fonts, but never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
     if (const std::string error = ExportPicture(level, options.picture, options.grid);
         !error.empty()) {
         std::cerr << "tavsim: " << error << "\n";
@@ -337,7 +331,7 @@ int Command(int argc, char** argv) {
         return Run(args);
     }
     if (command == "export") {
-        return Export(args, argc, argv);
+        return Export(args);
     }
     if (command == "test") {
         return TestCommand(args);
@@ -346,7 +340,7 @@ int Command(int argc, char** argv) {
         return TableCommand(args);
     }
     if (command == "wave") {
-        return Wave(args, argc, argv);
+        return Wave(args);
     }
     return Usage("Unbekannter Befehl " + command + ".");
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/picturerenderer.h"
 #include "components/complexcomponent.h"
 #include "components/wire.h"
-#include "editor/qt/picturerender.h"
+#include "editor/picturename.h"
 #include "editor/viewpainter.h"
 #include "fileformat/replacingfile.h"
 #include "model/commandids.h"
@@ -111,12 +112,13 @@ std::string ExportPicture(CComplexComponent* level, const std::string& path, boo
     const DrawFunction draw = [level, grid](CDC& dc) {
         CViewPainter::Paint(&dc, level, nullptr, grid, {});
     };
-    const QByteArray bytes = RenderToFile(rect, draw, png);
-    if (bytes.isEmpty()) {
-        return "Das Bild " + path + " (" + SizeText(area) + ") kann nicht erzeugt werden.";
+    std::string problem;
+    const std::string bytes = RenderPicture(rect, draw, png, problem);
+    if (bytes.empty()) {
+        return "Das Bild " + path + " (" + SizeText(area) + ") kann nicht erzeugt werden." +
+               (problem.empty() ? "" : " " + problem);
     }
-    if (!ReplaceFileContents(
-            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    if (!ReplaceFileContents(path, bytes)) {
         return "Das Bild " + path + " kann nicht geschrieben werden.";
     }
     return {};

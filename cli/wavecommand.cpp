@@ -1,15 +1,16 @@
 #include "cli/wavecommand.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "cli/commandsupport.h"
+#include "cli/picturerenderer.h"
 #include "document/simulationclick.h"
 #include "document/wavediagram.h"
 #include "document/wavetimeline.h"
-#include "editor/qt/picturerender.h"
+#include "editor/picturename.h"
+#include "fileformat/replacingfile.h"
 #include "model/component.h"
 #include "sim/simulator.h"
 
@@ -72,22 +73,24 @@ bool EndsWith(std::string text, const std::string& end) {
 }
 
 // The whole recording in one picture.
-bool WriteDiagram(const CWaveTimeline& timeline, const std::string& path, int argc, char** argv) {
+bool WriteDiagram(const CWaveTimeline& timeline, const std::string& path) {
     const CWaveView view =
         CWaveDiagram::WholeRecording(timeline, kPicturePlotWidth, kPictureMaxPixelsPerTick);
     const CSize size = CWaveDiagram::GetSize(timeline, view);
-    // Drawing text needs the toolkit's fonts, but never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
     const DrawFunction draw = [&](CDC& dc) { CWaveDiagram::Draw(&dc, timeline, view); };
-    return WritePicture(CRect{0, 0, size.cx, size.cy}, draw, path);
+    if (!IsPngName(path) && !IsSvgName(path))
+        return false;
+    std::string problem;
+    const std::string bytes =
+        RenderPicture(CRect{0, 0, size.cx, size.cy}, draw, IsPngName(path), problem);
+    if (!problem.empty())
+        std::cerr << "tavsim: " << problem << "\n";
+    return !bytes.empty() && ReplaceFileContents(path, bytes);
 }
 
 }  // namespace
 
-int Wave(const std::vector<std::string>& args, int argc, char** argv) {
+int Wave(const std::vector<std::string>& args) {
     WaveOptions options;
     if (const std::string error = Parse(args, options); !error.empty()) {
         return Usage(error);
@@ -142,8 +145,7 @@ int Wave(const std::vector<std::string>& args, int argc, char** argv) {
             }
         }
     }
-    const bool written =
-        vcd ? timeline.SaveVcd(options.out) : WriteDiagram(timeline, options.out, argc, argv);
+    const bool written = vcd ? timeline.SaveVcd(options.out) : WriteDiagram(timeline, options.out);
     if (!written) {
         std::cerr << "tavsim: Die Datei " << options.out << " kann nicht geschrieben werden.\n";
         return EXIT_UNWRITABLE;

@@ -5,7 +5,13 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 
-CCircuitReader::CCircuitReader(std::string text) : CCircuitScanner(std::move(text)) {}
+CCircuitReader::CCircuitReader(std::string text) : CCircuitScanner(std::move(text)) {
+    m_links.SetTextSize(GetTextSize());
+}
+
+CCircuitReader::CCircuitReader(CTextFileReader& file) : CCircuitScanner(file) {
+    m_links.SetTextSize(GetTextSize());
+}
 
 bool CCircuitReader::ReadPrologue() {
     return ReadTag() == ETag::Declaration && ReadTag() == ETag::DocumentType &&
@@ -39,13 +45,13 @@ CComponentFrame CCircuitReader::ReadFrame() {
                 frame.status = ReadStatus();
                 break;
             case EAttribute::Id:
-                frame.id = ReadString();
+                frame.id = CCompactString(ReadStringView());
                 break;
             case EAttribute::Name:
-                frame.name = ReadString();
+                frame.name = CCompactString(ReadStringView());
                 break;
             case EAttribute::Link:
-                frame.link = ReadString();
+                frame.link = CCompactString(ReadStringView());
                 break;
             case EAttribute::Type:
             case EAttribute::Unrecognised:
@@ -124,13 +130,16 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
             return;
         }
         if (tag == ETag::Port) {
-            std::string type, id, link, name;
+            // Each view is taken over before the next read.
+            int direction = 0;
+            CCompactString id, link, name;
             CPortLocation location;
             bool located = false;
             bool negated = false;
             EAttribute attribute = ReadAttributeName();
             if (attribute == EAttribute::Type) {
-                type = ReadString();
+                const std::string_view type = ReadStringView();
+                direction = type == "input" ? PORT_INPUT : type == "output" ? PORT_OUTPUT : 0;
                 attribute = ReadAttributeName();
             }
             for (; attribute != EAttribute::EndOfStartTag &&
@@ -146,13 +155,13 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                         break;
                     }
                     case EAttribute::Id:
-                        id = ReadString();
+                        id = CCompactString(ReadStringView());
                         break;
                     case EAttribute::Link:
-                        link = ReadString();
+                        link = CCompactString(ReadStringView());
                         break;
                     case EAttribute::Name:
-                        name = ReadString();
+                        name = CCompactString(ReadStringView());
                         break;
                     case EAttribute::Negat:
                         negated = true;
@@ -166,10 +175,10 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
             }
             SkipPastTagEnd();
             if (!keep) {
-                if (type == "input" || type == "output") {
+                if (direction != 0) {
                     AddError("Port ohne Platz im Bauteil, wird ausgelassen");
                 }
-            } else if (type == "input") {
+            } else if (direction == PORT_INPUT) {
                 auto* port = new CInputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;
@@ -178,7 +187,7 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 if (!link.empty()) {
                     m_links.AddPendingInputPortLink(link, port);
                 }
-            } else if (type == "output") {
+            } else if (direction == PORT_OUTPUT) {
                 auto* port = new COutputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;

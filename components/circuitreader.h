@@ -38,6 +38,8 @@ public:
     static constexpr int MAX_NESTING = 500;
 
     explicit CCircuitReader(std::string text);
+    // Reads the file as far as the reading goes; `file` must outlive the reader.
+    explicit CCircuitReader(CTextFileReader& file);
 
     // Reading a document or IC file: declaration, document type and component start must come
     // first; false means the text is no circuit file.
@@ -75,17 +77,18 @@ public:
     CComponent* ReadChild(CComponent* parent);
 
     // The id map and the pending links, see CLinkResolver.
-    void Register(const std::string& id, CComponent* component) { m_links.Register(id, component); }
-    void Register(const std::string& id, CInputPort* port) { m_links.Register(id, port); }
-    void Register(const std::string& id, COutputPort* port) { m_links.Register(id, port); }
-    void AddPendingInputPinLink(const std::string& id, CComponent* pin, CInputPort** icInput) {
+    void Register(std::string_view id, CComponent* component) { m_links.Register(id, component); }
+    void Register(std::string_view id, CInputPort* port) { m_links.Register(id, port); }
+    void Register(std::string_view id, COutputPort* port) { m_links.Register(id, port); }
+    void AddPendingInputPinLink(std::string_view id, CComponent* pin, CInputPort** icInput) {
         m_links.AddPendingInputPinLink(id, pin, icInput);
     }
-    void AddPendingOutputPinLink(const std::string& id, CComponent* pin, COutputPort** icOutput) {
+    void AddPendingOutputPinLink(std::string_view id, CComponent* pin, COutputPort** icOutput) {
         m_links.AddPendingOutputPinLink(id, pin, icOutput);
     }
     void ResolveLinks() { m_links.ResolveLinks(*this); }
-    const CIdMap& GetIdMap() const { return m_links.GetIdMap(); }
+    // The ids read so far: Find(id) gives the object first registered with it.
+    const CLinkResolver& GetIdMap() const { return m_links; }
 
 private:
     CLinkResolver m_links;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/smallvector.h"
+
 class CWirePiece;
 
 // The pieces of a wire being built segment by segment (reading, joining two wires), so that
@@ -30,7 +32,8 @@ private:
     void Insert(std::uint32_t order);
     static std::uint64_t CellKey(int level, std::int64_t cx, std::int64_t cy);
 
-    std::vector<CWirePiece*> m_pieces;
+    // Most wires have a few pieces: they are listed without a heap block.
+    CSmallVector<CWirePiece*, 8> m_pieces;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
     std::uint32_t m_levels = 0;  // bit l: some piece lives in level l
 };

@@ -1,5 +1,8 @@
 #include "document/circuitdump.h"
 
+#include <ostream>
+#include <sstream>
+
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
@@ -75,13 +78,20 @@ std::string CCircuitDump::TypeKeyword(const CComponent* component) {
 }
 
 std::string CCircuitDump::Dump(CComponent* root, const CSimulator& sim, int tick) {
-    std::string text = "tick " + std::to_string(tick) + " time " + std::to_string(sim.GetTime()) +
-                       " pending " + std::to_string(sim.GetPendingCount()) + "\n";
-    DumpChildren(root, 0, text);
-    return text;
+    std::ostringstream out;
+    Dump(root, sim, tick, out);
+    return std::move(out).str();
 }
 
-void CCircuitDump::DumpChildren(CComponent* parent, int depth, std::string& text) {
+void CCircuitDump::Dump(CComponent* root, const CSimulator& sim, int tick, std::ostream& out) {
+    std::string text = "tick " + std::to_string(tick) + " time " + std::to_string(sim.GetTime()) +
+                       " pending " + std::to_string(sim.GetPendingCount()) + "\n";
+    DumpChildren(root, 0, text, out);
+    out << text;
+}
+
+void CCircuitDump::DumpChildren(CComponent* parent, int depth, std::string& text,
+                                std::ostream& out) {
     for (CComponent* child : parent->m_children) {
         text += std::string(2 * depth, ' ') + child->m_pFrame->id + " " + TypeKeyword(child);
         if (!child->GetName().empty()) {
@@ -92,7 +102,11 @@ void CCircuitDump::DumpChildren(CComponent* parent, int depth, std::string& text
             text += Digit(port->GetLevel());
         }
         text += DeviceState(child) + "\n";
-        DumpChildren(child, depth + 1, text);
+        if (text.size() >= std::size_t{1} << 16) {
+            out << text;
+            text.clear();
+        }
+        DumpChildren(child, depth + 1, text, out);
     }
 }
 

@@ -24,3 +24,7 @@ enum class ECircuitText { File, Clipboard };
 
 // Reads a whole circuit: prologue (for files), elements, then the links.
 CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind = ECircuitText::File);
+// The same for a document or IC file, read piece by piece while it is scanned, so the whole
+// text is never held; false (and `result` left alone) where ReadTextFile would refuse the
+// file.
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result);

@@ -114,8 +114,8 @@ bool CTavexDoc::OnNewDocument() {
 
 bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
-    std::string text;
-    if (!ReadTextFile(path.string(), text)) {
+    CReadCircuitResult read;
+    if (!ReadCircuitFile(path.string(), read)) {
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
                                "\" konnte nicht ge\xF6"
@@ -123,7 +123,6 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
         }
         return false;
     }
-    CReadCircuitResult read = ReadCircuit(std::move(text));
     if (!read.root) {
         // Without a word the user would not know why nothing happened.
         if (m_pUi != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "draw/geometry.h"
@@ -96,3 +97,6 @@ public:
     // The part of the logical plane that needs drawing; painting skips what lies outside.
     virtual CRect GetClipBox() const = 0;
 };
+
+// Something drawn into whatever context it is given: the screen, a bitmap, an SVG document.
+using DrawFunction = std::function<void(CDC&)>;

@@ -1,13 +1,9 @@
 #include "fileformat/textfile.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <vector>
 
 #include "fileformat/replacingfile.h"
+#include "fileformat/textfilereader.h"
 
 std::string ToCrLf(std::string_view text) {
     std::string result;
@@ -27,44 +23,11 @@ std::string ToCrLf(std::string_view text) {
     return result;
 }
 
-namespace {
-
-// Appends `size` bytes with each CR LF turned into LF. A CR at the end is held back in
-// `heldCr` until the next piece shows whether an LF follows it.
-void AppendFromCrLf(std::string& out, const char* data, std::size_t size, bool& heldCr) {
-    const char* p = data;
-    const char* const end = data + size;
-    if (heldCr && p < end) {
-        if (*p != '\n') {
-            out += '\r';
-        }
-        heldCr = false;
-    }
-    while (p < end) {
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-        if (cr == nullptr) {
-            out.append(p, end);
-            return;
-        }
-        out.append(p, cr);
-        if (cr + 1 == end) {
-            heldCr = true;
-            return;
-        }
-        if (cr[1] != '\n') {
-            out += '\r';
-        }
-        p = cr + 1;
-    }
-}
-
-}  // namespace
-
 std::string FromCrLf(const std::string& text) {
     std::string result;
     result.reserve(text.size());
     bool heldCr = false;
-    AppendFromCrLf(result, text.data(), text.size(), heldCr);
+    CTextFileReader::AppendFromCrLf(result, text.data(), text.size(), heldCr);
     if (heldCr) {
         result += '\r';
     }
@@ -72,41 +35,13 @@ std::string FromCrLf(const std::string& text) {
 }
 
 bool ReadTextFile(const std::string& path, std::string& text) {
-    // Only a regular file of bounded size is read: a device or a FIFO would never end or
-    // never start, and the reader counts positions in int.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > MAX_TEXT_FILE_BYTES) {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    // Read in pieces and converted on the way: the file's bytes are held once, and a file that
-    // grows past the bound while it is read is refused all the same.
+    CTextFileReader file(path);
     std::string result;
-    result.reserve(static_cast<std::size_t>(size));
-    std::vector<char> piece(std::size_t{1} << 20);
-    std::uintmax_t total = 0;
-    bool heldCr = false;
-    while (file) {
-        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const auto got = static_cast<std::size_t>(file.gcount());
-        total += got;
-        if (total > MAX_TEXT_FILE_BYTES) {
-            return false;
-        }
-        AppendFromCrLf(result, piece.data(), got, heldCr);
+    result.reserve(static_cast<std::size_t>(file.GetSize()));
+    while (file.ReadPiece(result)) {
     }
-    if (file.bad()) {
+    if (file.Failed()) {
         return false;
-    }
-    if (heldCr) {
-        result += '\r';
     }
     text = std::move(result);
     return true;

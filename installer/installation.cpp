@@ -253,8 +253,10 @@ std::optional<QString> CInstallation::AdaptSystem() {
     if (!CopyReplacing(Source(QStringLiteral("data/") + FONT_FILE), font)) {
         return CannotCopy(Source(QStringLiteral("data/") + FONT_FILE), font);
     }
-    // The headless companion travels with the editor when the medium has it.
-    for (const QString& name : {ProgramFileName(), QStringLiteral("tavsim")}) {
+    // The headless companion travels with the editor when the medium has it, and with it the
+    // module that draws its pictures.
+    for (const QString& name :
+         {ProgramFileName(), QStringLiteral("tavsim"), QStringLiteral("tavsim-pictures.so")}) {
         const QString source = Source(QStringLiteral("data/") + name);
         if (name != ProgramFileName() && !QFileInfo(source).isFile()) {
             continue;

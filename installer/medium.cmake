@@ -1,6 +1,6 @@
 # Lays out the distribution medium as tavinst expects it below its own directory:
-#   tavinst, uninstall, data/ (tavex, tavsim, *.tvx, *.ic, *.tvt, Cour___0.ttf and its licence, the
-#   icons), help/.
+#   tavinst, uninstall, data/ (tavex, tavsim and its tavsim-pictures.so, *.tvx, *.ic, *.tvt,
+#   Cour___0.ttf and its licence, the icons), help/.
 # Called with -DSOURCE_DIR, -DBIN_DIR, -DMEDIUM_DIR, -DFONT_FILE, -DFONT_LICENSE.
 # The help's pictures of the examples are drawn by tavsim, as the editor paints them.
 
@@ -25,6 +25,11 @@ foreach(entry "tavex;app/tavex" "tavsim;cli")
   if(EXISTS "${SOURCE_DIR}/${folder}/CMakeLists.txt")
     require("${BIN_DIR}/${program}" "the program ${program}")
     file(COPY "${BIN_DIR}/${program}" DESTINATION "${MEDIUM_DIR}/data")
+    # tavsim draws its pictures through the module beside it.
+    if(program STREQUAL "tavsim")
+      require("${BIN_DIR}/tavsim-pictures.so" "tavsim's picture module")
+      file(COPY "${BIN_DIR}/tavsim-pictures.so" DESTINATION "${MEDIUM_DIR}/data")
+    endif()
   else()
     message(WARNING "medium: ${folder} is not in the tree yet; the medium has no ${program}")
   endif()

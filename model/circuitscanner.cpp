@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fileformat/textfilereader.h"
 #include "model/componentframe.h"
 
 namespace {
@@ -58,52 +59,80 @@ int SideFromName(std::string_view name) {
 
 CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
 
-char CCircuitScanner::At(int position) const {
-    return position >= 0 && position < static_cast<int>(m_strText.size()) ? m_strText[position]
-                                                                          : '\0';
+CCircuitScanner::CCircuitScanner(CTextFileReader& file) : m_pFile(&file) {}
+
+std::size_t CCircuitScanner::GetTextSize() const {
+    return m_pFile != nullptr ? static_cast<std::size_t>(m_pFile->GetSize()) : m_strText.size();
 }
 
-void CCircuitScanner::Advance() {
-    if (AtEnd()) {
-        return;
+bool CCircuitScanner::Fill(int position, int keep) {
+    if (m_pFile == nullptr) {
+        return false;
     }
-    if (m_strText[m_nPosition] == '\n') {
-        ++m_nLine;
+    // Nothing before the current position is looked at again, so the window starts there.
+    const int from = keep < m_nPosition ? keep : m_nPosition;
+    if (from > m_nBase) {
+        m_strText.erase(0, static_cast<std::size_t>(from - m_nBase));
+        m_nBase = from;
     }
-    ++m_nPosition;
+    while (!Holds(position)) {
+        if (!m_pFile->ReadPiece(m_strText)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CCircuitScanner::JumpTo(int position) {
-    const int size = static_cast<int>(m_strText.size());
-    m_nPosition = position < size ? position : size;
+    if (Holds(position) || Fill(position, m_nPosition)) {
+        m_nPosition = position;
+    } else {
+        m_nPosition = m_nBase + static_cast<int>(m_strText.size());
+    }
+}
+
+template <class Stop>
+void CCircuitScanner::SkipUntil(Stop stop, int keep) {
+    // Over the window directly, counting line feeds, and on into the next piece at its end.
+    for (;;) {
+        const char* const data = m_strText.data();
+        const char* const end = data + m_strText.size();
+        const char* p = data + (m_nPosition - m_nBase);
+        // Counted in a local: a store through the member on every character would be
+        // reloaded, since the characters may alias it.
+        int lines = 0;
+        while (p < end && !stop(*p)) {
+            lines += *p == '\n';
+            ++p;
+        }
+        m_nLine += lines;
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+        if (p < end || !Fill(m_nPosition, keep)) {
+            return;
+        }
+    }
 }
 
 void CCircuitScanner::SkipWhitespace() {
-    while (!AtEnd() && IsWhitespace(Current())) {
-        Advance();
-    }
+    SkipUntil([](char c) { return !IsWhitespace(c); }, m_nPosition);
 }
 
 void CCircuitScanner::SkipPastTagEnd() {
-    while (!AtEnd() && Current() != '>') {
-        Advance();
-    }
+    SkipUntil([](char c) { return c == '>'; }, m_nPosition);
     Advance();
 }
 
 void CCircuitScanner::SkipToBlankOrTagEnd() {
-    while (!AtEnd() && !IsWhitespace(Current()) && Current() != '>') {
-        Advance();
-    }
+    SkipUntil([](char c) { return IsWhitespace(c) || c == '>'; }, m_nPosition);
 }
 
 void CCircuitScanner::AddError(const std::string& message) {
-    AddErrorAt(message, {m_nLine, m_nPosition});
+    AddErrorAt(message, GetPlace());
 }
 
 void CCircuitScanner::AddErrorAt(const std::string& message, CTextPlace place) {
     // A control character (a line feed, the end of the text) would break the one-line form.
-    const unsigned char current = static_cast<unsigned char>(At(place.position));
+    const auto current = static_cast<unsigned char>(place.current);
     const char shown = current < 0x20 ? ' ' : static_cast<char>(current);
     char number[16];
     std::snprintf(number, sizeof number, "%.3d", place.line);
@@ -134,9 +163,7 @@ ETag CCircuitScanner::ReadTag() {
     if (Current() != '<') {
         AddError("Es wird ein '<'-Tag erwartet");
         // Moving on to the next tag reports a stretch of stray text once.
-        while (!AtEnd() && Current() != '<') {
-            Advance();
-        }
+        SkipUntil([](char c) { return c == '<'; }, m_nPosition);
         return ETag::MissingOpen;
     }
     Advance();
@@ -266,31 +293,34 @@ bool CCircuitScanner::EnterValue() {
     if (Current() != '=' || At(m_nPosition + 1) != '"') {
         return false;
     }
-    Advance();
-    Advance();
+    // Neither character is a line feed.
+    m_nPosition += 2;
     return true;
 }
 
 std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) {
-    // A view into the text: values are read without building a string character by character.
-    const char* const begin = m_strText.data() + m_nPosition;
-    const char* const end = m_strText.data() + m_strText.size();
-    const char* p = begin;
-    while (p < end && *p != '"' && *p != stop) {
-        m_nLine += *p == '\n';
-        ++p;
+    // A view into the window: values are read without building a string character by
+    // character. A value that runs past the window's end stays in it while more is read.
+    const int begin = m_nPosition;
+    SkipUntil([stop](char c) { return c == '"' || c == stop; }, begin);
+    *stoppedOnStop = Holds(m_nPosition) && m_strText[m_nPosition - m_nBase] == stop;
+    return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
+}
+
+std::string_view CCircuitScanner::ReadStringView() {
+    EnterValue();
+    bool unused = false;
+    const std::string_view value = ReadValueUpTo('"', &unused);
+    // Stepping past the quote keeps the window from the value on: it reads no further.
+    if (Holds(m_nPosition)) {
+        m_nLine += m_strText[m_nPosition - m_nBase] == '\n';
+        ++m_nPosition;
     }
-    m_nPosition = static_cast<int>(p - m_strText.data());
-    *stoppedOnStop = p < end && *p == stop;
-    return {begin, static_cast<std::size_t>(p - begin)};
+    return value;
 }
 
 std::string CCircuitScanner::ReadString() {
-    EnterValue();
-    bool unused = false;
-    std::string value(ReadValueUpTo('"', &unused));
-    Advance();
-    return value;
+    return std::string(ReadStringView());
 }
 
 int CCircuitScanner::ReadInt() {
@@ -310,8 +340,9 @@ CPoint CCircuitScanner::ReadPosition() {
         AddError(kMessage);
         return {};
     }
+    // Each view is used before the next read: reading on may move the window.
     bool onComma = false;
-    const std::string_view first = ReadValueUpTo(',', &onComma);
+    const int x = LeadingInt(ReadValueUpTo(',', &onComma));
     if (!onComma) {
         if (!AtEnd()) {
             AddError(kMessage);
@@ -319,9 +350,9 @@ CPoint CCircuitScanner::ReadPosition() {
         return {};
     }
     Advance();
-    const std::string_view second = ReadValueUpTo('"', &onComma);
+    const int y = LeadingInt(ReadValueUpTo('"', &onComma));
     Advance();
-    return {LeadingInt(first), LeadingInt(second)};
+    return {x, y};
 }
 
 CSize CCircuitScanner::ReadSize() {
@@ -330,14 +361,14 @@ CSize CCircuitScanner::ReadSize() {
         return {};
     }
     bool onComma = false;
-    const std::string_view first = ReadValueUpTo(',', &onComma);
+    const int cx = LeadingInt(ReadValueUpTo(',', &onComma));
     if (!onComma) {
         return {};
     }
     Advance();
-    const std::string_view second = ReadValueUpTo('"', &onComma);
+    const int cy = LeadingInt(ReadValueUpTo('"', &onComma));
     Advance();
-    return {LeadingInt(first), LeadingInt(second)};
+    return {cx, cy};
 }
 
 CPortLocation CCircuitScanner::ReadLocation() {
@@ -347,14 +378,14 @@ CPortLocation CCircuitScanner::ReadLocation() {
         return failure;
     }
     bool onComma = false;
-    const std::string_view side = ReadValueUpTo(',', &onComma);
+    const int side = SideFromName(ReadValueUpTo(',', &onComma));
     if (!onComma) {
         return failure;
     }
     Advance();
-    const std::string_view index = ReadValueUpTo('"', &onComma);
+    const int index = LeadingInt(ReadValueUpTo('"', &onComma));
     Advance();
-    return {SideFromName(side), LeadingInt(index)};
+    return {side, index};
 }
 
 int CCircuitScanner::ReadStatus() {

@@ -6,6 +6,8 @@
 #include "draw/geometry.h"
 #include "model/portlocation.h"
 
+class CTextFileReader;
+
 // What ReadTag recognised. EndOfText: the text is used up; every element still open ends there.
 enum class ETag {
     MissingOpen,
@@ -45,18 +47,24 @@ enum class EAttribute {
     EndOfText,
 };
 
-// A place in the text being read, for an error line reported later than where it was found.
+// A place in the text being read, for an error line reported later than where it was found:
+// by then the text around it may be gone.
 struct CTextPlace {
     int line;
     int position;
+    char current;  // the character there, NUL at the end of the text
 };
 
 // The error-tolerant scanner over circuit text. Tags and attribute names are recognised by
 // their first letters and one character a fixed distance on; whatever cannot be used is
 // reported as a line of GetErrors() and skipped. It never looks past the end of the text.
+// The text is either held whole or read from a file piece by piece; then only a window from
+// the current position on is in memory, and positions count from the start of the file.
 class CCircuitScanner {
 public:
     explicit CCircuitScanner(std::string text);
+    // `file` is read as far as the scanning goes; it must outlive the scanner.
+    explicit CCircuitScanner(CTextFileReader& file);
     CCircuitScanner(const CCircuitScanner&) = delete;
     CCircuitScanner& operator=(const CCircuitScanner&) = delete;
 
@@ -66,6 +74,8 @@ public:
     // Value readers: each expects the position on the "=" of an attribute and steps past the
     // closing quote of the value.
     std::string ReadString();
+    // The same as a view into the text, valid until the next read.
+    std::string_view ReadStringView();
     int ReadInt();
     CPoint ReadPosition();
     CSize ReadSize();
@@ -81,20 +91,42 @@ public:
 
     // One line per problem: "Line:%.3d <message> (<char>) Now:%.3d " and CR LF.
     const std::string& GetErrors() const { return m_strErrors; }
-    CTextPlace GetPlace() const { return {m_nLine, m_nPosition}; }
+    CTextPlace GetPlace() { return {m_nLine, m_nPosition, Current()}; }
     int GetPosition() const { return m_nPosition; }
+    // The length of the whole text, or of the file as it was when opened.
+    std::size_t GetTextSize() const;
     int GetLine() const { return m_nLine; }
-    bool AtEnd() const { return m_nPosition >= static_cast<int>(m_strText.size()); }
+    bool AtEnd() { return !Holds(m_nPosition) && !Fill(m_nPosition, m_nPosition); }
     // The character at the position; NUL at the end of the text.
-    char Current() const { return AtEnd() ? '\0' : m_strText[m_nPosition]; }
+    char Current() { return At(m_nPosition); }
 
 protected:
     void SkipToBlankOrTagEnd();
     // One step, counting a line feed that is stepped over.
-    void Advance();
+    void Advance() {
+        if (!AtEnd()) {
+            m_nLine += m_strText[m_nPosition - m_nBase] == '\n';
+            ++m_nPosition;
+        }
+    }
 
 private:
-    char At(int position) const;
+    bool Holds(int position) const {
+        return static_cast<unsigned>(position - m_nBase) < m_strText.size();
+    }
+    // Reads on from the file until `position` is held or the text has ended (false); what lies
+    // before `keep` may be dropped from the window.
+    bool Fill(int position, int keep);
+    // The character at `position` (not before the current one); NUL past the end.
+    char At(int position) {
+        return Holds(position) || (position >= m_nPosition && Fill(position, m_nPosition))
+                   ? m_strText[position - m_nBase]
+                   : '\0';
+    }
+    // Steps forward to the first character for which `stop` holds, or to the end of the text;
+    // what lies before `keep` may leave the window.
+    template <class Stop>
+    void SkipUntil(Stop stop, int keep);
     // A fixed-distance jump; the characters jumped over are not examined.
     void JumpTo(int position);
     void ReportEndOfText();
@@ -102,7 +134,9 @@ private:
     bool EnterValue();
     std::string_view ReadValueUpTo(char stop, bool* stoppedOnStop);
 
-    std::string m_strText;
+    std::string m_strText;  // the text from m_nBase on, as far as read
+    CTextFileReader* m_pFile = nullptr;
+    int m_nBase = 0;
     int m_nPosition = 0;
     int m_nLine = 0;
     std::string m_strErrors;

@@ -146,7 +146,7 @@ void CComponent::SetName(const std::string& name) {
 }
 
 std::string CComponent::GetName() const {
-    return m_pFrame ? m_pFrame->name : std::string();
+    return m_pFrame ? std::string(m_pFrame->name) : std::string();
 }
 
 void CComponent::AddInputPort() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/compactstring.h"
+
 constexpr int STATUS_COMPACT = 0;
 constexpr int STATUS_VISIBLE = 1;
 constexpr int STATUS_INVISIBLE = 2;
@@ -14,9 +16,9 @@ struct CComponentFrame {
     int height = 0;
     int minWidth = 0;
     int minHeight = 0;
-    std::string id;
-    std::string name;
-    std::string link;
+    CCompactString id;
+    CCompactString name;
+    CCompactString link;
     int rotation = 0;
     int status = STATUS_COMPACT;
 

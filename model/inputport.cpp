@@ -3,7 +3,7 @@
 #include "model/outputport.h"
 #include "sim/level.h"
 
-CInputPort::CInputPort(CComponent* owner, const CPortLocation& location, const std::string& name)
+CInputPort::CInputPort(CComponent* owner, const CPortLocation& location, const CCompactString& name)
     : CPort(owner, location, name, PORT_INPUT) {}
 
 void CInputPort::Disconnect() {

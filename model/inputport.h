@@ -6,7 +6,7 @@ class COutputPort;
 
 class CInputPort : public CPort {
 public:
-    CInputPort(CComponent* owner, const CPortLocation& location, const std::string& name);
+    CInputPort(CComponent* owner, const CPortLocation& location, const CCompactString& name);
 
     void Disconnect() override;
     // LEVEL_OPEN without a driver; else the driver's level, inverted again when negated.

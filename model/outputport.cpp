@@ -4,7 +4,8 @@
 #include "sim/level.h"
 #include "sim/simulator.h"
 
-COutputPort::COutputPort(CComponent* owner, const CPortLocation& location, const std::string& name)
+COutputPort::COutputPort(CComponent* owner, const CPortLocation& location,
+                         const CCompactString& name)
     : CPort(owner, location, name, PORT_OUTPUT), m_nLevel(LEVEL_UNDEFINED) {}
 
 void COutputPort::Disconnect() {

@@ -15,7 +15,7 @@ struct CPortImage {
 
 class COutputPort : public CPort {
 public:
-    COutputPort(CComponent* owner, const CPortLocation& location, const std::string& name);
+    COutputPort(CComponent* owner, const CPortLocation& location, const CCompactString& name);
 
     void Disconnect() override;
     // m_nLevel (or an image's level for the port), inverted when the port is negated.

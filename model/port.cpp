@@ -4,7 +4,7 @@
 #include "draw/textstate.h"
 #include "model/component.h"
 
-CPort::CPort(CComponent* owner, const CPortLocation& location, const std::string& name,
+CPort::CPort(CComponent* owner, const CPortLocation& location, const CCompactString& name,
              int direction)
     : m_pLocation(location),
       m_pOwner(owner),

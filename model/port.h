@@ -4,6 +4,7 @@
 #include <string>
 
 #include "draw/geometry.h"
+#include "model/compactstring.h"
 #include "model/inlineptr.h"
 #include "model/portlocation.h"
 
@@ -16,7 +17,8 @@ constexpr int PORT_OUTPUT = 2;
 // A pin of a component. Links between ports never own.
 class CPort {
 public:
-    CPort(CComponent* owner, const CPortLocation& location, const std::string& name, int direction);
+    CPort(CComponent* owner, const CPortLocation& location, const CCompactString& name,
+          int direction);
     virtual ~CPort();
     CPort(const CPort&) = delete;
     CPort& operator=(const CPort&) = delete;
@@ -34,8 +36,9 @@ public:
     int m_x = 0;  // connection point cached by the last port hit test
     int m_y = 0;
     CComponent* m_pOwner;
-    std::string m_strId;
-    std::string m_strName;
+    // Compact: every port has both, and most are a few bytes.
+    CCompactString m_strId;
+    CCompactString m_strName;
     // Last, next to the subclasses' link and level: what a simulation step reads shares a
     // cache line.
     bool m_bNegated = false;

@@ -25,7 +25,8 @@ set(layers
   editor/qt:5:qt
   app:6:core
   app/qt:6:qt
-  cli:7:qt
+  cli:7:core
+  cli/qt:7:qt
   installer/common:7:qt
   app/tavex:7:qt
   examples/tools:7:core

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 void DrawArea(QPainter& painter, const CRect& area, const DrawFunction& draw) {
     painter.fillRect(QRect(0, 0, area.Width(), area.Height()), Qt::white);
     CPainterDC dc(painter);
@@ -61,14 +56,6 @@ QByteArray RenderToFile(const CRect& area, const DrawFunction& draw, bool png) {
         return {};
     }
     return bytes;
-}
-
-bool IsPngName(const std::string& path) {
-    return EndsWith(path, ".png") || EndsWith(path, ".PNG");
-}
-
-bool IsSvgName(const std::string& path) {
-    return EndsWith(path, ".svg") || EndsWith(path, ".SVG");
 }
 
 bool WritePicture(const CRect& area, const DrawFunction& draw, const std::string& path) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "circuitbuilder.h"
+#include "model/idmap.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 

@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "app/helpcommand.h"
@@ -39,6 +40,15 @@ TEST_F(InstallTest, InstallsEveryFileSettingAssociationFontAndShortcut) {
               ReadAll(m_medium + QStringLiteral("/help/index.html")));
     EXPECT_EQ(ReadAll(m_dataHome + QStringLiteral("/fonts/Cour___0.ttf")),
               ReadAll(m_medium + QStringLiteral("/data/Cour___0.ttf")));
+    // The installed companion draws through the picture module installed beside it.
+    QProcess tavsim;
+    const QString picture = Path("Blinker.png");
+    tavsim.start(
+        Target() + QStringLiteral("/tavsim"),
+        {QStringLiteral("export"), Target() + QStringLiteral("/Beispiele/Blinker.tvx"), picture});
+    ASSERT_TRUE(tavsim.waitForFinished());
+    EXPECT_EQ(tavsim.exitCode(), 0) << tavsim.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(picture).isFile());
 
     const std::string target = ToAnsi(Target());
     const std::string command = "\"" + target + "/tavex\" \"%1\"";

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A text file read piece by piece, each CR LF turned into LF on the way, so that a large file
+// never has to be held whole. Only a regular file of at most MAX_TEXT_FILE_BYTES is opened.
+class CTextFileReader {
+public:
+    static constexpr std::size_t PIECE_BYTES = std::size_t{1} << 20;
+
+    explicit CTextFileReader(const std::string& path, std::size_t pieceBytes = PIECE_BYTES);
+    CTextFileReader(const CTextFileReader&) = delete;
+    CTextFileReader& operator=(const CTextFileReader&) = delete;
+
+    // Appends the next piece to `text` (empty when it held only a CR waiting for its LF);
+    // false, appending nothing, once the file is used up or has failed.
+    bool ReadPiece(std::string& text);
+    // The file could not be opened, a read failed, or it grew past the bound while being read.
+    bool Failed() const { return m_bFailed; }
+    // The file's size when it was opened.
+    std::uintmax_t GetSize() const { return m_nSize; }
+
+    // Appends `size` bytes with each CR LF turned into LF. A CR at the end is held back in
+    // `heldCr` until the next piece shows whether an LF follows it.
+    static void AppendFromCrLf(std::string& out, const char* data, std::size_t size, bool& heldCr);
+
+private:
+    std::ifstream m_file;
+    std::size_t m_nPieceBytes;
+    std::vector<char> m_piece;
+    std::uintmax_t m_nSize = 0;
+    std::uintmax_t m_nTotal = 0;
+    bool m_bHeldCr = false;
+    bool m_bFailed = false;
+    bool m_bDone = false;
+};
