@@ -65,4 +65,15 @@ void BM_RebuildAndImageWithWires(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildAndImageWithWires)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The image alone, its destruction included, on a level rebuilt once.
+void BM_ImageWithWires(benchmark::State& state) {
+    auto level = MakeLevel(static_cast<int>(state.range(0)), true);
+    RebuildConnections(level.get());
+    for (auto _ : state) {
+        const CSimImage image(level.get());
+        benchmark::DoNotOptimize(image.GetCellCount());
+    }
+}
+BENCHMARK(BM_ImageWithWires)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

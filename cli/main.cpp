@@ -209,7 +209,7 @@ int Run(const std::vector<std::string>& args) {
     std::unique_ptr<CSimulator> simulator = NewSimulator(options);
     CSimulator& sim = *simulator;
     const CSimImage image(root);
-    root->Simulate(&sim);
+    image.Simulate(&sim);
     int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
@@ -286,7 +286,7 @@ int Export(const std::vector<std::string>& args) {
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         const CSimImage image(level);
-        level->Simulate(sim.get());
+        image.Simulate(sim.get());
         if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
             return EXIT_EVENT_BUDGET;
         }

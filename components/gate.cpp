@@ -6,7 +6,6 @@
 #include "model/outputport.h"
 #include "model/xmlwriter.h"
 #include "sim/level.h"
-#include "sim/random.h"
 
 namespace {
 
@@ -83,10 +82,6 @@ void CGate::Draw(CDC* dc) {
     int oldMode = dc->SetBkMode(BK_TRANSPARENT);
     dc->SetBkMode(oldMode);
     dc->SelectFont(oldFont);
-}
-
-int CGate::NextDelay(int kind) {
-    return kind <= GATE_NOT ? (NextRandom() % 5 == 3 ? 14 : 10) : 1;
 }
 
 int CGate::Evaluate() const {

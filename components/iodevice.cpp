@@ -58,14 +58,6 @@ const char* DigitText(int state) {
     return state == 0 ? "0" : state == 1 ? "1" : "";
 }
 
-// The clock's next wake-up: a duration below 1 (possible from a file) still moves on by one
-// unit, and a sum past the largest time stays there, so the event never falls due now.
-int WakeUpTime(int now, int duration) {
-    if (duration < 1) {
-        duration = 1;
-    }
-    return duration > INT_MAX - now ? INT_MAX : now + duration;
-}
 }  // namespace
 
 CIoDevice::CIoDevice(CComponent* parent, const CComponentFrame& frame, const std::string& id,
@@ -170,72 +162,43 @@ std::string CIoDevice::ToXml(CIdMap* map, int depth) {
     return ComponentToXml(this, map, depth, element);
 }
 
-int CIoDevice::InputLevel(std::size_t index) const {
-    return index < m_inputs.size() ? m_inputs[index]->GetLevel() : LEVEL_OPEN;
+int CIoDevice::WakeUpTime(int now, int duration) {
+    if (duration < 1) {
+        duration = 1;
+    }
+    return duration > INT_MAX - now ? INT_MAX : now + duration;
 }
 
-void CIoDevice::SendToOutputs(CSimulator* sim) {
-    for (COutputPort* out : m_outputs) {
-        out->Send(sim, m_nState, 1);
+// The device's own ports and the queue.
+class CIoDevice::CObjectIo {
+public:
+    CObjectIo(CIoDevice* device, CSimulator* sim) : m_pDevice(device), m_pSim(sim) {}
+    int Input(std::size_t i) const {
+        return i < m_pDevice->m_inputs.size() ? m_pDevice->m_inputs[i]->GetLevel() : LEVEL_OPEN;
     }
-}
+    bool HasIcInput() const { return m_pDevice->m_pIcInput != nullptr; }
+    int IcInput() const { return m_pDevice->m_pIcInput->GetLevel(); }
+    void SendToOutputs(int level) const {
+        for (COutputPort* out : m_pDevice->m_outputs) {
+            out->Send(m_pSim, level, 1);
+        }
+    }
+    void SendToIc(int level) const {
+        if (m_pDevice->m_pIcOutput != nullptr) {
+            m_pDevice->m_pIcOutput->Send(m_pSim, level, 1);
+        }
+    }
+    void WakeAt(int time) const { m_pSim->Post(CSimEvent{m_pDevice, time}); }
+    int Now() const { return m_pSim->m_nTime; }
+
+private:
+    CIoDevice* m_pDevice;
+    CSimulator* m_pSim;
+};
 
 void CIoDevice::Simulate(CSimulator* sim) {
-    switch (m_nKind) {
-        case DEVICE_SWITCH:
-            SendToOutputs(sim);
-            break;
-        case DEVICE_CLOCK:
-            SimulateClock(sim);
-            break;
-        case DEVICE_INPUT_PIN:
-            if (m_pIcInput != nullptr) {
-                m_nState = m_pIcInput->GetLevel();
-                SendToOutputs(sim);
-            }
-            break;
-        case DEVICE_OUTPUT_PIN:
-            m_nState = InputLevel(0);
-            if (m_pIcOutput != nullptr) {
-                m_pIcOutput->Send(sim, m_nState, 1);
-            }
-            break;
-        case DEVICE_LED:
-            m_nState = InputLevel(0);
-            break;
-        case DEVICE_NUMBER_DISPLAY:
-            m_nState = 0;
-            for (std::size_t i = 0; i < 4; ++i) {
-                if (InputLevel(i) == LEVEL_HIGH) {
-                    m_nState += 8 >> i;
-                }
-            }
-            break;
-        case DEVICE_SEVEN_SEGMENT:
-            m_nState = 0;
-            for (std::size_t i = 0; i < 7; ++i) {
-                if (InputLevel(i) == LEVEL_HIGH) {
-                    m_nState |= 1 << i;
-                }
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void CIoDevice::SimulateClock(CSimulator* sim) {
-    m_nState = m_bClockPhase;
-    // The wake-up goes into the queue before the output events, so with a duration of 1
-    // the clock itself is woken before its receivers.
-    if (m_bClockPhase == 1) {
-        sim->Post(CSimEvent{this, WakeUpTime(sim->m_nTime, m_nHighTime)});
-        m_bClockPhase = 0;
-    } else {
-        sim->Post(CSimEvent{this, WakeUpTime(sim->m_nTime, m_nLowTime)});
-        m_bClockPhase = 1;
-    }
-    SendToOutputs(sim);
+    CObjectIo io(this, sim);
+    Step(io);
 }
 
 void CIoDevice::Activate() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/component.h"
+#include "sim/level.h"
 
 class CCircuitReader;
 class CInputPort;
@@ -37,6 +38,16 @@ public:
     ~CIoDevice() override;
     unsigned GetCommandId() const override;
 
+    // What Simulate does, for the objects and the simulation image alike: `io` reads input
+    // i (Input, LEVEL_OPEN past the last), the enclosing IC's input (HasIcInput, IcInput),
+    // sends a level to every output (SendToOutputs) and to the enclosing IC's output
+    // (SendToIc), and wakes the device again (WakeAt, Now).
+    template <class Io>
+    void Step(Io& io);
+    // The clock's next wake-up: a duration below 1 (possible from a file) still moves on by
+    // one unit, and a sum past the largest time stays there, so the event never falls due now.
+    static int WakeUpTime(int now, int duration);
+
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);
     // The kind of a type keyword, or -1 when it names no device of this class.
@@ -55,14 +66,64 @@ public:
     CInputPort* m_pIcInput = nullptr;
 
 private:
+    class CObjectIo;
     void CreatePorts();
-    // LEVEL_OPEN for an input the device does not have, as for an unconnected one.
-    int InputLevel(std::size_t index) const;
-    void SendToOutputs(CSimulator* sim);
     void DrawText(CDC* dc);
     void DrawLabel(CDC* dc);
     void DrawLed(CDC* dc);
     void DrawSevenSegment(CDC* dc);
     void DrawClockPulse(CDC* dc);
-    void SimulateClock(CSimulator* sim);
 };
+
+template <class Io>
+void CIoDevice::Step(Io& io) {
+    switch (m_nKind) {
+        case DEVICE_SWITCH:
+            io.SendToOutputs(m_nState);
+            break;
+        case DEVICE_CLOCK:
+            m_nState = m_bClockPhase;
+            // The wake-up goes into the queue before the output events, so with a duration
+            // of 1 the clock itself is woken before its receivers.
+            if (m_bClockPhase == 1) {
+                io.WakeAt(WakeUpTime(io.Now(), m_nHighTime));
+                m_bClockPhase = 0;
+            } else {
+                io.WakeAt(WakeUpTime(io.Now(), m_nLowTime));
+                m_bClockPhase = 1;
+            }
+            io.SendToOutputs(m_nState);
+            break;
+        case DEVICE_INPUT_PIN:
+            if (io.HasIcInput()) {
+                m_nState = io.IcInput();
+                io.SendToOutputs(m_nState);
+            }
+            break;
+        case DEVICE_OUTPUT_PIN:
+            m_nState = io.Input(0);
+            io.SendToIc(m_nState);
+            break;
+        case DEVICE_LED:
+            m_nState = io.Input(0);
+            break;
+        case DEVICE_NUMBER_DISPLAY:
+            m_nState = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (io.Input(i) == LEVEL_HIGH) {
+                    m_nState += 8 >> i;
+                }
+            }
+            break;
+        case DEVICE_SEVEN_SEGMENT:
+            m_nState = 0;
+            for (std::size_t i = 0; i < 7; ++i) {
+                if (io.Input(i) == LEVEL_HIGH) {
+                    m_nState |= 1 << i;
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}

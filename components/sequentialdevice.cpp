@@ -8,7 +8,6 @@
 #include "model/outputport.h"
 #include "model/xmlwriter.h"
 #include "sim/level.h"
-#include "sim/random.h"
 
 namespace {
 
@@ -16,13 +15,6 @@ const CFont kShiftFont{"Courier New", 12, 0, false};
 const CFont kShiftTurnedFont{"Courier New", 12, 2700, false};
 const CFont kRamFont{"Arial", 8, 0, false};
 const CFont kRamTurnedFont{"Arial", 8, 2700, false};
-
-constexpr int kRamReadDelay = 1;
-
-// Flip-flop and shift register outputs: 10 to 13 units, a fresh draw for every output.
-int StorageDelay() {
-    return 10 + NextRandom() % 4;
-}
 
 const char* CellText(int level) {
     switch (level) {
@@ -175,104 +167,27 @@ void CSequentialDevice::ClearContents() {
     m_nAddress = 0;
 }
 
-int CSequentialDevice::InputLevel(std::size_t index) const {
-    return index < m_inputs.size() ? m_inputs[index]->GetLevel() : LEVEL_OPEN;
-}
-
-void CSequentialDevice::Send(std::size_t output, int level, CSimulator* sim, int delay) {
-    if (output < m_outputs.size()) {
-        m_outputs[output]->Send(sim, level, delay);
+// The device's own ports and the queue.
+class CSequentialDevice::CObjectIo {
+public:
+    CObjectIo(CSequentialDevice* device, CSimulator* sim) : m_pDevice(device), m_pSim(sim) {}
+    int Input(std::size_t i) const {
+        return i < m_pDevice->m_inputs.size() ? m_pDevice->m_inputs[i]->GetLevel() : LEVEL_OPEN;
     }
-}
+    void Send(std::size_t output, int level, int delay) const {
+        if (output < m_pDevice->m_outputs.size()) {
+            m_pDevice->m_outputs[output]->Send(m_pSim, level, delay);
+        }
+    }
+
+private:
+    CSequentialDevice* m_pDevice;
+    CSimulator* m_pSim;
+};
 
 void CSequentialDevice::Simulate(CSimulator* sim) {
-    switch (m_nKind) {
-        case SEQ_RS_FLIPFLOP:
-            SimulateFlipFlop(sim);
-            break;
-        case SEQ_SHIFT_REGISTER:
-            SimulateShiftRegister(sim);
-            break;
-        case SEQ_RAM:
-            SimulateRam(sim);
-            break;
-        default:
-            break;
-    }
-}
-
-void CSequentialDevice::SimulateFlipFlop(CSimulator* sim) {
-    int s = InputLevel(0);
-    int r = InputLevel(1);
-    if (s == LEVEL_HIGH && r == LEVEL_HIGH) {
-        m_nFlipFlopState = 2;
-    } else if (s == LEVEL_HIGH && r == LEVEL_LOW) {
-        m_nFlipFlopState = 1;
-    } else if (s == LEVEL_LOW && r == LEVEL_HIGH) {
-        m_nFlipFlopState = 0;
-    }
-    int first = m_nFlipFlopState == 0 ? LEVEL_HIGH : LEVEL_LOW;
-    int second = m_nFlipFlopState == 1 ? LEVEL_HIGH : LEVEL_LOW;
-    // A delay is drawn for each output the kind has, present or not, so a device missing a
-    // port leaves the random sequence of the others as an unconnected one would.
-    int delay = StorageDelay();
-    Send(0, first, sim, delay);
-    delay = StorageDelay();
-    Send(1, second, sim, delay);
-}
-
-void CSequentialDevice::SimulateShiftRegister(CSimulator* sim) {
-    int d1 = InputLevel(0);
-    int clock = InputLevel(1);
-    int d2 = InputLevel(2);
-    if (clock == m_nLastClock) {
-        return;
-    }
-    if (m_nLastClock == LEVEL_HIGH && clock == LEVEL_LOW) {
-        for (int stage = SHIFT_STAGES - 1; stage > 0; --stage) {
-            m_shiftCells[stage][0] = m_shiftCells[stage - 1][0];
-            m_shiftCells[stage][1] = m_shiftCells[stage - 1][1];
-        }
-        m_shiftCells[0][0] = d1 == LEVEL_OPEN ? LEVEL_LOW : d1;
-        m_shiftCells[0][1] = d2 == LEVEL_OPEN ? LEVEL_LOW : d2;
-    }
-    int delay = StorageDelay();
-    Send(0, m_shiftCells[SHIFT_STAGES - 1][0], sim, delay);
-    delay = StorageDelay();
-    Send(1, m_shiftCells[SHIFT_STAGES - 1][1], sim, delay);
-    m_nLastClock = clock;
-}
-
-void CSequentialDevice::SimulateRam(CSimulator* sim) {
-    int data[RAM_BITS];
-    for (int i = 0; i < RAM_BITS; ++i) {
-        data[i] = InputLevel(static_cast<std::size_t>(i));
-    }
-    int write = InputLevel(4);
-    m_nChipSelect = InputLevel(5);
-    m_nAddress = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (InputLevel(static_cast<std::size_t>(6 + i)) == LEVEL_HIGH) {
-            m_nAddress += 1 << i;
-        }
-    }
-    // Only a fall from an accepted high writes; a write input passing through undefined or
-    // open between high and low still writes when it reaches low.
-    if (m_nLastWrite == LEVEL_HIGH && write == LEVEL_LOW) {
-        m_nLastWrite = LEVEL_LOW;
-        if (m_nChipSelect == LEVEL_HIGH) {
-            for (int i = 0; i < RAM_BITS; ++i) {
-                m_ramCells[i][m_nAddress] = data[i];
-            }
-        }
-    } else if (m_nLastWrite == LEVEL_LOW && write == LEVEL_HIGH) {
-        m_nLastWrite = LEVEL_HIGH;
-    }
-    if (m_nChipSelect == LEVEL_HIGH) {
-        for (int i = 0; i < RAM_BITS; ++i) {
-            Send(static_cast<std::size_t>(i), m_ramCells[i][m_nAddress], sim, kRamReadDelay);
-        }
-    }
+    CObjectIo io(this, sim);
+    Step(io);
 }
 
 unsigned CSequentialDevice::GetCommandId() const {

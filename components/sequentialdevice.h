@@ -4,6 +4,8 @@
 #include <string>
 
 #include "model/component.h"
+#include "sim/level.h"
+#include "sim/random.h"
 
 constexpr int SEQ_RS_FLIPFLOP = 0;
 constexpr int SEQ_RAM = 2;
@@ -13,6 +15,7 @@ constexpr int SHIFT_STAGES = 4;
 constexpr int SHIFT_ROWS = 2;
 constexpr int RAM_BITS = 4;
 constexpr int RAM_WORDS = 16;
+constexpr int RAM_READ_DELAY = 1;
 
 // The devices that store information: RS flip-flop, shift register and 16 x 4 RAM. Their
 // contents live in memory only.
@@ -44,6 +47,14 @@ public:
     // Back to the contents of a new device: flip-flop set, every cell and the RAM state 0.
     void ClearContents();
 
+    // What Simulate does, for the objects and the simulation image alike: `io` reads input
+    // i (Input, LEVEL_OPEN past the last) and sends a level to output o after a delay
+    // (Send, nothing for an output the device lacks).
+    template <class Io>
+    void Step(Io& io);
+    // Flip-flop and shift register outputs: 10 to 13 units, a fresh draw for every output.
+    static int NextStorageDelay() { return 10 + NextRandom() % 4; }
+
     int m_nKind;
     // 1 after a set, 0 after a reset, 2 while both inputs were high.
     int m_nFlipFlopState = 1;
@@ -58,14 +69,108 @@ public:
 
 private:
     void CreatePorts();
-    // LEVEL_OPEN for an input the device does not have, as for an unconnected one.
-    int InputLevel(std::size_t index) const;
-    // Sets the output's level and schedules it; nothing for an output the device lacks.
-    void Send(std::size_t output, int level, CSimulator* sim, int delay);
-    void SimulateFlipFlop(CSimulator* sim);
-    void SimulateShiftRegister(CSimulator* sim);
-    void SimulateRam(CSimulator* sim);
+    class CObjectIo;
+    template <class Io>
+    void StepFlipFlop(Io& io);
+    template <class Io>
+    void StepShiftRegister(Io& io);
+    template <class Io>
+    void StepRam(Io& io);
     void DrawFlipFlop(CDC* dc);
     void DrawShiftRegister(CDC* dc);
     void DrawRam(CDC* dc);
 };
+
+template <class Io>
+void CSequentialDevice::Step(Io& io) {
+    switch (m_nKind) {
+        case SEQ_RS_FLIPFLOP:
+            StepFlipFlop(io);
+            break;
+        case SEQ_SHIFT_REGISTER:
+            StepShiftRegister(io);
+            break;
+        case SEQ_RAM:
+            StepRam(io);
+            break;
+        default:
+            break;
+    }
+}
+
+template <class Io>
+void CSequentialDevice::StepFlipFlop(Io& io) {
+    int s = io.Input(0);
+    int r = io.Input(1);
+    if (s == LEVEL_HIGH && r == LEVEL_HIGH) {
+        m_nFlipFlopState = 2;
+    } else if (s == LEVEL_HIGH && r == LEVEL_LOW) {
+        m_nFlipFlopState = 1;
+    } else if (s == LEVEL_LOW && r == LEVEL_HIGH) {
+        m_nFlipFlopState = 0;
+    }
+    int first = m_nFlipFlopState == 0 ? LEVEL_HIGH : LEVEL_LOW;
+    int second = m_nFlipFlopState == 1 ? LEVEL_HIGH : LEVEL_LOW;
+    // A delay is drawn for each output the kind has, present or not, so a device missing a
+    // port leaves the random sequence of the others as an unconnected one would.
+    int delay = NextStorageDelay();
+    io.Send(0, first, delay);
+    delay = NextStorageDelay();
+    io.Send(1, second, delay);
+}
+
+template <class Io>
+void CSequentialDevice::StepShiftRegister(Io& io) {
+    int d1 = io.Input(0);
+    int clock = io.Input(1);
+    int d2 = io.Input(2);
+    if (clock == m_nLastClock) {
+        return;
+    }
+    if (m_nLastClock == LEVEL_HIGH && clock == LEVEL_LOW) {
+        for (int stage = SHIFT_STAGES - 1; stage > 0; --stage) {
+            m_shiftCells[stage][0] = m_shiftCells[stage - 1][0];
+            m_shiftCells[stage][1] = m_shiftCells[stage - 1][1];
+        }
+        m_shiftCells[0][0] = d1 == LEVEL_OPEN ? LEVEL_LOW : d1;
+        m_shiftCells[0][1] = d2 == LEVEL_OPEN ? LEVEL_LOW : d2;
+    }
+    int delay = NextStorageDelay();
+    io.Send(0, m_shiftCells[SHIFT_STAGES - 1][0], delay);
+    delay = NextStorageDelay();
+    io.Send(1, m_shiftCells[SHIFT_STAGES - 1][1], delay);
+    m_nLastClock = clock;
+}
+
+template <class Io>
+void CSequentialDevice::StepRam(Io& io) {
+    int data[RAM_BITS];
+    for (int i = 0; i < RAM_BITS; ++i) {
+        data[i] = io.Input(static_cast<std::size_t>(i));
+    }
+    int write = io.Input(4);
+    m_nChipSelect = io.Input(5);
+    m_nAddress = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (io.Input(static_cast<std::size_t>(6 + i)) == LEVEL_HIGH) {
+            m_nAddress += 1 << i;
+        }
+    }
+    // Only a fall from an accepted high writes; a write input passing through undefined or
+    // open between high and low still writes when it reaches low.
+    if (m_nLastWrite == LEVEL_HIGH && write == LEVEL_LOW) {
+        m_nLastWrite = LEVEL_LOW;
+        if (m_nChipSelect == LEVEL_HIGH) {
+            for (int i = 0; i < RAM_BITS; ++i) {
+                m_ramCells[i][m_nAddress] = data[i];
+            }
+        }
+    } else if (m_nLastWrite == LEVEL_LOW && write == LEVEL_HIGH) {
+        m_nLastWrite = LEVEL_HIGH;
+    }
+    if (m_nChipSelect == LEVEL_HIGH) {
+        for (int i = 0; i < RAM_BITS; ++i) {
+            io.Send(static_cast<std::size_t>(i), m_ramCells[i][m_nAddress], RAM_READ_DELAY);
+        }
+    }
+}

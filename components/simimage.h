@@ -1,23 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "sim/simtarget.h"
 
 class CComponent;
+class CInputPort;
 class COutputPort;
 struct CPortImage;
 
-// The gates and wires below a level compiled into packed arrays for the simulation. Each
-// element is one cache line (its kind, state, up to three inputs and its first output,
-// further ones beside), each output port of the level one level slot. Events for the
-// elements go to their cells, which evaluate them from the arrays; every other component
-// keeps running on its objects. While the image lives the levels live in it: a port reads
-// its level from the image (GetLevel) and Send writes it there, so painting, dumps and
-// clicks see what they always saw; a wire's state is written through to the wire. When the
-// image goes, the levels are written back to the ports.
+// The components below a level compiled into packed arrays for the simulation. Each gate,
+// wire, IC and device is a cell of 32 bytes whose class is its kind (so the event's
+// one virtual call lands in the evaluation of that kind), each output port of the level one
+// level slot; the first output of cell i is slot i. Events for them go to their cells, which
+// evaluate them from the arrays (a device's stored state stays in its own fields, which its
+// cell uses); an IC's cell evaluates its children's cells. Other components keep running
+// on their objects. While
+// the image lives the levels live in it: a port reads its level from the image (GetLevel)
+// and Send writes it there, so painting, dumps and clicks see what they always saw; a wire's
+// state is written through to the wire. When the image goes, the levels are written back to
+// the ports.
 //
 // The links must not change while the image lives, and a tree has one image at a time; it
 // is built when a simulation starts.
@@ -31,48 +36,85 @@ public:
     // The component an event target of this image stands for (the target itself otherwise).
     const CSimTarget* ComponentOf(const CSimTarget* target) const;
     // The cell that stands for the component in this image, or the component itself.
-    CSimTarget* TargetOf(CComponent* component);
-    std::size_t GetCellCount() const { return m_cells.size(); }
+    CSimTarget* TargetOf(CComponent* component) const;
+    std::size_t GetCellCount() const { return m_components.size(); }
+    // What the level's Simulate does, on the cells: a simulation started so runs wholly on
+    // the image, its clocks included.
+    void Simulate(CSimulator* sim) const;
 
 private:
-    static constexpr std::int8_t WIRE = -1;
-    static constexpr int INLINE_INPUTS = 3;
-    // An input: the slot of its driver, the top bit set when it reads inverted.
-    static constexpr std::uint32_t OPEN_INPUT = 0xFFFFFFFFu;
+    // An input: the slot of its driver, INVERT set when it reads inverted; an unconnected
+    // input reads the open slot, which always holds LEVEL_OPEN.
     static constexpr std::uint32_t INVERT = 0x80000000u;
+    // Whom an output wakes: a cell's index, or OBJECT with the output's slot when its port
+    // image names a component that runs on its objects, or NO_WAKE.
+    static constexpr std::uint32_t OBJECT = 0x80000000u;
+    static constexpr std::uint32_t NO_WAKE = 0xFFFFFFFFu;
 
-    struct alignas(64) Cell final : CSimTarget {
+    // What `word` holds depends on the cell's class: a gate's three inputs; a wire's input
+    // and last level (the int the wire points at); the inputs', the outputs' or the
+    // children's place in the side arrays and their count.
+    struct alignas(32) Cell : CSimTarget {
         CSimImage* image = nullptr;
-        std::int8_t kind = 0;  // a gate kind, or WIRE
-        std::uint16_t inputs = 0;
-        std::uint16_t outputs = 0;
-        int last = -1;  // a wire's state
-        std::uint32_t in[INLINE_INPUTS] = {};
-        std::uint32_t moreInputs = 0;   // where inputs past the third lie in m_moreInputs
-        std::uint32_t moreOutputs = 0;  // where outputs past the first lie in m_moreOutputs
-        std::uint32_t slot = 0;         // the first output's level
-        CSimTarget* wake = nullptr;     // and whom it wakes
-        void Simulate(CSimulator* sim) override;
+        std::int32_t word[3] = {};
+        std::uint32_t wake = NO_WAKE;  // for the first output
     };
+    template <int GateKind>
+    struct GateCell;
+    struct AnyGateCell;
+    struct WireCell;
+    struct FanOutWireCell;
+    struct IcCell;
+    template <class Device>
+    struct DeviceCell;
+    class CDeviceIo;
     struct Output {
         std::uint32_t slot;
-        CSimTarget* wake;
+        std::uint32_t wake;
     };
 
-    void Collect(CComponent* component, std::vector<COutputPort*>& others);
-    void Link(const std::vector<COutputPort*>& others);
-    void Evaluate(Cell& cell, CSimulator* sim);
-    void Send(std::uint32_t slot, CSimTarget* wake, int level, int delay, CSimulator* sim);
+    // For a port that names no port.
+    static constexpr std::uint32_t NO_PORT = 0xFFFFFFFFu;
+    struct Collected;
+    // The class of a component's cell; OBJECT for one that runs on its objects.
+    enum class Kind : std::uint8_t { GATE, WIRE, IC, DEVICE, STORING_DEVICE, OBJECT };
+    static Kind KindOf(const CComponent* component);
+
+    std::uint32_t Collect(CComponent* component, Collected& collected);
+    void Link(Collected& collected);
+    // Constructs cell i; true when its `wake` is its first output's.
+    bool Place(std::uint32_t i, Collected& collected);
+    std::uint32_t SlotFor(COutputPort* out);
+    std::uint32_t Encode(const CInputPort* in);
+    std::uint32_t WakeCode(std::uint32_t slot) const;
+    Cell& CellAt(std::size_t i) const;
+    std::uint32_t IndexOf(const Cell& cell) const;
     int Read(std::uint32_t input) const;
-    std::uint32_t InputOf(const Cell& cell, std::size_t i) const;
+    void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim);
+    template <int GateKind>
+    void EvaluateGate(const Cell& cell, CSimulator* sim);
+    void EvaluateAnyGate(const Cell& cell, CSimulator* sim);
+    void EvaluateWire(Cell& cell, CSimulator* sim);
+    void EvaluateFanOutWire(Cell& cell, CSimulator* sim);
+    void EvaluateIc(const Cell& cell, CSimulator* sim);
+    template <class Device>
+    void EvaluateDevice(Cell& cell, CSimulator* sim);
+
+    CComponent* m_pLevel;
 
     std::vector<CComponent*> m_components;  // per cell
-    std::unordered_map<const CComponent*, std::uint32_t> m_cellOf;
-    std::vector<Cell> m_cells;
+    std::vector<Kind> m_kinds;              // per cell
+    struct Storage {
+        alignas(Cell) std::byte bytes[sizeof(Cell)];
+    };
+    std::unique_ptr<Storage[]> m_cells;
     std::vector<std::uint32_t> m_moreInputs;
     std::vector<Output> m_moreOutputs;
-    std::vector<int> m_levels;  // per output port, before the port's negation
-    // Every port given a slot, in slot order, to write back and detach at destruction.
+    // The level's children from 0, then each IC's: their cells, or the objects.
+    std::vector<CSimTarget*> m_children;
+    std::vector<int> m_levels;  // per slot, before the port's negation
+    // The port of each slot (null for the open slot and a cell without outputs), to write
+    // back and detach at destruction.
     std::vector<COutputPort*> m_ports;
     std::vector<CPortImage> m_portImages;
 };

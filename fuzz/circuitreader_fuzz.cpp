@@ -43,7 +43,7 @@ void Exercise(CCircuitReader& reader) {
     CSimulator sim;
     sim.SetEventLimit(FUZZ_MAX_PENDING);
     const CSimImage image(root.get());
-    root->Simulate(&sim);
+    image.Simulate(&sim);
     std::vector<CComponent*> switches;
     GatherSwitches(root.get(), switches);
     sim.Run(FUZZ_TICKS / 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ public:
     int m_nNextId = 0;
     CInlinePtr<CComponentFrame> m_pFrame;
     bool m_bSharedChildren = false;
+    // Where a simulation image put the component's cell; the image checks that it is its own.
+    std::uint32_t m_nImageIndex = 0;
     CComponent* m_pParent;
     std::vector<CComponent*> m_children;
     // Inline room for the ports of a gate or flip-flop; larger lists spill to the heap.

@@ -9,16 +9,19 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 
-// Adds components of every simulated kind to `level` and links them at random: directly
-// or through wires with several loads, with random negations; below `depth` 0 ICs are
-// built the way packing builds them, around pins, and linked like any component.
+// Adds gates, wires, switches, clocks, pins and LEDs to `level` and links them at random:
+// directly or through wires with several loads, with random negations; below `depth` 0 ICs
+// are built the way packing builds them, around pins, and linked like any component.
+// `everyKind` adds displays, flip-flops, shift registers and RAM at every depth.
 class CRandomCircuit {
 public:
-    explicit CRandomCircuit(unsigned seed) : m_rng(seed) {}
+    explicit CRandomCircuit(unsigned seed, bool everyKind = false)
+        : m_rng(seed), m_bEveryKind(everyKind) {}
 
     std::unique_ptr<CComplexComponent> Build() {
         auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
@@ -59,6 +62,13 @@ private:
         }
         for (int i = 0, n = 1 + Pick(2); i < n; ++i)
             Add<CIoDevice>(level, frame, "X", top ? DEVICE_LED : DEVICE_OUTPUT_PIN);
+        for (int i = 0, n = m_bEveryKind ? 1 + Pick(3) : 0; i < n; ++i) {
+            static constexpr int storing[] = {SEQ_RS_FLIPFLOP, SEQ_SHIFT_REGISTER, SEQ_RAM};
+            static constexpr int showing[] = {DEVICE_NUMBER_DISPLAY, DEVICE_SEVEN_SEGMENT,
+                                              DEVICE_LED};
+            Add<CSequentialDevice>(level, frame, "X", storing[Pick(3)]);
+            Add<CIoDevice>(level, frame, "X", showing[Pick(3)]);
+        }
         Link(level);
     }
 
@@ -90,4 +100,5 @@ private:
     }
 
     std::mt19937 m_rng;
+    bool m_bEveryKind;
 };

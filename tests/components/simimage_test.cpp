@@ -1,7 +1,7 @@
 // The simulation image against the objects it was compiled from: the same circuit run with
 // and without an image delivers the same (target, time) sequence, draws the same delays and
-// leaves every level and state the same, on random circuits with nested ICs and on the
-// shipped examples.
+// leaves every level and state the same, on random circuits of every kind with nested ICs
+// and on the shipped examples, started on the objects or on the image.
 #include "components/simimage.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -19,6 +20,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "document/readcircuit.h"
 #include "fileformat/textfile.h"
@@ -50,6 +52,15 @@ void Snapshot(const CComponent* c, std::vector<int>& state, bool stored = false)
             state.push_back(device->m_nState);
             state.push_back(device->m_bClockPhase);
         }
+        if (auto* device = dynamic_cast<const CSequentialDevice*>(child)) {
+            state.insert(state.end(),
+                         {device->m_nFlipFlopState, device->m_nLastClock, device->m_nLastWrite,
+                          device->m_nChipSelect, device->m_nAddress});
+            for (const auto& stage : device->m_shiftCells)
+                state.insert(state.end(), std::begin(stage), std::end(stage));
+            for (const auto& bit : device->m_ramCells)
+                state.insert(state.end(), std::begin(bit), std::end(bit));
+        }
         Snapshot(child, state, stored);
     }
 }
@@ -60,11 +71,21 @@ struct CTrace {
     std::vector<int> stored;                      // the objects' fields after the run
     int nextDraw = 0;
     std::size_t imageCells = 0;
+    std::size_t objectDeliveries = 0;  // events that went to an object, not to a cell
+};
+
+enum class Start {
+    OBJECTS,
+    // The image built, the simulation started by the level's Simulate on the objects.
+    IMAGE,
+    // Started by the image's Simulate, so that no event ever wakes an object.
+    WHOLE_IMAGE,
 };
 
 // Runs `root` for `ticks` steps, clicking the switches at random (the same clicks for the
-// same seed), with or without an image.
-CTrace Simulate(CComponent* root, bool image, unsigned seed, int ticks) {
+// same seed), on the objects or on an image.
+CTrace Simulate(CComponent* root, Start run, unsigned seed, int ticks) {
+    const bool image = run != Start::OBJECTS;
     std::map<const void*, int> numbers;
     Number(root, numbers);
     std::vector<CComponent*> switches;
@@ -83,8 +104,13 @@ CTrace Simulate(CComponent* root, bool image, unsigned seed, int ticks) {
     sim.SetDeliveryObserver([&](const CSimTarget* target, int time) {
         const CSimTarget* component = compiled ? compiled->ComponentOf(target) : target;
         trace.deliveries.emplace_back(numbers.at(component), time);
+        trace.objectDeliveries += component == target ? 1 : 0;
     });
-    root->Simulate(&sim);
+    if (run == Start::WHOLE_IMAGE) {
+        compiled->Simulate(&sim);
+    } else {
+        root->Simulate(&sim);
+    }
     std::mt19937 clicks(seed);
     for (int k = 0; k < ticks; ++k) {
         if (!switches.empty() && clicks() % 25 == 0) {
@@ -111,18 +137,27 @@ void ExpectSameRun(const CTrace& image, const CTrace& objects) {
 }
 
 TEST(SimImage, RandomCircuitsWithNestedIcsRunAsTheirObjectsDo) {
-    std::size_t deliveries = 0;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE(seed);
-        std::unique_ptr<CComplexComponent> a = CRandomCircuit(seed).Build();
-        std::unique_ptr<CComplexComponent> b = CRandomCircuit(seed).Build();
-        const CTrace image = Simulate(a.get(), true, seed, 300);
-        const CTrace objects = Simulate(b.get(), false, seed, 300);
-        ASSERT_GT(image.imageCells, 0u);
-        ExpectSameRun(image, objects);
-        deliveries += image.deliveries.size();
+    for (const bool everyKind : {false, true}) {
+        std::size_t deliveries[2] = {};
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            const CTrace objects =
+                Simulate(CRandomCircuit(seed, everyKind).Build().get(), Start::OBJECTS, seed, 300);
+            for (const Start run : {Start::IMAGE, Start::WHOLE_IMAGE}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", every kind " << everyKind
+                                                << ", run " << int(run));
+                std::unique_ptr<CComplexComponent> a = CRandomCircuit(seed, everyKind).Build();
+                const CTrace image = Simulate(a.get(), run, seed, 300);
+                ASSERT_GT(image.imageCells, 0u);
+                ExpectSameRun(image, objects);
+                if (run == Start::WHOLE_IMAGE) {
+                    EXPECT_EQ(image.objectDeliveries, 0u);
+                }
+                deliveries[run == Start::WHOLE_IMAGE] += image.deliveries.size();
+            }
+        }
+        EXPECT_GT(deliveries[0], 10000u);
+        EXPECT_GT(deliveries[1], 10000u);
     }
-    EXPECT_GT(deliveries, 10000u);
 }
 
 TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
@@ -136,15 +171,68 @@ TEST(SimImage, ShippedExamplesRunAsTheirObjectsDo) {
         std::unique_ptr<CComplexComponent> a = ReadCircuit(text).root;
         std::unique_ptr<CComplexComponent> b = ReadCircuit(text).root;
         ASSERT_NE(a, nullptr);
-        ExpectSameRun(Simulate(a.get(), true, 7, 3000), Simulate(b.get(), false, 7, 3000));
+        std::unique_ptr<CComplexComponent> c = ReadCircuit(text).root;
+        const CTrace objects = Simulate(b.get(), Start::OBJECTS, 7, 3000);
+        ExpectSameRun(Simulate(a.get(), Start::IMAGE, 7, 3000), objects);
+        const CTrace whole = Simulate(c.get(), Start::WHOLE_IMAGE, 7, 3000);
+        ExpectSameRun(whole, objects);
+        EXPECT_EQ(whole.objectDeliveries, 0u);
     }
+}
+
+// A switch whose output an and gate reads, its receiver list emptied afterwards (a link
+// that outlived the receivers), and a not gate woken by the and gate.
+std::unique_ptr<CComplexComponent> LinkWithoutReceiver() {
+    auto root = std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+    auto* source = new CIoDevice(root.get(), CComponentFrame(), "X", DEVICE_SWITCH);
+    auto* reader = new CGate(root.get(), CComponentFrame(), "X", GATE_AND);
+    auto* last = new CGate(root.get(), CComponentFrame(), "X", GATE_NOT);
+    root->AddChildren({source, reader, last});
+    source->m_outputs[0]->SetReceiver(reader);
+    reader->m_inputs[0]->SetLink(source->m_outputs[0]);
+    reader->m_outputs[0]->SetReceiver(last);
+    last->m_inputs[0]->SetLink(reader->m_outputs[0]);
+    source->m_outputs[0]->Disconnect();
+    return root;
+}
+
+TEST(SimImage, AnOutputWithoutReceiversWakesNoOneThoughAnInputReadsIt) {
+    const CTrace objects = Simulate(LinkWithoutReceiver().get(), Start::OBJECTS, 2, 500);
+    ASSERT_FALSE(objects.deliveries.empty());
+    for (const Start start : {Start::IMAGE, Start::WHOLE_IMAGE})
+        ExpectSameRun(Simulate(LinkWithoutReceiver().get(), start, 2, 500), objects);
+}
+
+void Gather(CComponent* c, std::vector<CComponent*>& all) {
+    for (CComponent* child : c->m_children) {
+        all.push_back(child);
+        Gather(child, all);
+    }
+}
+
+TEST(SimImage, TargetOfNamesTheCellOfEveryComponentAndOnlyOfItsOwn) {
+    std::unique_ptr<CComplexComponent> a = CRandomCircuit(5, true).Build();
+    std::unique_ptr<CComplexComponent> b = CRandomCircuit(5, true).Build();
+    std::vector<CComponent*> mine, others;
+    Gather(a.get(), mine);
+    Gather(b.get(), others);
+    const CSimImage image(a.get());
+    const CSimImage other(b.get());  // sets the same indices in the other tree
+    for (CComponent* c : mine) {
+        CSimTarget* target = image.TargetOf(c);
+        EXPECT_NE(target, static_cast<CSimTarget*>(c));
+        EXPECT_EQ(image.ComponentOf(target), c);
+    }
+    for (CComponent* c : others) EXPECT_EQ(image.TargetOf(c), static_cast<CSimTarget*>(c));
+    EXPECT_EQ(image.TargetOf(a.get()), static_cast<CSimTarget*>(a.get())) << "the level itself";
 }
 
 TEST(SimImage, DestroyedImageLeavesThePortsToTheObjects) {
     std::unique_ptr<CComplexComponent> a = CRandomCircuit(3).Build();
     std::unique_ptr<CComplexComponent> b = CRandomCircuit(3).Build();
     { CSimImage image(a.get()); }
-    ExpectSameRun(Simulate(a.get(), false, 3, 300), Simulate(b.get(), false, 3, 300));
+    ExpectSameRun(Simulate(a.get(), Start::OBJECTS, 3, 300),
+                  Simulate(b.get(), Start::OBJECTS, 3, 300));
 }
 
 }  // namespace
