@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
     ShippedAndRandom, SimRewindExample,
     ::testing::Combine(::testing::Values("Addierer4Bit.tvx", "Blinker.tvx", "RSFlipflop.tvx",
                                          "Schieberegister.tvx", "RAM.tvx", "Siebensegment.tvx",
-                                         "random 1", "random 3", "random 4", "random 7",
-                                         "random 5", "random 6"),
+                                         "random 1", "random 3", "random 4", "random 7", "random 5",
+                                         "random 6"),
                        ::testing::Bool()),
     [](const auto& info) {
         std::string name = std::get<0>(info.param);

@@ -163,7 +163,8 @@ TEST_F(SimulatorTest, RetargetKeepsEveryEventsPlaceTimeAndCounters) {
     EXPECT_EQ(sim.GetPendingCount(), 6u);
     sim.Deliver();
     Step(1999);
-    EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 1}, {1, 2000}, {2, 2000}}));
+    EXPECT_EQ(log,
+              (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 1}, {1, 2000}, {2, 2000}}));
     EXPECT_EQ(sim.GetDeliveredCount(), 5u);
     EXPECT_EQ(sim.GetPendingCount(), 1u) << "the past event stays pending";
 }
