@@ -128,8 +128,11 @@ CSimImage::~CSimImage() {
         m_ports[slot]->m_nLevel = m_levels[slot];
     }
     for (std::size_t i = 0; i < m_components.size(); ++i) {
-        if (m_kinds[i] == Kind::WIRE)
-            static_cast<CWire*>(m_components[i])->m_pImageLastLevel = nullptr;
+        if (m_kinds[i] == Kind::WIRE) {
+            auto* wire = static_cast<CWire*>(m_components[i]);
+            wire->m_nLastLevel = *wire->m_pImageLastLevel;
+            wire->m_pImageLastLevel = nullptr;
+        }
     }
 }
 
@@ -404,7 +407,9 @@ void CSimImage::EvaluateAnyGate(const Cell& cell, CSimulator* sim) {
     Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(cell.word[2]), sim);
 }
 
-// CWire::Simulate on the arrays; painting reads the wire's own field.
+// CWire::Simulate on the arrays. The level stays in the cell, where the wire reads it, and
+// goes back to the wire with the image: a write into every wire object costs a cache miss an
+// event.
 void CSimImage::EvaluateWire(Cell& cell, CSimulator* sim) {
     const int level = Read(static_cast<std::uint32_t>(cell.word[0]));
     if (level == cell.word[1] || level == LEVEL_UNDEFINED)
@@ -412,7 +417,6 @@ void CSimImage::EvaluateWire(Cell& cell, CSimulator* sim) {
     const std::uint32_t index = IndexOf(cell);
     Send(index, cell.wake, level, 1, sim);
     cell.word[1] = level;
-    static_cast<CWire*>(m_components[index])->m_nLastLevel = level;
 }
 
 void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
@@ -423,7 +427,6 @@ void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
     for (std::uint32_t o = 0; o < cell.wake; ++o)
         Send(outputs[o].slot, outputs[o].wake, level, 1, sim);
     cell.word[1] = level;
-    static_cast<CWire*>(m_components[IndexOf(cell)])->m_nLastLevel = level;
 }
 
 // CComplexComponent::Simulate on the cells.

@@ -18,11 +18,10 @@ struct CPortImage;
 // level slot; the first output of cell i is slot i. Events for them go to their cells, which
 // evaluate them from the arrays (a device's stored state stays in its own fields, which its
 // cell uses); an IC's cell evaluates its children's cells. Other components keep running
-// on their objects. While
-// the image lives the levels live in it: a port reads its level from the image (GetLevel)
-// and Send writes it there, so painting, dumps and clicks see what they always saw; a wire's
-// state is written through to the wire. When the image goes, the levels are written back to
-// the ports.
+// on their objects. While the image lives the levels live in it: a port reads its level from
+// the image (GetLevel) and Send writes it there, and a wire reads its last level from its
+// cell (GetLastLevel), so painting, dumps and clicks see what they always saw. When the image
+// goes, the levels are written back to the ports and wires.
 //
 // The links must not change while the image lives, and a tree has one image at a time; it
 // is built when a simulation starts.

@@ -144,24 +144,23 @@ void CWire::AddLoad(CInputPort* load) {
 
 void CWire::Simulate(CSimulator* sim) {
     int level = m_inputs.empty() ? LEVEL_OPEN : m_inputs.front()->GetLevel();
-    if (level == m_nLastLevel || level == LEVEL_UNDEFINED) {
+    if (level == GetLastLevel() || level == LEVEL_UNDEFINED) {
         return;
     }
     for (COutputPort* out : m_outputs) {
         out->Send(sim, level, 1);
     }
-    m_nLastLevel = level;
-    if (m_pImageLastLevel != nullptr)
-        *m_pImageLastLevel = level;
+    SetLastLevel(level);
 }
 
 void CWire::Draw(CDC* dc) {
-    bool penChosen = m_nLastLevel >= LEVEL_LOW;
+    const int last = GetLastLevel();
+    bool penChosen = last >= LEVEL_LOW;
     CPen oldPen;
     if (penChosen) {
-        COLORREF color = m_nLastLevel == LEVEL_HIGH  ? COLOR_RED
-                         : m_nLastLevel == LEVEL_LOW ? COLOR_BLACK
-                                                     : COLOR_GREY;
+        COLORREF color = last == LEVEL_HIGH  ? COLOR_RED
+                         : last == LEVEL_LOW ? COLOR_BLACK
+                                             : COLOR_GREY;
         oldPen = dc->SelectPen(CPen{color, false});
     }
     for (CWirePiece* piece : m_pieces) {
@@ -233,7 +232,7 @@ CRect* CWire::GetRect(CRect* rect) {
 }
 
 void CWire::CollectConnectionPoints(std::vector<CConnectionPoint>& points) {
-    m_nLastLevel = -1;
+    SetLastLevel(-1);
     for (CWirePiece* piece : m_pieces) {
         if (piece->GetPieceKind() == PIECE_NODE) {
             auto* node = static_cast<CWireNode*>(piece);

@@ -61,9 +61,18 @@ public:
     void AddLoad(CInputPort* load);
 
     std::vector<CWirePiece*> m_pieces;
-    // The level last passed on, or -1 for none since construction or the last rebuild.
+    // The level last passed on, or -1 for none since construction or the last rebuild. While a
+    // simulation image holds the wire the level lives in the image (m_pImageLastLevel), which
+    // writes it back here when it goes: so read and set it through these two.
+    int GetLastLevel() const {
+        return m_pImageLastLevel != nullptr ? *m_pImageLastLevel : m_nLastLevel;
+    }
+    void SetLastLevel(int level) {
+        m_nLastLevel = level;
+        if (m_pImageLastLevel != nullptr)
+            *m_pImageLastLevel = level;
+    }
     int m_nLastLevel = -1;
-    // A simulation image's copy of m_nLastLevel while one holds this wire.
     int* m_pImageLastLevel = nullptr;
 
 private:

@@ -54,7 +54,7 @@ std::string DeviceState(const CComponent* component) {
         }
     }
     if (auto* wire = dynamic_cast<const CWire*>(component)) {
-        return " last=" + std::to_string(wire->m_nLastLevel);
+        return " last=" + std::to_string(wire->GetLastLevel());
     }
     return {};
 }

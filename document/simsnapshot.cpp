@@ -35,11 +35,10 @@ void AddFields(CComponent* component, std::vector<int*>& fields) {
         fields.push_back(&device->m_nChipSelect);
         fields.push_back(&device->m_nAddress);
     } else if (auto* wire = dynamic_cast<CWire*>(component)) {
-        // Painting reads the wire's own field; an image keeps its own copy beside it.
-        fields.push_back(&wire->m_nLastLevel);
-        if (wire->m_pImageLastLevel != nullptr) {
-            fields.push_back(wire->m_pImageLastLevel);
-        }
+        // While an image holds the wire its cell has the level; the wire's own field gets it
+        // back when the image goes.
+        fields.push_back(wire->m_pImageLastLevel != nullptr ? wire->m_pImageLastLevel
+                                                            : &wire->m_nLastLevel);
     }
     for (CComponent* child : component->m_children) {
         AddFields(child, fields);

@@ -84,7 +84,7 @@ int CWaveProbe::Value() const {
         case Source::DeviceState:
             return static_cast<const CIoDevice*>(m_pComponent)->m_nState;
         case Source::WireLast: {
-            const int level = static_cast<const CWire*>(m_pComponent)->m_nLastLevel;
+            const int level = static_cast<const CWire*>(m_pComponent)->GetLastLevel();
             return level >= 0 ? level : LEVEL_OPEN;
         }
         default:

@@ -394,7 +394,7 @@ void CTavexView::ShowWireLevels() {
         const int level = wire->m_inputs.front()->GetLevel();
         // As the wire's own evaluation does: an undefined level is never shown.
         if (level != LEVEL_UNDEFINED)
-            wire->m_nLastLevel = level;
+            wire->SetLastLevel(level);
     }
     // Going back in time starts from what is shown now.
     m_pTimeline->OnCircuitChanged();

@@ -47,7 +47,7 @@ void Snapshot(const CComponent* c, std::vector<int>& state, bool stored = false)
         for (const COutputPort* out : child->m_outputs)
             state.push_back(stored ? out->m_nLevel : out->GetLevel());
         if (auto* wire = dynamic_cast<const CWire*>(child))
-            state.push_back(wire->m_nLastLevel);
+            state.push_back(stored ? wire->m_nLastLevel : wire->GetLastLevel());
         if (auto* device = dynamic_cast<const CIoDevice*>(child)) {
             state.push_back(device->m_nState);
             state.push_back(device->m_bClockPhase);

@@ -692,7 +692,7 @@ TEST_F(ViewTest, WiresShowTheirLevelsAfterLeavingAnIc) {
     CRect body = sw->GetRect();
     Click({body.left + 2, body.top + 2});
     for (int i = 0; i < 5; ++i) view.OnTimer(SIM_TIMER_ID);
-    ASSERT_EQ(wire->m_nLastLevel, LEVEL_HIGH);
+    ASSERT_EQ(wire->GetLastLevel(), LEVEL_HIGH);
     view.OnCommand(ID_SIMULATE);
 
     DoubleClick({ic->GetRect().left + 5, ic->GetRect().top + 5});
