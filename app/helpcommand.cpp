@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "document/settingsstore.h"
+#include "settings/settingsstore.h"
 
 std::optional<std::string> HelpDocumentPath(CSettingsStore& store) {
     store.CreateKey(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex");

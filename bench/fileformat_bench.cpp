@@ -17,7 +17,7 @@
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
 #include "components/wire.h"
-#include "document/readcircuit.h"
+#include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "components/circuitreader.h"
-#include "document/testrunner.h"
-#include "document/testtablereader.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
 

@@ -8,9 +8,9 @@
 #include <random>
 
 #include "bench/clockedchain.h"
-#include "document/simrewind.h"
-#include "document/wavediagram.h"
-#include "document/wavetimeline.h"
+#include "timeline/simrewind.h"
+#include "timeline/wavediagram.h"
+#include "timeline/wavetimeline.h"
 #include "editor/qt/painterdc.h"
 
 namespace {

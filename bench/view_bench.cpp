@@ -12,7 +12,7 @@
 #include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "document/edithistory.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/levelindex.h"

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "components/complexcomponent.h"
-#include "document/circuitdump.h"
-#include "document/readcircuit.h"
+#include "components/circuitdump.h"
+#include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
 #include "sim/simulator.h"

@@ -7,7 +7,7 @@
 #include "cli/picturerenderer.h"
 #include "components/complexcomponent.h"
 #include "components/wire.h"
-#include "editor/picturename.h"
+#include "fileformat/picturename.h"
 #include "editor/viewpainter.h"
 #include "fileformat/replacingfile.h"
 #include "model/commandids.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "cli/commandsupport.h"
-#include "document/testtable.h"
-#include "document/truthtable.h"
+#include "testing/testtable.h"
+#include "testing/truthtable.h"
 #include "model/component.h"
 
 namespace {

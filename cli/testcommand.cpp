@@ -11,8 +11,8 @@
 
 #include "cli/commandsupport.h"
 #include "components/complexcomponent.h"
-#include "document/testrunner.h"
-#include "document/testtablereader.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 

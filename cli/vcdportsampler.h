@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "document/vcdwriter.h"
+#include "timeline/vcdwriter.h"
 
 class CComponent;
 class COutputPort;

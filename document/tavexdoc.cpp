@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "components/complexcomponent.h"
-#include "document/ansipath.h"
+#include "fileformat/ansipath.h"
 #include "document/documentui.h"
-#include "document/readcircuit.h"
-#include "document/settingsstore.h"
+#include "components/readcircuit.h"
+#include "settings/settingsstore.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "model/xmlwriter.h"

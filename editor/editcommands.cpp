@@ -3,7 +3,7 @@
 #include "components/complexcomponent.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
-#include "document/readcircuit.h"
+#include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"

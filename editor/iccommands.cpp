@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "components/complexcomponent.h"
-#include "document/ansipath.h"
-#include "document/readcircuit.h"
+#include "fileformat/ansipath.h"
+#include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"

@@ -1,6 +1,6 @@
 #include "editor/simulatetool.h"
 
-#include "document/simulationclick.h"
+#include "timeline/simulationclick.h"
 #include "editor/timelinerecorder.h"
 
 void CSimulateTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {

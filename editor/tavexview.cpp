@@ -9,7 +9,7 @@
 #include "components/wire.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
-#include "document/simulationclick.h"
+#include "timeline/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/clicktool.h"

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "components/complexcomponent.h"
-#include "document/ansipath.h"
-#include "document/circuitdump.h"
+#include "fileformat/ansipath.h"
+#include "components/circuitdump.h"
 #include "document/tavexdoc.h"
-#include "document/wavediagram.h"
+#include "timeline/wavediagram.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
 #include "fileformat/textfile.h"

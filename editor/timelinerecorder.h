@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/commandtarget.h"
-#include "document/simrewind.h"
-#include "document/wavetimeline.h"
+#include "timeline/simrewind.h"
+#include "timeline/wavetimeline.h"
 #include "draw/geometry.h"
 
 class CDC;

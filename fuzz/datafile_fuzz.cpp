@@ -6,7 +6,7 @@
 #include <string>
 
 #include "components/sequentialdevice.h"
-#include "editor/datafile.h"
+#include "components/datafile.h"
 #include "fileformat/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "components/circuitreader.h"
-#include "document/testrunner.h"
-#include "document/testtablereader.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 #include "model/component.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "document/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
 #include "installer/common/setuplocations.h"

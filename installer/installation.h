@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "document/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "installer/common/installmanifest.h"
 
 // The four steps in the order they run, as the progress dialog names them.

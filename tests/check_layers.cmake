@@ -19,19 +19,22 @@ set(layers
   fileformat:1:core
   model:2:core
   components:3:core
-  document:4:core
-  document/qt:4:qt
-  editor:5:core
-  editor/qt:5:qt
-  app:6:core
-  app/qt:6:qt
-  cli:7:core
-  cli/qt:7:qt
-  installer/common:7:qt
-  app/tavex:7:qt
-  examples/tools:7:core
-  installer:8:qt
-  uninstaller:9:qt)
+  settings:4:core
+  document:5:core
+  document/qt:5:qt
+  testing:6:core
+  timeline:6:core
+  editor:7:core
+  editor/qt:7:qt
+  app:8:core
+  app/qt:8:qt
+  cli:9:core
+  cli/qt:9:qt
+  installer/common:9:qt
+  app/tavex:9:qt
+  examples/tools:9:core
+  installer:10:qt
+  uninstaller:11:qt)
 
 # Includes that other work still has to remove, each "file -> included header"; an entry
 # that no longer matches fails the check. None are left.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/settingsstore.h"
+#include "settings/settingsstore.h"
 
 // Deletes the subkey of a key with everything below it, the first subkey at a time, and
 // stops at the first failure. An empty subkey name deletes the key itself. False when the

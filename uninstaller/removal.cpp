@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
 #include "installer/common/installmanifest.h"

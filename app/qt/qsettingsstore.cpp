@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "document/registrypath.h"
+#include "settings/registrypath.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "document/settingsstore.h"
+#include "settings/settingsstore.h"
 
 class QSettings;
 

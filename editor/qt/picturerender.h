@@ -5,7 +5,7 @@
 #include <string>
 
 #include "draw/dc.h"
-#include "editor/picturename.h"
+#include "fileformat/picturename.h"
 
 // Pictures of a part of the logical plane, drawn through the same drawing context as the
 // screen: a bitmap for the clipboard and image files, an SVG document for vector pictures.

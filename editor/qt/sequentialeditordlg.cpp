@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "components/sequentialdevice.h"
-#include "document/ansipath.h"
-#include "editor/datafile.h"
+#include "fileformat/ansipath.h"
+#include "components/datafile.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "document/testrunner.h"
+#include "testing/testrunner.h"
 #include "editor/qt/codepage.h"
 
 const QColor CTestResultWnd::PASSED_COLOR(0, 128, 0);

@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "components/complexcomponent.h"
-#include "document/ansipath.h"
-#include "document/readcircuit.h"
+#include "fileformat/ansipath.h"
+#include "components/readcircuit.h"
 #include "document/tavexdoc.h"
-#include "document/testrunner.h"
-#include "document/testtablereader.h"
-#include "document/truthtable.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
+#include "testing/truthtable.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "document/commandtarget.h"
-#include "document/testtable.h"
+#include "testing/testtable.h"
 #include "editor/qt/testresultwnd.h"
 
 class CComponent;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "document/commandtarget.h"
-#include "document/wavediagram.h"
+#include "timeline/wavediagram.h"
 
 class CTimelineRecorder;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 
 TEST(HelpCommand, StartPageLiesInTheHelpDirectory) {
     CMemorySettingsStore store;

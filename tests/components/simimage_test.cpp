@@ -22,7 +22,7 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "document/readcircuit.h"
+#include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

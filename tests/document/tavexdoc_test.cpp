@@ -15,7 +15,7 @@
 #include "components/rebuildconnections.h"
 #include "document/documentui.h"
 #include "document/editaction.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "model/inputport.h"
 #include "sim/simulator.h"
 

@@ -7,7 +7,7 @@
 
 #include "components/complexcomponent.h"
 #include "document/edithistory.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/tavexview.h"

@@ -4,7 +4,7 @@
 
 #include "components/complexcomponent.h"
 #include "document/edithistory.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "model/outputport.h"

@@ -7,7 +7,7 @@
 
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "model/outputport.h"

@@ -13,7 +13,7 @@
 #include "components/wiresegment.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "model/inputport.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "components/complexcomponent.h"
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "tests/editor/fakeviewwindow.h"

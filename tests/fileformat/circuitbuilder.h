@@ -10,7 +10,7 @@
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
-#include "document/readcircuit.h"
+#include "components/readcircuit.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/xmlwriter.h"

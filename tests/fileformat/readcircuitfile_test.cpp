@@ -6,7 +6,7 @@
 
 #include "components/circuitreader.h"
 #include "components/complexcomponent.h"
-#include "document/readcircuit.h"
+#include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "fileformat/textfilereader.h"
 #include "model/xmlwriter.h"

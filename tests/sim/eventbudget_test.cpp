@@ -6,7 +6,7 @@
 #include <string>
 
 #include "components/complexcomponent.h"
-#include "document/readcircuit.h"
+#include "components/readcircuit.h"
 #include "model/component.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"

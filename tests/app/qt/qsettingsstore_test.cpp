@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "tests/document/settingsstorecontract.h"
+#include "tests/settings/settingsstorecontract.h"
 
 namespace {
 

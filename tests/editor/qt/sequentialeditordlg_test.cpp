@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "components/sequentialdevice.h"
-#include "editor/datafile.h"
+#include "components/datafile.h"
 #include "editor/qt/picturerender.h"
 #include "editor/qt/ramdlg.h"
 #include "editor/qt/shiftregisterdlg.h"

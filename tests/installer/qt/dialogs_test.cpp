@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "installer/folderdialog.h"
 #include "installer/installdlg.h"
 #include "installer/setupapp.h"

@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <QProgressBar>
 
-#include "document/memorysettingsstore.h"
+#include "settings/memorysettingsstore.h"
 #include "installer/common/installmanifest.h"
 #include "tests/installer/qt/setupfixture.h"
 #include "uninstaller/recursedeletekey.h"

@@ -1,0 +1,123 @@
+#include "components/circuitdump.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "components/complexcomponent.h"
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/sequentialdevice.h"
+#include "components/wire.h"
+#include "model/outputport.h"
+#include "sim/simulator.h"
+
+namespace {
+
+std::string Digit(int level) {
+    return std::to_string(level);
+}
+
+std::string DeviceState(const CComponent* component) {
+    if (auto* device = dynamic_cast<const CIoDevice*>(component)) {
+        std::string text = " state=" + std::to_string(device->m_nState);
+        if (device->m_nKind == DEVICE_CLOCK) {
+            text += " phase=" + std::to_string(device->m_bClockPhase);
+        }
+        return text;
+    }
+    if (auto* device = dynamic_cast<const CSequentialDevice*>(component)) {
+        switch (device->m_nKind) {
+            case SEQ_RS_FLIPFLOP:
+                return " ff=" + std::to_string(device->m_nFlipFlopState);
+            case SEQ_SHIFT_REGISTER: {
+                std::string text = " clk=" + std::to_string(device->m_nLastClock) + " cells=";
+                for (const auto& stage : device->m_shiftCells) {
+                    for (const int cell : stage) {
+                        text += Digit(cell);
+                    }
+                }
+                return text;
+            }
+            case SEQ_RAM: {
+                std::string text = " cs=" + std::to_string(device->m_nChipSelect) +
+                                   " adr=" + std::to_string(device->m_nAddress) +
+                                   " w=" + std::to_string(device->m_nLastWrite) + " cells=";
+                for (int address = 0; address < RAM_WORDS; ++address) {
+                    for (int bit = 0; bit < RAM_BITS; ++bit) {
+                        text += Digit(device->m_ramCells[bit][address]);
+                    }
+                }
+                return text;
+            }
+            default:
+                return {};
+        }
+    }
+    if (auto* wire = dynamic_cast<const CWire*>(component)) {
+        return " last=" + std::to_string(wire->GetLastLevel());
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CCircuitDump::TypeKeyword(const CComponent* component) {
+    if (auto* gate = dynamic_cast<const CGate*>(component)) {
+        return CGate::TypeName(gate->m_nKind);
+    }
+    if (auto* device = dynamic_cast<const CIoDevice*>(component)) {
+        return CIoDevice::TypeName(device->m_nKind);
+    }
+    if (auto* device = dynamic_cast<const CSequentialDevice*>(component)) {
+        return CSequentialDevice::TypeName(device->m_nKind);
+    }
+    if (dynamic_cast<const CWire*>(component) != nullptr) {
+        return "wire";
+    }
+    return "complex";
+}
+
+std::string CCircuitDump::Dump(CComponent* root, const CSimulator& sim, int tick) {
+    std::ostringstream out;
+    Dump(root, sim, tick, out);
+    return std::move(out).str();
+}
+
+void CCircuitDump::Dump(CComponent* root, const CSimulator& sim, int tick, std::ostream& out) {
+    std::string text = "tick " + std::to_string(tick) + " time " + std::to_string(sim.GetTime()) +
+                       " pending " + std::to_string(sim.GetPendingCount()) + "\n";
+    DumpChildren(root, 0, text, out);
+    out << text;
+}
+
+void CCircuitDump::DumpChildren(CComponent* parent, int depth, std::string& text,
+                                std::ostream& out) {
+    for (CComponent* child : parent->m_children) {
+        text += std::string(2 * depth, ' ') + child->m_pFrame->id + " " + TypeKeyword(child);
+        if (!child->GetName().empty()) {
+            text += " name=\"" + child->GetName() + "\"";
+        }
+        text += " out=";
+        for (const COutputPort* port : child->m_outputs) {
+            text += Digit(port->GetLevel());
+        }
+        text += DeviceState(child) + "\n";
+        if (text.size() >= std::size_t{1} << 16) {
+            out << text;
+            text.clear();
+        }
+        DumpChildren(child, depth + 1, text, out);
+    }
+}
+
+CComponent* CCircuitDump::FindById(CComponent* root, const std::string& id) {
+    for (CComponent* child : root->m_children) {
+        if (child->m_pFrame->id == id) {
+            return child;
+        }
+        if (CComponent* found = FindById(child, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "testing/testtable.h"
+
+class CComponent;
+class CIoDevice;
+class CSimulator;
+
+// What one row of a table gave: whether every output matched, and what each output showed.
+struct CRowResult {
+    std::size_t row = 0;
+    bool passed = false;
+    std::vector<std::string> seen;
+};
+
+// Runs a test table against the switches and outputs of one circuit level. Rows run in order
+// on one simulation, so state carries over; each row is checked once the circuit has settled.
+class CTestRunner {
+public:
+    // Finds each column's component among the level's direct children; a name that matches
+    // none or several, or a value the component cannot show, is an error.
+    CTestRunner(const CTestTable& table, CComponent* level);
+
+    // One line per fault, each ending in LF; a runner with faults runs nothing.
+    const std::string& GetErrors() const { return m_errors; }
+
+    // Every row on a new simulation started as the editor starts one: switches start at 0.
+    std::vector<CRowResult> RunAll();
+    // Sets every switch of the level to 0, as when a document is opened.
+    void ResetSwitches();
+    // Resets the switches and evaluates the level once with `sim`.
+    void Start(CSimulator& sim);
+    // Applies one row's inputs, settles, waits and reads the outputs.
+    CRowResult RunRow(CSimulator& sim, std::size_t row);
+
+    // "A=0 B=1" for a row's inputs.
+    std::string DescribeInputs(std::size_t row) const;
+    // "S=1 C=0" for a row's expected outputs (`seen` empty) or for what a run saw.
+    std::string DescribeOutputs(std::size_t row, const std::vector<std::string>& seen) const;
+    // The text of an output's value: 0, 1, U (undefined), Z (open), a number or segments.
+    static std::string ShownValue(const CIoDevice* device);
+
+    const CTestTable& GetTable() const { return m_table; }
+
+private:
+    // Ticks until no event is pending or the table's settle budget is used up.
+    void Settle(CSimulator& sim);
+    void SetSwitch(CSimulator& sim, CIoDevice* device, int state);
+    // The expected value as the device's m_nState, -1 for any; false when it cannot show it.
+    static bool ParseExpected(const CIoDevice* device, const std::string& text, int& value);
+
+    CTestTable m_table;
+    CComponent* m_pLevel;
+    std::vector<CIoDevice*> m_inputs;
+    std::vector<CIoDevice*> m_outputs;
+    // [row][output], from the table's texts.
+    std::vector<std::vector<int>> m_expected;
+    std::string m_errors;
+};

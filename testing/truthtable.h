@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testing/testtable.h"
+
+class CComponent;
+
+// Makes the full truth table of a circuit level: every combination of the inputs in binary
+// order (the first input is the most significant), run in order on one simulation as a test
+// runs them, with what each output showed. An undefined or open output is written as x.
+class CTruthTable {
+public:
+    static constexpr std::size_t MAX_INPUTS = 16;
+
+    // Empty name lists take every named switch, and every named LED, display and output pin,
+    // of the level in document order. False with a German message when the columns do not
+    // name one component each or there are more than MAX_INPUTS inputs.
+    static bool Make(CComponent* level, std::vector<std::string> inputs,
+                     std::vector<std::string> outputs, CTestTable& table, std::string& error);
+};

@@ -1,0 +1,75 @@
+#include "timeline/simsnapshot.h"
+
+#include "components/iodevice.h"
+#include "components/sequentialdevice.h"
+#include "components/wire.h"
+#include "model/outputport.h"
+
+namespace {
+
+// Every field a simulation changes, in one fixed order.
+void AddFields(CComponent* component, std::vector<int*>& fields) {
+    // While a simulation image lives, a port's level is its slot there.
+    for (COutputPort* out : component->m_outputs) {
+        fields.push_back(out->m_pImage != nullptr && out->m_pImage->level != nullptr
+                             ? out->m_pImage->level
+                             : &out->m_nLevel);
+    }
+    if (auto* device = dynamic_cast<CIoDevice*>(component)) {
+        fields.push_back(&device->m_nState);
+        fields.push_back(&device->m_bClockPhase);
+    } else if (auto* device = dynamic_cast<CSequentialDevice*>(component)) {
+        fields.push_back(&device->m_nFlipFlopState);
+        for (auto& stage : device->m_shiftCells) {
+            for (int& cell : stage) {
+                fields.push_back(&cell);
+            }
+        }
+        fields.push_back(&device->m_nLastClock);
+        for (auto& bit : device->m_ramCells) {
+            for (int& cell : bit) {
+                fields.push_back(&cell);
+            }
+        }
+        fields.push_back(&device->m_nLastWrite);
+        fields.push_back(&device->m_nChipSelect);
+        fields.push_back(&device->m_nAddress);
+    } else if (auto* wire = dynamic_cast<CWire*>(component)) {
+        // While an image holds the wire its cell has the level; the wire's own field gets it
+        // back when the image goes.
+        fields.push_back(wire->m_pImageLastLevel != nullptr ? wire->m_pImageLastLevel
+                                                            : &wire->m_nLastLevel);
+    }
+    for (CComponent* child : component->m_children) {
+        AddFields(child, fields);
+    }
+}
+
+}  // namespace
+
+CSimStateLayout::CSimStateLayout(CComponent* level) {
+    AddFields(level, m_fields);
+}
+
+CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator& sim) {
+    CSimSnapshot snapshot;
+    snapshot.m_values.reserve(layout.GetFields().size());
+    for (const int* field : layout.GetFields()) {
+        snapshot.m_values.push_back(*field);
+    }
+    snapshot.m_pSim = sim.SaveState();
+    snapshot.m_nTime = sim.GetTime();
+    return snapshot;
+}
+
+void CSimSnapshot::Restore(const CSimStateLayout& layout, CSimulator& sim) const {
+    const int* value = m_values.data();
+    for (int* field : layout.GetFields()) {
+        *field = *value++;
+    }
+    sim.RestoreState(*m_pSim);
+}
+
+std::size_t CSimSnapshot::GetBytes() const {
+    return sizeof(*this) + m_values.capacity() * sizeof(int) + CSimulator::GetStateBytes(*m_pSim);
+}
