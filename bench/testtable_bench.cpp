@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "components/circuitreader.h"
-#include "testing/testrunner.h"
-#include "testing/testtablereader.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "bench/clockedchain.h"
+#include "editor/qt/painterdc.h"
 #include "timeline/simrewind.h"
 #include "timeline/wavediagram.h"
 #include "timeline/wavetimeline.h"
-#include "editor/qt/painterdc.h"
 
 namespace {
 

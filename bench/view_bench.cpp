@@ -12,7 +12,6 @@
 #include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "document/edithistory.h"
-#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/levelindex.h"
@@ -23,6 +22,7 @@
 #include "editor/viewpainter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
 

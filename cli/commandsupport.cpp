@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "components/complexcomponent.h"
 #include "components/circuitdump.h"
+#include "components/complexcomponent.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"

@@ -14,15 +14,15 @@
 #include "cli/testcommand.h"
 #include "cli/vcdportsampler.h"
 #include "cli/wavecommand.h"
+#include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/simimage.h"
-#include "components/circuitdump.h"
-#include "timeline/simulationclick.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
 #include "sim/simulator.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "cli/picturerenderer.h"
 #include "components/complexcomponent.h"
 #include "components/wire.h"
-#include "fileformat/picturename.h"
 #include "editor/viewpainter.h"
+#include "fileformat/picturename.h"
 #include "fileformat/replacingfile.h"
 #include "model/commandids.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "cli/commandsupport.h"
+#include "model/component.h"
 #include "testing/testtable.h"
 #include "testing/truthtable.h"
-#include "model/component.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "cli/commandsupport.h"
 #include "components/complexcomponent.h"
-#include "testing/testrunner.h"
-#include "testing/testtablereader.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "cli/commandsupport.h"
 #include "cli/picturerenderer.h"
-#include "timeline/simulationclick.h"
-#include "timeline/wavediagram.h"
-#include "timeline/wavetimeline.h"
 #include "fileformat/picturename.h"
 #include "fileformat/replacingfile.h"
 #include "model/component.h"
 #include "sim/simulator.h"
+#include "timeline/simulationclick.h"
+#include "timeline/wavediagram.h"
+#include "timeline/wavetimeline.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "components/complexcomponent.h"
-#include "fileformat/ansipath.h"
-#include "document/documentui.h"
 #include "components/readcircuit.h"
-#include "settings/settingsstore.h"
+#include "document/documentui.h"
+#include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "model/xmlwriter.h"
+#include "settings/settingsstore.h"
 #include "sim/simulator.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";

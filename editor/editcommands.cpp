@@ -1,9 +1,9 @@
 #include "editor/editcommands.h"
 
 #include "components/complexcomponent.h"
+#include "components/readcircuit.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
-#include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"

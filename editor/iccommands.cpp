@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "components/complexcomponent.h"
-#include "fileformat/ansipath.h"
 #include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/editcommands.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
+#include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"

@@ -1,7 +1,7 @@
 #include "editor/simulatetool.h"
 
-#include "timeline/simulationclick.h"
 #include "editor/timelinerecorder.h"
+#include "timeline/simulationclick.h"
 
 void CSimulateTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
     Click(view, hit.Component());

@@ -9,7 +9,6 @@
 #include "components/wire.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
-#include "timeline/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/clicktool.h"
@@ -30,6 +29,7 @@
 #include "model/outputport.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <sstream>
 
-#include "components/complexcomponent.h"
-#include "fileformat/ansipath.h"
 #include "components/circuitdump.h"
+#include "components/complexcomponent.h"
 #include "document/tavexdoc.h"
-#include "timeline/wavediagram.h"
 #include "editor/tavexview.h"
 #include "editor/viewwindow.h"
+#include "fileformat/ansipath.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "sim/simulator.h"
+#include "timeline/wavediagram.h"
 
 namespace {
 

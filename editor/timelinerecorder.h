@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "document/commandtarget.h"
+#include "draw/geometry.h"
 #include "timeline/simrewind.h"
 #include "timeline/wavetimeline.h"
-#include "draw/geometry.h"
 
 class CDC;
 class CSimulator;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "components/sequentialdevice.h"
 #include "components/datafile.h"
+#include "components/sequentialdevice.h"
 #include "fileformat/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

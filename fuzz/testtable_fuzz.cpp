@@ -7,9 +7,9 @@
 #include <string>
 
 #include "components/circuitreader.h"
+#include "model/component.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
-#include "model/component.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "settings/settingsstore.h"
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
 #include "installer/common/setuplocations.h"
 #include "installer/desktopfiles.h"
+#include "settings/settingsstore.h"
 
 namespace {
 

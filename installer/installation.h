@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "settings/settingsstore.h"
 #include "installer/common/installmanifest.h"
+#include "settings/settingsstore.h"
 
 // The four steps in the order they run, as the progress dialog names them.
 enum InstallStep { STEP_PREPARE, STEP_SYSTEM, STEP_COPY, STEP_MENU, STEP_COUNT };

@@ -1,8 +1,8 @@
 #include "testing/truthtable.h"
 
 #include "components/iodevice.h"
-#include "testing/testrunner.h"
 #include "sim/simulator.h"
+#include "testing/testrunner.h"
 
 bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
                        std::vector<std::string> outputs, CTestTable& table, std::string& error) {

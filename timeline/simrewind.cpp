@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "timeline/simulationclick.h"
 #include "sim/simulator.h"
+#include "timeline/simulationclick.h"
 
 CSimRewind::CSimRewind(std::size_t maxBytes, std::uint64_t eventsPerCheckpoint)
     : m_nMaxBytes(maxBytes), m_nEventsPerCheckpoint(eventsPerCheckpoint) {}

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "timeline/wavetimeline.h"
 #include "draw/dc.h"
 #include "sim/level.h"
+#include "timeline/wavetimeline.h"
 
 namespace {
 

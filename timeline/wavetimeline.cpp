@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "timeline/vcdwriter.h"
 #include "fileformat/replacingfile.h"
 #include "sim/level.h"
+#include "timeline/vcdwriter.h"
 
 CWaveTimeline::CWaveTimeline(std::size_t capacity) : m_recording(capacity) {}
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "settings/settingsstore.h"
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
 #include "installer/common/installmanifest.h"
 #include "installer/common/setuplocations.h"
 #include "installer/common/setupprompter.h"
+#include "settings/settingsstore.h"
 #include "uninstaller/recursedeletekey.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "components/sequentialdevice.h"
-#include "fileformat/ansipath.h"
 #include "components/datafile.h"
+#include "components/sequentialdevice.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/painterdc.h"
 #include "editor/viewwindow.h"
+#include "fileformat/ansipath.h"
 #include "sim/level.h"
 
 CSequentialEditorDlg::CSequentialEditorDlg(CSequentialDevice* device, const CLayout& layout,

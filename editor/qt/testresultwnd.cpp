@@ -4,8 +4,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "testing/testrunner.h"
 #include "editor/qt/codepage.h"
+#include "testing/testrunner.h"
 
 const QColor CTestResultWnd::PASSED_COLOR(0, 128, 0);
 const QColor CTestResultWnd::FAILED_COLOR(192, 0, 0);

@@ -6,21 +6,21 @@
 #include <filesystem>
 
 #include "components/complexcomponent.h"
-#include "fileformat/ansipath.h"
 #include "components/readcircuit.h"
 #include "document/tavexdoc.h"
-#include "testing/testrunner.h"
-#include "testing/testtablereader.h"
-#include "testing/truthtable.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
+#include "fileformat/ansipath.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
+#include "testing/truthtable.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "document/commandtarget.h"
-#include "testing/testtable.h"
 #include "editor/qt/testresultwnd.h"
+#include "testing/testtable.h"
 
 class CComponent;
 class CTavexViewWidget;

@@ -15,8 +15,8 @@
 #include "components/rebuildconnections.h"
 #include "document/documentui.h"
 #include "document/editaction.h"
-#include "settings/memorysettingsstore.h"
 #include "model/inputport.h"
+#include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
 
 #ifndef _WIN32

@@ -7,11 +7,11 @@
 
 #include "components/complexcomponent.h"
 #include "document/edithistory.h"
-#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"
+#include "settings/memorysettingsstore.h"
 #include "tests/editor/fakeviewwindow.h"
 #include "tests/editor/viewfixture.h"
 

@@ -4,10 +4,10 @@
 
 #include "components/complexcomponent.h"
 #include "document/edithistory.h"
-#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "model/outputport.h"
+#include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
 

@@ -7,10 +7,10 @@
 
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
-#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "model/outputport.h"
+#include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
 #include "tests/editor/fakeviewwindow.h"
 

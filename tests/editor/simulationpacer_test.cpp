@@ -13,19 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/simimage.h"
 #include "components/wire.h"
-#include "components/circuitdump.h"
-#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/timelinerecorder.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
+#include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
 #include "tests/components/randomcircuit.h"
 #include "tests/editor/fakeviewwindow.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "components/complexcomponent.h"
-#include "settings/memorysettingsstore.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
+#include "settings/memorysettingsstore.h"
 #include "tests/editor/fakeviewwindow.h"
 
 // The view on a fresh document with a fake window of type `Window`; points are device units.

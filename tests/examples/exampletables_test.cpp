@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "components/circuitreader.h"
-#include "testing/testrunner.h"
-#include "testing/testtablereader.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 
 namespace {
 

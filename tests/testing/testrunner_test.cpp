@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "testing/testtablereader.h"
 #include "fileformat/textfile.h"
 #include "sim/simulator.h"
+#include "testing/testtablereader.h"
 #include "tests/fileformat/circuitbuilder.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "fileformat/textfile.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
-#include "fileformat/textfile.h"
 #include "tests/fileformat/circuitbuilder.h"
 
 namespace {

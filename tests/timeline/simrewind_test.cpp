@@ -12,14 +12,14 @@
 #include <tuple>
 #include <vector>
 
+#include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "components/simimage.h"
-#include "components/circuitdump.h"
-#include "timeline/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "sim/simulator.h"
 #include "tests/components/randomcircuit.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
-#include "components/circuitdump.h"
-#include "timeline/simulationclick.h"
 #include "document/tavexdoc.h"
 #include "sim/simulator.h"
 #include "tests/components/randomcircuit.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "components/sequentialdevice.h"
 #include "components/datafile.h"
+#include "components/sequentialdevice.h"
 #include "editor/qt/picturerender.h"
 #include "editor/qt/ramdlg.h"
 #include "editor/qt/shiftregisterdlg.h"

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "settings/memorysettingsstore.h"
 #include "installer/folderdialog.h"
 #include "installer/installdlg.h"
 #include "installer/setupapp.h"
 #include "installer/setupwnd.h"
 #include "installer/targetdlg.h"
+#include "settings/memorysettingsstore.h"
 #include "tests/installer/qt/setupfixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <QProcess>
 #include <QProgressBar>
 
-#include "settings/memorysettingsstore.h"
 #include "installer/common/installmanifest.h"
+#include "settings/memorysettingsstore.h"
 #include "tests/installer/qt/setupfixture.h"
 #include "uninstaller/recursedeletekey.h"
 #include "uninstaller/removal.h"
