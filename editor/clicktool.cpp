@@ -24,6 +24,8 @@ void CClickTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
             view.GetLevel()->HitTest(&portTest);
             if (portTest.result == HIT_PORT) {
                 portTest.port->m_bNegated = !portTest.port->m_bNegated;
+                // The image read the negation when it was built.
+                view.RebuildConnections();
                 view.Repaint();
             }
             break;
