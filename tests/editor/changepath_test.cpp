@@ -35,15 +35,15 @@ public:
     explicit CEditSession(bool image) : doc(&store), window(&doc), view(&window) {
         EXPECT_TRUE(doc.OnOpenDocument(kFixtures / "clock.tvx"));
         view.OnInitialUpdate();
-        view.m_pacer.SetImageUsed(image);
+        view.GetPacer().SetImageUsed(image);
         view.OnCommand(ID_SIMULATE);
     }
 
     void Timers(int count) {
         for (int i = 0; i < count; ++i) {
             view.OnTimer(SIM_TIMER_ID);
-            if (view.m_pSimulator != nullptr)
-                dumps.push_back(CCircuitDump::Dump(doc.GetRoot(), *view.m_pSimulator, i));
+            if (view.GetSimulator() != nullptr)
+                dumps.push_back(CCircuitDump::Dump(doc.GetRoot(), *view.GetSimulator(), i));
         }
     }
     void Click(CPoint p, unsigned flags = 0) {
@@ -229,7 +229,7 @@ TEST(EditWhileSimulating, NegatedLedShowsTheInvertedClock) {
         const auto* led = static_cast<const CIoDevice*>(session.Named("L"));
         ASSERT_NE(led, nullptr);
         for (int tick = 0; tick < 12; ++tick) {
-            session.view.m_pacer.Tick();
+            session.view.GetPacer().Tick();
             shown[image].push_back(led->m_nState);
         }
     }

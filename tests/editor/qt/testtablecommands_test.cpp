@@ -79,7 +79,7 @@ TEST_F(TestTableCommandsTest, ATestShowsEveryRowGreenAndLeavesTheDocumentAsItWas
     EXPECT_EQ(Device(m_doc, "A", DEVICE_SWITCH)->m_nState, 0);
     EXPECT_EQ(Device(m_doc, "B", DEVICE_SWITCH)->m_nState, 0);
     EXPECT_EQ(Device(m_doc, "C", DEVICE_LED)->m_nState, 0);
-    EXPECT_NE(m_widget.View().m_nMode, ID_SIMULATE);
+    EXPECT_NE(m_widget.View().GetMode(), ID_SIMULATE);
 }
 
 TEST_F(TestTableCommandsTest, AFailedRowIsRedAndADoubleClickShowsItInTheCircuit) {
@@ -97,7 +97,7 @@ TEST_F(TestTableCommandsTest, AFailedRowIsRedAndADoubleClickShowsItInTheCircuit)
     // The view takes a double click on the item the press before it chose.
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(m_widget.View().m_nMode, ID_SIMULATE);
+    EXPECT_EQ(m_widget.View().GetMode(), ID_SIMULATE);
     EXPECT_EQ(Device(m_doc, "A", DEVICE_SWITCH)->m_nState, 1);
     EXPECT_EQ(Device(m_doc, "B", DEVICE_SWITCH)->m_nState, 1);
     EXPECT_EQ(Device(m_doc, "S", DEVICE_LED)->m_nState, 0);
@@ -135,7 +135,7 @@ TEST_F(TestTableCommandsTest, ARowIsShownOnlyAtTheTopLevel) {
     EXPECT_FALSE(shown);
     ASSERT_EQ(caught.texts.size(), 1);
     EXPECT_EQ(caught.texts[0], "Eine Zeile lässt sich nur auf der obersten Ebene zeigen.");
-    EXPECT_NE(m_widget.View().m_nMode, ID_SIMULATE);
+    EXPECT_NE(m_widget.View().GetMode(), ID_SIMULATE);
 }
 
 TEST_F(TestTableCommandsTest, BrokenOrUnfittingTablesAreToldAndShowNothing) {
