@@ -9,10 +9,10 @@
 #include "components/wire.h"
 #include "document/documentui.h"
 #include "document/editaction.h"
-#include "model/inputport.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
+#include "model/inputport.h"
 #include "model/xmlwriter.h"
 #include "settings/settingsstore.h"
 #include "sim/level.h"
@@ -121,8 +121,7 @@ void CTavexDoc::Change(unsigned what, const std::function<void()>& edit) {
 }
 
 unsigned CTavexDoc::ChangeOf(const CEditAction* action) {
-    return action != nullptr && action->m_nKind == ACTION_RENAME ? CHANGE_NAMES
-                                                                 : CHANGE_STRUCTURE;
+    return action != nullptr && action->m_nKind == ACTION_RENAME ? CHANGE_NAMES : CHANGE_STRUCTURE;
 }
 
 void CTavexDoc::Record(CEditAction* action, const std::function<void()>& first) {
@@ -140,7 +139,8 @@ void CTavexDoc::Record(CEditAction* action, const std::function<void()>& first) 
 
 void CTavexDoc::Undo() {
     if (m_history.CanUndo()) {
-        Apply(ChangeOf(m_history.GetCurrent()), [this] { m_history.Undo(); }, true);
+        Apply(
+            ChangeOf(m_history.GetCurrent()), [this] { m_history.Undo(); }, true);
     }
 }
 

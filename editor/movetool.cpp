@@ -14,9 +14,8 @@ void CMoveTool::Follow(CPoint p) {
     CComplexComponent* selection = m_view.GetSelection();
     const int dx = p.x - m_ptLastMove.x;
     const int dy = p.y - m_ptLastMove.y;
-    m_view.GetDocument()->Change(CHANGE_STRUCTURE, [selection, dx, dy] {
-        selection->Offset(dx, dy);
-    });
+    m_view.GetDocument()->Change(CHANGE_STRUCTURE,
+                                 [selection, dx, dy] { selection->Offset(dx, dy); });
     m_ptLastMove = p;
 }
 

@@ -419,8 +419,7 @@ bool CTavexView::StopWhenOverBudget() {
     // The circuit keeps the levels it had; only the simulation ends.
     const std::string text = "Die Simulation wurde zur Zeit " +
                              std::to_string(simulator->GetTime()) + " angehalten: mehr als " +
-                             std::to_string(simulator->GetEventLimit()) +
-                             " Ereignisse stehen aus.";
+                             std::to_string(simulator->GetEventLimit()) + " Ereignisse stehen aus.";
     StopSimulation();
     m_pWindow->CommandStateChanged();
     Repaint();

@@ -21,8 +21,8 @@ void CWireTool::OnPress(unsigned /*flags*/, const Hit& hit) {
 void CWireTool::InvalidateLine() {
     const CPoint a = m_view.ToDevice(m_ptStart);
     const CPoint b = m_view.ToDevice(m_ptEnd);
-    m_view.InvalidateFeedback(CRect{std::min(a.x, b.x), std::min(a.y, b.y),
-                                    std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
+    m_view.InvalidateFeedback(CRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                    std::max(a.y, b.y) + 1});
 }
 
 void CWireTool::OnMove(CPoint /*device*/, const Hit& hit) {

@@ -88,9 +88,13 @@ struct EditCase {
 const std::vector<EditCase>& EditCases() {
     static const std::vector<EditCase> cases = {
         {"NegateLedInput",
-         [](CEditSession& s) { s.WithTool(ID_TOOL_NEGATION, [&] { s.Click({150, 50}); }); }},
+         [](CEditSession& s) { s.WithTool(ID_TOOL_NEGATION, [&] {
+                                   s.Click({150, 50});
+                               }); }},
         {"NegateClockOutput",
-         [](CEditSession& s) { s.WithTool(ID_TOOL_NEGATION, [&] { s.Click({80, 50}); }); }},
+         [](CEditSession& s) { s.WithTool(ID_TOOL_NEGATION, [&] {
+                                   s.Click({80, 50});
+                               }); }},
         {"NegateTwiceThenOnce",
          [](CEditSession& s) {
              s.WithTool(ID_TOOL_NEGATION, [&] {
@@ -101,16 +105,21 @@ const std::vector<EditCase>& EditCases() {
                  s.Click({80, 50});
              });
          }},
-        {"RotateLed",
-         [](CEditSession& s) { s.WithTool(ID_TOOL_ROTATE, [&] { s.Click(kLed); }); }},
+        {"RotateLed", [](CEditSession& s) { s.WithTool(ID_TOOL_ROTATE, [&] { s.Click(kLed); }); }},
         {"PlaceGate",
-         [](CEditSession& s) { s.WithTool(ID_INSERT_NOT, [&] { s.Click({40, 120}); }); }},
+         [](CEditSession& s) { s.WithTool(ID_INSERT_NOT, [&] {
+                                   s.Click({40, 120});
+                               }); }},
         {"DeleteLedWithTool",
          [](CEditSession& s) { s.WithTool(ID_TOOL_DELETE, [&] { s.Click(kLed); }); }},
         {"NewWire",
-         [](CEditSession& s) { s.WithTool(ID_TOOL_WIRE, [&] { s.Drag({40, 150}, {120, 150}); }); }},
+         [](CEditSession& s) { s.WithTool(ID_TOOL_WIRE, [&] {
+                                   s.Drag({40, 150}, {120, 150});
+                               }); }},
         {"ExtendWire",
-         [](CEditSession& s) { s.WithTool(ID_TOOL_WIRE, [&] { s.Drag({110, 50}, {110, 90}); }); }},
+         [](CEditSession& s) { s.WithTool(ID_TOOL_WIRE, [&] {
+                                   s.Drag({110, 50}, {110, 90});
+                               }); }},
         {"JoinWires",
          [](CEditSession& s) {
              s.WithTool(ID_TOOL_WIRE, [&] {
@@ -119,7 +128,10 @@ const std::vector<EditCase>& EditCases() {
                  s.Drag({110, 50}, {110, 90});
              });
          }},
-        {"MoveLedAway", [](CEditSession& s) { s.Drag(kLed, {kLed.x + 20, kLed.y}); }},
+        {"MoveLedAway",
+         [](CEditSession& s) {
+             s.Drag(kLed, {kLed.x + 20, kLed.y});
+         }},
         {"MoveLedByKey",
          [](CEditSession& s) {
              s.Click(kLed);

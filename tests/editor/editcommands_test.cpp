@@ -1,10 +1,10 @@
 #include "editor/editcommands.h"
-#include "editor/toolset.h"
 
 #include <gtest/gtest.h>
 
 #include "components/wire.h"
 #include "document/edithistory.h"
+#include "editor/toolset.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/editor/editcommandsfixture.h"

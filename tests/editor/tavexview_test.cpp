@@ -1,5 +1,4 @@
 #include "editor/tavexview.h"
-#include "editor/toolset.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
+#include "editor/toolset.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
@@ -535,7 +535,7 @@ TEST_F(ViewTest, DiscardedRedoBranchTakesItsEventsAlong) {
     view.OnCommand(ID_SIMULATE);
     ASSERT_GT(view.GetSimulator()->GetPendingCount(), 0u);
     view.OnCommand(ID_TOOL_WIRE);
-    doc.Undo();          // the clock is parked, its events still pending
+    doc.Undo();                        // the clock is parked, its events still pending
     Place(ID_INSERT_AND, {200, 200});  // discards the clock for good
     EXPECT_EQ(view.GetSimulator()->GetPendingCount(), 0u);
     const int time = view.GetSimulator()->GetTime();
