@@ -190,6 +190,7 @@ TEST_F(ChangeNoticeTest, TheEditRunsBetweenBeforeAndAfterAndNamesRebuildNoLinks)
 
 TEST_F(ChangeNoticeTest, AnUnsubscribedListenerHearsNothing) {
     CRecordingListener second;
+    second.doc = &doc;
     doc.Subscribe(&second);
     doc.Unsubscribe(&listener);
     doc.Record(CEditAction::InsertGate(GATE_OR, {0, 100}));
