@@ -37,7 +37,7 @@ public:
 
     static std::string Name(unsigned what) {
         static const char* const names[] = {"structure", "ports", "names", "contents",
-                                             "levels",    "shown", "tree"};
+                                            "levels",    "shown", "tree"};
         std::string text;
         for (int bit = 0; bit < 7; ++bit) {
             if ((what & (1u << bit)) != 0)
@@ -87,7 +87,9 @@ TEST_F(ChangeNoticeTest, EachEditIsOneNoticeOfWhatItTouched) {
         std::vector<std::string> heard;
     } cases[] = {
         {"insert",
-         [](ChangeNoticeTest& t) { t.doc.Record(CEditAction::InsertGate(GATE_OR, {0, 100})); },
+         [](ChangeNoticeTest& t) {
+             t.doc.Record(CEditAction::InsertGate(GATE_OR, {0, 100}));
+         },
          {"before structure", "after structure"}},
         {"rename",
          [](ChangeNoticeTest& t) { t.doc.Record(CEditAction::Rename(t.Switch(), "S")); },
