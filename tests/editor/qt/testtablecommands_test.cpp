@@ -16,8 +16,10 @@
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
+#include "editor/timelinerecorder.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
+#include "sim/simulator.h"
 #include "tests/editor/qt/messageboxcatcher.h"
 #include "tests/qtapp.h"
 
@@ -119,6 +121,18 @@ TEST_F(TestTableCommandsTest, ShowingARowReplaysTheRowsBeforeItSoTheStateIsTheTe
     EXPECT_EQ(Device(m_doc, "Q", DEVICE_LED)->m_nState, 1);
     EXPECT_EQ(Device(m_doc, "R", DEVICE_SWITCH)->m_nState, 0);
     ExpectDocumentUntouched();
+}
+
+// The replayed rows click and step outside the view's own pacing, so going back in time
+// cannot reach before them: it would replay the circuit without their clicks.
+TEST_F(TestTableCommandsTest, GoingBackAfterAReplayReachesNoEarlierThanItsEnd) {
+    Open("examples/RSFlipflop.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("examples/RSFlipflop.tvt")));
+    ASSERT_TRUE(m_commands.ShowRow(4));
+    CTavexView& view = m_widget.View();
+    ASSERT_NE(view.GetSimulator(), nullptr);
+    EXPECT_GT(view.GetSimulator()->GetTime(), 0);
+    EXPECT_EQ(view.GetTimeline()->GetEarliestTime(), view.GetSimulator()->GetTime());
 }
 
 TEST_F(TestTableCommandsTest, ARowIsShownOnlyAtTheTopLevel) {
