@@ -43,7 +43,8 @@ public:
 
     CComplexComponent* GetCurrentLevel() const { return m_pLevel; }
     CComplexComponent* GetRoot() const { return m_pRoot.get(); }
-    CEditHistory* GetHistory() { return &m_history; }
+    // Read only: every change goes through Record, Undo and Redo.
+    const CEditHistory* GetHistory() const { return &m_history; }
 
     bool GetGrid() const { return m_bGrid; }
     void SetGrid(bool grid) { m_bGrid = grid; }
