@@ -152,6 +152,31 @@ TEST_F(ViewTest, RubberBandCapturesTheMouseWhileItRuns) {
     EXPECT_EQ(view.GetTools().rubberBand.GetBand(), (CRect{0, 5, 10, 10}));
 }
 
+// Two editors drag at the same time; each view's tools hold only that view's drag.
+TEST_F(ViewTest, TwoViewsDragAtOnceEachWithItsOwnTools) {
+    CMemorySettingsStore otherStore;
+    CTavexDoc otherDoc(&otherStore);
+    FakeViewWindow otherWindow(&otherDoc);
+    CTavexView other(&otherWindow);
+    other.OnInitialUpdate();
+
+    view.OnLButtonDown(0, {10, 10});
+    view.OnMouseMove(MK_LBUTTON, {50, 40});
+    other.OnCommand(ID_TOOL_WIRE);
+    other.OnLButtonDown(0, {100, 100});
+    other.OnMouseMove(MK_LBUTTON, {160, 105});
+    view.OnMouseMove(MK_LBUTTON, {60, 70});
+
+    EXPECT_EQ(view.GetTools().rubberBand.GetBand(), (CRect{10, 10, 60, 70}));
+    EXPECT_EQ(other.GetDrag(), &other.GetTools().wire);
+    EXPECT_EQ(other.GetTools().wire.GetEnd(), (CPoint{160, 100}));
+    EXPECT_EQ(view.GetDrag(), &view.GetTools().rubberBand);
+    other.OnLButtonUp(0, {160, 105});
+    ASSERT_EQ(otherDoc.GetCurrentLevel()->m_children.size(), 1u);
+    EXPECT_TRUE(Children().empty());
+    EXPECT_EQ(view.GetDrag(), &view.GetTools().rubberBand);
+}
+
 TEST_F(ViewTest, ShiftDragFromEmptySpaceMovesTheSelection) {
     CComponent* a = Place(ID_INSERT_AND, {100, 100});
     Click({105, 105});
