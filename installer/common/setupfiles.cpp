@@ -46,7 +46,7 @@ QStringList RemoveUnfinishedWrites(const QString& path) {
 }
 
 bool CopyIntoPlace(const QString& from, const QString& to,
-                      const std::function<void()>& partWritten) {
+                   const std::function<void()>& partWritten) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
         return false;

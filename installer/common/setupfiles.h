@@ -14,7 +14,7 @@
 // link at `to` is replaced, never written through. `partWritten` runs once while the copy is
 // under way and not yet in place.
 bool CopyIntoPlace(const QString& from, const QString& to,
-                      const std::function<void()>& partWritten = {});
+                   const std::function<void()>& partWritten = {});
 
 // Whether the file name `candidate` is what an unfinished write of the file named `name`
 // leaves in the same folder.
