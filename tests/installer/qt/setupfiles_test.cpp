@@ -17,7 +17,8 @@ QByteArray ReadAll(const QString& path) {
 
 bool Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 TEST(UnfinishedWrites, AreKnownByTheNameTheFileWriterGivesThemAndNoOther) {
@@ -37,10 +38,10 @@ TEST(UnfinishedWrites, AreKnownByTheNameTheFileWriterGivesThemAndNoOther) {
         const char* candidate;
         bool unfinished;
     } cases[] = {
-        {"a.tvx.12-3.tmp", true},     {"a.tvx.tmp", false},         {"a.tvx.-3.tmp", false},
-        {"a.tvx.12-.tmp", false},     {"a.tvx.1x-3.tmp", false},    {"b.tvx.12-3.tmp", false},
-        {"a.tvx.12-3.tmp.x", false},  {"a.tvx.12-3-4.tmp", false},  {"a.tvx", false},
-        {"a.tvx2.12-3.tmp", false},   {"xa.tvx.12-3.tmp", false},
+        {"a.tvx.12-3.tmp", true},    {"a.tvx.tmp", false},        {"a.tvx.-3.tmp", false},
+        {"a.tvx.12-.tmp", false},    {"a.tvx.1x-3.tmp", false},   {"b.tvx.12-3.tmp", false},
+        {"a.tvx.12-3.tmp.x", false}, {"a.tvx.12-3-4.tmp", false}, {"a.tvx", false},
+        {"a.tvx2.12-3.tmp", false},  {"xa.tvx.12-3.tmp", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsUnfinishedWriteOf(QStringLiteral("a.tvx"), QString::fromUtf8(c.candidate)),
