@@ -45,9 +45,8 @@ public:
     void SetTargetCreated(bool created) { m_targetCreated = created; }
 
     std::optional<CSetupFailure> Run(CInstallObserver& observer);
-    // The examples that Run left as the user made or changed them, instead of replacing them.
-    const QStringList& KeptFiles() const { return m_kept; }
-    // The message that names the kept files, or empty when there are none.
+    // The message that names the examples Run left as the user made or changed them instead
+    // of replacing them, or empty when there are none.
     QString KeptFilesText() const;
 
     // The failure to report before anything is done when the medium lacks a file.
