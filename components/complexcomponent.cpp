@@ -8,7 +8,7 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/xmlwriter.h"
-#include "sim/random.h"
+#include "sim/simulator.h"
 
 CComplexComponent::CComplexComponent(CComponent* parent, const CComponentFrame& frame,
                                      const std::string& id)
@@ -43,7 +43,7 @@ std::string CComplexComponent::ToXml(CIdMap* map, int depth) {
 }
 
 void CComplexComponent::Simulate(CSimulator* sim) {
-    SeedRandom(1);
+    sim->SeedRandom(1);
     for (CComponent* child : m_children) {
         child->Simulate(sim);
     }

@@ -91,7 +91,7 @@ int CGate::Evaluate() const {
 
 void CGate::Simulate(CSimulator* sim) {
     int level = Evaluate();
-    const int delay = NextDelay(m_nKind);
+    const int delay = NextDelay(m_nKind, sim);
     if (m_outputs.empty()) {
         return;
     }

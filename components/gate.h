@@ -5,7 +5,7 @@
 
 #include "model/component.h"
 #include "sim/level.h"
-#include "sim/random.h"
+#include "sim/simulator.h"
 
 constexpr int GATE_AND = 0;
 constexpr int GATE_OR = 1;
@@ -36,8 +36,9 @@ public:
     static int EvaluateKind(int kind, std::size_t count, Level&& level);
     // The delay of one evaluation: and, or, xor and not draw 10 or 14 from the generator on
     // every evaluation, with or without a receiver, so runs repeat exactly; the others wait 1.
-    static int NextDelay(int kind) {
-        return kind <= GATE_NOT ? (NextRandom() % 5 == 3 ? 14 : 10) : 1;
+    // The draw is the simulator's own.
+    static int NextDelay(int kind, CSimulator* sim) {
+        return kind <= GATE_NOT ? (sim->NextRandom() % 5 == 3 ? 14 : 10) : 1;
     }
 
     // The file's type keyword of a kind ("and", ..., "mux"); empty for an unknown kind.

@@ -11,7 +11,6 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
-#include "sim/random.h"
 #include "sim/simulator.h"
 
 // And, or and xor with up to three inputs (the missing ones read open, which none of them
@@ -76,6 +75,7 @@ public:
     }
     void WakeAt(int time) const { m_sim->Post(CSimEvent{&m_cell, time}); }
     int Now() const { return m_sim->m_nTime; }
+    CSimulator* Simulator() const { return m_sim; }
 
 private:
     CSimImage& m_image;
@@ -346,7 +346,7 @@ void CSimImage::Simulate(CSimulator* sim) const {
         return;
     }
     // CComplexComponent::Simulate of the level.
-    SeedRandom(1);
+    sim->SeedRandom(1);
     for (std::size_t k = 0; k < m_pLevel->m_children.size(); ++k) m_children[k]->Simulate(sim);
 }
 
@@ -397,14 +397,14 @@ void CSimImage::EvaluateGate(const Cell& cell, CSimulator* sim) {
             level = ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
         }
     }
-    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(GateKind), sim);
+    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(GateKind, sim), sim);
 }
 
 void CSimImage::EvaluateAnyGate(const Cell& cell, CSimulator* sim) {
     const std::uint32_t* inputs = m_moreInputs.data() + cell.word[0];
     const int level = CGate::EvaluateKind(cell.word[2], static_cast<std::size_t>(cell.word[1]),
                                           [&](std::size_t i) { return Read(inputs[i]); });
-    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(cell.word[2]), sim);
+    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(cell.word[2], sim), sim);
 }
 
 // CWire::Simulate on the arrays. The level stays in the cell, where the wire reads it, and
@@ -431,7 +431,7 @@ void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
 
 // CComplexComponent::Simulate on the cells.
 void CSimImage::EvaluateIc(const Cell& cell, CSimulator* sim) {
-    SeedRandom(1);
+    sim->SeedRandom(1);
     CSimTarget* const* children = m_children.data() + cell.word[0];
     for (std::int32_t k = 0; k < cell.word[1]; ++k) children[k]->Simulate(sim);
 }
