@@ -27,6 +27,8 @@ public:
     void Simulate(CSimulator* sim) override;
     std::string ToXml(CIdMap* map, int depth) override;
     unsigned GetCommandId() const override;
+    ComponentKind GetKind() const override { return KindInClass(ComponentKind::AND, m_nKind); }
+    static bool HasKind(ComponentKind kind) { return IsGate(kind); }
 
     // The level the gate computes from its inputs as they read now.
     int Evaluate() const;

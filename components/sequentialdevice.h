@@ -33,6 +33,10 @@ public:
     std::string ToXml(CIdMap* map, int depth) override;
     ~CSequentialDevice() override;
     unsigned GetCommandId() const override;
+    ComponentKind GetKind() const override {
+        return KindInClass(ComponentKind::RS_FLIPFLOP, m_nKind);
+    }
+    static bool HasKind(ComponentKind kind) { return IsStoringDevice(kind); }
 
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);

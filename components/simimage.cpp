@@ -1,7 +1,6 @@
 #include "components/simimage.h"
 
 #include <new>
-#include <typeinfo>
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
@@ -176,13 +175,13 @@ struct CSimImage::Collected {
 };
 
 CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
-    const std::type_info& type = typeid(*component);
-    return type == typeid(CGate)               ? Kind::GATE
-           : type == typeid(CWire)             ? Kind::WIRE
-           : type == typeid(CComplexComponent) ? Kind::IC
-           : type == typeid(CIoDevice)         ? Kind::DEVICE
-           : type == typeid(CSequentialDevice) ? Kind::STORING_DEVICE
-                                               : Kind::OBJECT;
+    const ComponentKind kind = component->GetKind();
+    return IsGate(kind)                  ? Kind::GATE
+           : kind == ComponentKind::WIRE ? Kind::WIRE
+           : kind == ComponentKind::IC   ? Kind::IC
+           : IsIoDevice(kind)            ? Kind::DEVICE
+           : IsStoringDevice(kind)       ? Kind::STORING_DEVICE
+                                         : Kind::OBJECT;
 }
 
 CSimImage::CSimImage(CComponent* level) : m_pLevel(level) {

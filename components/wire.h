@@ -50,6 +50,8 @@ public:
     std::string ToXml(CIdMap* map, int depth) override;
     ~CWire() override;
     unsigned GetCommandId() const override { return 0; }
+    ComponentKind GetKind() const override { return ComponentKind::WIRE; }
+    static bool HasKind(ComponentKind kind) { return kind == ComponentKind::WIRE; }
 
     // The node hit at (x, y) with one more end attached, a new node on a segment hit there,
     // or a new free node. `index`, when given, holds every piece of the wire and is kept so.

@@ -5,7 +5,6 @@
 #include "components/sequentialdevice.h"
 #include "document/editaction.h"
 #include "editor/viewwindow.h"
-#include "model/commandids.h"
 
 void CIdleTool::OnPress(CTavexView& view, unsigned flags, const Hit& hit) {
     const bool shift = (flags & MK_SHIFT) != 0;
@@ -43,34 +42,34 @@ void CIdleTool::OnDoubleClick(CTavexView& view, const Hit& hit) {
         return;
     CViewWindow* window = view.GetWindow();
     std::string text = component->GetName();
-    switch (component->GetCommandId()) {
-        case ID_INSERT_INPUT_PIN:
-        case ID_INSERT_OUTPUT_PIN:
+    switch (component->GetKind()) {
+        case ComponentKind::INPUT_PIN:
+        case ComponentKind::OUTPUT_PIN:
             if (window->RunPinNameDialog(text))
                 component->SetName(text);
             break;
-        case ID_INSERT_LABEL:
+        case ComponentKind::LABEL:
             if (window->RunLabelDialog(text))
                 component->SetName(text);
             break;
-        case ID_IC_LEAVE:
+        case ComponentKind::IC:
             view.StepInto(component);
             break;
-        case ID_INSERT_CLOCK:
+        case ComponentKind::CLOCK:
             if (window->RunClockDialog(static_cast<CIoDevice*>(component), text))
                 Rename(view, component, text);
             break;
-        case ID_INSERT_SWITCH:
-        case ID_INSERT_LED:
-        case ID_INSERT_SEVEN_SEGMENT:
-        case ID_INSERT_NUMBER_DISPLAY:
+        case ComponentKind::SWITCH:
+        case ComponentKind::LED:
+        case ComponentKind::SEVEN_SEGMENT:
+        case ComponentKind::NUMBER_DISPLAY:
             if (window->RunNameDialog(text))
                 Rename(view, component, text);
             break;
-        case ID_INSERT_SHIFT_REGISTER:
+        case ComponentKind::SHIFT_REGISTER:
             window->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
             break;
-        case ID_INSERT_RAM:
+        case ComponentKind::RAM:
             window->RunRamEditor(static_cast<CSequentialDevice*>(component));
             break;
         default:

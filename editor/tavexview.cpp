@@ -388,7 +388,7 @@ void CTavexView::ChangeLevel(const std::function<void()>& change) {
 // the wires show them again instead of waiting for the next change of their driver.
 void CTavexView::ShowWireLevels() {
     for (CComponent* child : GetLevel()->m_children) {
-        auto* wire = dynamic_cast<CWire*>(child);
+        auto* wire = KindCast<CWire>(child);
         if (wire == nullptr || wire->m_inputs.empty())
             continue;
         const int level = wire->m_inputs.front()->GetLevel();
