@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -32,6 +34,7 @@
 #include "editor/qt/mainframe.h"
 #include "editor/qt/readerrordlg.h"
 #include "editor/qt/splashwnd.h"
+#include "editor/qt/tavexviewwidget.h"
 #include "model/commandids.h"
 #include "tests/qtapp.h"
 
@@ -167,6 +170,23 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(TavexAppTest, TheStatusBarShowsTheZoomInPercent) {
+    CTavexApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    auto* zoom = app.Frame()->statusBar()->findChild<QLabel*>("ZOOM");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->text().toStdString(), "100 %");
+    for (const auto& [command, shown] : {std::pair{ID_VIEW_ZOOM_IN, "150 %"},
+                                         {ID_VIEW_ZOOM_IN, "200 %"},
+                                         {ID_VIEW_ZOOM_ORIGINAL, "100 %"},
+                                         {ID_VIEW_ZOOM_OUT, "75 %"}}) {
+        app.Frame()->Route(command);
+        QCoreApplication::sendPostedEvents();
+        app.Frame()->findChild<CTavexViewWidget*>()->repaint();
+        EXPECT_EQ(zoom->text().toStdString(), shown) << command;
+    }
+}
 
 TEST_F(TavexAppTest, WithoutArgumentsAnEmptyUntitledDocumentIsShownInTheInstallation) {
     CTavexApp app;
