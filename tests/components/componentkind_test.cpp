@@ -29,10 +29,10 @@ std::vector<KindCase> OneOfEach(CComponent* parent) {
                                    ComponentKind::NOT, ComponentKind::TRISTATE, ComponentKind::MUX};
     for (int kind = GATE_AND; kind <= GATE_MUX; ++kind)
         cases.push_back({std::make_unique<CGate>(parent, frame, "g", kind), gates[kind]});
-    const ComponentKind devices[] = {ComponentKind::SWITCH,     ComponentKind::LED,
+    const ComponentKind devices[] = {ComponentKind::SWITCH,        ComponentKind::LED,
                                      ComponentKind::SEVEN_SEGMENT, ComponentKind::INPUT_PIN,
-                                     ComponentKind::OUTPUT_PIN, ComponentKind::NUMBER_DISPLAY,
-                                     ComponentKind::CLOCK,      ComponentKind::LABEL};
+                                     ComponentKind::OUTPUT_PIN,    ComponentKind::NUMBER_DISPLAY,
+                                     ComponentKind::CLOCK,         ComponentKind::LABEL};
     for (int kind = DEVICE_SWITCH; kind <= DEVICE_LABEL; ++kind)
         cases.push_back({std::make_unique<CIoDevice>(parent, frame, "d", kind), devices[kind]});
     cases.push_back({std::make_unique<CSequentialDevice>(parent, frame, "s", SEQ_RS_FLIPFLOP),
@@ -78,9 +78,9 @@ TEST(ComponentKind, AKindNumberItsClassDoesNotKnowStaysInTheClass) {
 TEST(ComponentKind, TimingRowsAreNamedByKind) {
     CComplexComponent root(nullptr, CComponentFrame(), "Schaltung");
     const std::vector<std::pair<ComponentKind, std::string>> names = {
-        {ComponentKind::MUX, "MUX"},   {ComponentKind::NOT, "NICHT"},
+        {ComponentKind::MUX, "MUX"},      {ComponentKind::NOT, "NICHT"},
         {ComponentKind::WIRE, "Leitung"}, {ComponentKind::CLOCK, "Takt"},
-        {ComponentKind::RAM, "RAM"},   {ComponentKind::OTHER, "Bauteil"}};
+        {ComponentKind::RAM, "RAM"},      {ComponentKind::OTHER, "Bauteil"}};
     std::vector<KindCase> cases = OneOfEach(&root);
     for (const auto& [kind, name] : names) {
         for (KindCase& c : cases) {
