@@ -106,7 +106,7 @@ void CIcCommands::InsertIc() {
     if (!read.root)
         return;
     if (!read.errors.empty())
-        window->ShowReadErrors(read.errors);
+        window->ShowFileReadErrors(read.errors, *path);
     CComplexComponent* group = CEditCommands::InsertGroup(m_pView, std::move(read.root));
     group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
     m_pView->RebuildConnections();

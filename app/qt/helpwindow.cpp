@@ -4,11 +4,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "editor/qt/dialogsupport.h"
 
 CHelpWindow::CHelpWindow(const QUrl& startPage, std::function<bool(const QUrl&)> openInBrowser,
                          QWidget* parent)
@@ -103,7 +104,6 @@ void CHelpWindow::OpenInBrowser() {
     if (m_openInBrowser && m_openInBrowser(m_pBrowser->source()))
         return;
     m_pOpenInBrowser->setEnabled(false);
-    QMessageBox::information(
-        this, windowTitle(),
-        QStringLiteral("Es wurde kein Browser gefunden, der die Seite zeigt."));
+    ShowAppMessage(this, QStringLiteral("Es wurde kein Browser gefunden, der die Seite zeigt."),
+                   QMessageBox::Information);
 }

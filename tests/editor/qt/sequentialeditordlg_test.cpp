@@ -194,7 +194,7 @@ TEST_F(SequentialEditor, LoadReportsAForeignFileAndABadCharacter) {
         ASSERT_TRUE(WriteTextFile(path.string(), c.text));
         CaughtMessages caught = CatchMessageBoxes([&] { dialog.GetButton(4)->click(); });
         EXPECT_EQ(caught.texts, QStringList{c.message});
-        EXPECT_EQ(caught.captions, QStringList{QCoreApplication::applicationName()});
+        EXPECT_EQ(caught.captions, QStringList{"Quarn"});
         EXPECT_EQ(DataFileText(*ram).substr(4, 4), c.firstLineAfter) << c.text;
     }
 }
