@@ -10,6 +10,7 @@
 #include "editor/viewwindow.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
+#include "fileformat/systemreason.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
@@ -86,10 +87,12 @@ void CIcCommands::SaveIc() {
     if (!path)
         return;
     // An IC that silently failed to save would be lost; an old file stays whole.
-    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->m_pSelection)))) {
+    std::error_code error;
+    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->m_pSelection)), &error)) {
         window->MessageBox(
-            "Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.", "tavex",
-            MB_OK | MB_ICONEXCLAMATION);
+            WithReason("Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.",
+                       error, EFileAccess::Write),
+            "tavex", MB_OK | MB_ICONEXCLAMATION);
     }
 }
 

@@ -71,4 +71,3 @@ public:
     static std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent,
                                                        const CFileQuestion& question);
 };
-

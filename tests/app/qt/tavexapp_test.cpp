@@ -417,6 +417,123 @@ TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThe
     EXPECT_EQ(RecoveryCopies().size(), 2);
 }
 
+TEST_F(TavexAppTest, LaterLeavesTheCopyForTheNextStartAndTheDocumentUntouched) {
+    QDir().mkpath(RecoveryFolder());
+    const QString original = m_start.path() + "/eins.tvx";
+    WriteFile(RecoveryFolder() + "/1-1.tvx", kEmptyCircuit);
+    WriteFile(RecoveryFolder() + "/1-1.name", original.toUtf8());
+    {
+        CTavexApp app;
+        CScriptedPrompter dialogs;
+        dialogs.answers = {EAnswer::Later};
+        ASSERT_TRUE(app.InitInstance({}));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].details,
+                  "Mit „Nein“ wird die Sicherungskopie gelöscht, mit „Später“ beim nächsten "
+                  "Start wieder angeboten.");
+        EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
+        EXPECT_FALSE(app.Document()->IsModified());
+        EXPECT_EQ(ShownTitle(app), "Unbenannt - Quarn ");
+        EXPECT_EQ(RecoveryCopies(), QStringList{"1-1.tvx"});
+
+        // Left, not kept: the next start offers it again, even while this one runs.
+        CTavexApp next;
+        dialogs.answers = {EAnswer::Yes};
+        ASSERT_TRUE(next.InitInstance({}));
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
+        EXPECT_EQ(next.Document()->GetRoot()->m_children.size(), 1u);
+        EXPECT_EQ(next.PathName(), original);
+    }
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/1-1.tvx"));
+}
+
+TEST_F(TavexAppTest, ASaveOverAFileChangedOnDiskSinceItWasOpenedAsksFirst) {
+    const QString path = m_start.path() + "/eins.tvx";
+    const QString elsewhere = m_start.path() + "/anders.tvx";
+    const QByteArray theirs = "gespeichert von einem anderen Programm";
+    const QString question = "Die Datei \"" + QDir::toNativeSeparators(path) +
+                             "\" wurde seit dem Öffnen geändert, vielleicht von einem anderen "
+                             "Programm. Soll sie überschrieben werden?";
+    const struct {
+        EAnswer answer;
+        bool overwritten;
+        bool savedElsewhere;
+    } cases[] = {
+        {EAnswer::Yes, true, false},
+        {EAnswer::No, false, true},
+        {EAnswer::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        WriteFile(path, kEmptyCircuit);
+        QFile::remove(elsewhere);
+        CTavexApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        ASSERT_TRUE(app.OpenDocumentFile(path));
+        WriteFile(path, theirs);
+        app.Document()->SetModifiedFlag();
+
+        CScriptedPrompter dialogs;
+        dialogs.answers = {c.answer};
+        dialogs.files = {elsewhere};
+        app.Frame()->Route(ID_FILE_SAVE);
+        const int answer = static_cast<int>(c.answer);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << answer;
+        EXPECT_EQ(dialogs.messages[0].text, question);
+        EXPECT_EQ(dialogs.messages[0].buttons, QStringList({"&Ja", "&Nein", "Abbrechen"}));
+        EXPECT_EQ(ReadFile(path) != theirs, c.overwritten) << answer;
+        EXPECT_EQ(dialogs.fileDialogs.size(), c.savedElsewhere ? 1u : 0u) << answer;
+        EXPECT_EQ(QFile::exists(elsewhere), c.savedElsewhere) << answer;
+        EXPECT_EQ(app.Document()->IsModified(), c.answer == EAnswer::Cancel) << answer;
+    }
+}
+
+TEST_F(TavexAppTest, TwoEditorsOnOneFileNeverOverwriteEachOthersSaveUnasked) {
+    const QString path = m_start.path() + "/eins.tvx";
+    WriteFile(path, kEmptyCircuit);
+    CTavexApp first, second;
+    ASSERT_TRUE(first.InitInstance({path}));
+    ASSERT_TRUE(second.InitInstance({path}));
+    CScriptedPrompter dialogs;
+
+    // The second takes the switch away and saves; so far nobody else wrote the file.
+    second.Frame()->Route(ID_SELECT_ALL);
+    second.Frame()->Route(ID_DELETE_SELECTION);
+    second.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_TRUE(dialogs.messages.empty());
+    const QByteArray saved = ReadFile(path);
+    ASSERT_NE(saved, kEmptyCircuit);
+
+    // The first editor's Strg+S asks, and Abbrechen keeps the second's save.
+    first.Document()->SetModifiedFlag();
+    dialogs.answers = {EAnswer::Cancel};
+    first.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("seit dem Öffnen geändert"));
+    EXPECT_EQ(ReadFile(path), saved);
+
+    // The same bytes written again are no change; then the second's next save is one, and
+    // the first now says since when.
+    WriteFile(path, saved);
+    second.Document()->SetModifiedFlag();
+    second.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    dialogs.answers = {EAnswer::Yes};
+    first.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(ReadFile(path), kEmptyCircuit);
+    first.Document()->SetModifiedFlag();
+    first.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.messages.size(), 2u) << "its own save is no change";
+    second.Document()->SetModifiedFlag();
+    dialogs.answers = {EAnswer::Cancel};
+    second.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.contains("seit dem letzten Speichern geändert"));
+    first.Document()->SetModifiedFlag(false);
+    second.Document()->SetModifiedFlag(false);
+}
+
 #ifndef _WIN32
 TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnderTheirName) {
     CQSettingsStore().SetDwordValue(CRootKey::HKEY_LOCAL_MACHINE, AUTOSAVE_KEY, AUTOSAVE_VALUE, 1);

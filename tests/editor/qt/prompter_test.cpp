@@ -27,7 +27,10 @@ TEST(Prompter, BoxesCarryTheProgramsTitleAndGermanButtonsInTheirOrder) {
         int defaultIndex;
     } cases[] = {
         {{EAnswer::Ok}, EAnswer::Ok, {"OK"}, 0},
-        {{EAnswer::Yes, EAnswer::No, EAnswer::Cancel}, EAnswer::No, {"&Ja", "&Nein", "Abbrechen"}, 1},
+        {{EAnswer::Yes, EAnswer::No, EAnswer::Cancel},
+         EAnswer::No,
+         {"&Ja", "&Nein", "Abbrechen"},
+         1},
         {{EAnswer::Yes, EAnswer::No, EAnswer::Later}, EAnswer::Yes, {"&Ja", "&Nein", "&Später"}, 0},
         // A default that is not offered falls to the first button.
         {{EAnswer::Ok, EAnswer::Cancel}, EAnswer::Yes, {"OK", "Abbrechen"}, 0},
@@ -44,7 +47,8 @@ TEST(Prompter, BoxesCarryTheProgramsTitleAndGermanButtonsInTheirOrder) {
         EXPECT_EQ(box->text(), "Frage?");
         EXPECT_EQ(box->informativeText(), "Mehr dazu.");
         EXPECT_EQ(Labels(buttons), c.labels);
-        EXPECT_EQ(box->defaultButton(), buttons.at(c.defaultIndex)) << c.labels.join('|').toStdString();
+        EXPECT_EQ(box->defaultButton(), buttons.at(c.defaultIndex))
+            << c.labels.join('|').toStdString();
     }
 }
 

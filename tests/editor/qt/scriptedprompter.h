@@ -65,8 +65,8 @@ public:
             return std::find(message.answers.begin(), message.answers.end(), a) !=
                    message.answers.end();
         };
-        shown.answer = offered(message.defaultAnswer) ? message.defaultAnswer
-                                                      : message.answers.front();
+        shown.answer =
+            offered(message.defaultAnswer) ? message.defaultAnswer : message.answers.front();
         if (!answers.empty()) {
             if (offered(answers.front()))
                 shown.answer = answers.front();
