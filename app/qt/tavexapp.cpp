@@ -349,7 +349,7 @@ bool CTavexApp::DoSave(const QString& path) {
         question.defaultSuffix = QStringLiteral("tvx");
         question.proposed = m_strPathName.isEmpty() ? UNTITLED : m_strPathName;
         const std::optional<QString> chosen =
-            CPrompter::Current().AskFileName(m_pFrame.get(), question);
+            CPrompter::Current().ChooseFile(m_pFrame.get(), question);
         if (!chosen)
             return false;
         target = *chosen;
@@ -454,7 +454,7 @@ bool CTavexApp::OnCommand(unsigned id) {
             question.caption = QStringLiteral("Öffnen");
             question.nameFilter = FileFilter();
             if (const std::optional<QString> path =
-                    CPrompter::Current().AskFileName(m_pFrame.get(), question))
+                    CPrompter::Current().ChooseFile(m_pFrame.get(), question))
                 OpenDocumentFile(*path);
             return true;
         }

@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, bool save,
     question.nameFilter = QtNameFilter(filter);
     question.defaultSuffix = FromAnsi(defaultExt);
     question.proposed = FromAnsi(proposedName);
-    const std::optional<QString> chosen = CPrompter::Current().AskFileName(parent, question);
+    const std::optional<QString> chosen = CPrompter::Current().ChooseFile(parent, question);
     if (!chosen)
         return std::nullopt;
     return std::filesystem::path(chosen->toStdU16String());

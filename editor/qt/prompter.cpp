@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <algorithm>
 
@@ -42,6 +44,25 @@ CPrompter& CPrompter::Current() {
 
 void CPrompter::Install(CPrompter* prompter) {
     g_pInstalled = prompter;
+}
+
+std::optional<QString> CPrompter::ChooseFile(QWidget* parent, CFileQuestion question) {
+    for (;;) {
+        std::optional<QString> chosen = AskFileName(parent, question);
+        if (!chosen || !question.save || !QFileInfo::exists(*chosen))
+            return chosen;
+        CMessage replace;
+        replace.text = QStringLiteral(
+                           "Die Datei \"%1\" ist bereits vorhanden. Soll sie ersetzt "
+                           "werden?")
+                           .arg(QDir::toNativeSeparators(*chosen));
+        replace.icon = QMessageBox::Warning;
+        replace.answers = {EAnswer::Yes, EAnswer::No};
+        replace.defaultAnswer = EAnswer::No;
+        if (Ask(parent, replace) == EAnswer::Yes)
+            return chosen;
+        question.proposed = *chosen;
+    }
 }
 
 std::unique_ptr<QMessageBox> CDialogPrompter::MakeBox(QWidget* parent, const CMessage& message,
@@ -86,6 +107,8 @@ std::unique_ptr<QFileDialog> CDialogPrompter::MakeFileDialog(QWidget* parent,
     dialog->setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilter(question.nameFilter);
     dialog->setDefaultSuffix(question.defaultSuffix);
+    // The question before replacing a file comes from ChooseFile, titled like every box.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!question.proposed.isEmpty())
         dialog->selectFile(question.proposed);
     return dialog;

@@ -46,10 +46,15 @@ public:
 
     // The button that was pressed (closing the box counts as its escape button).
     virtual EAnswer Ask(QWidget* parent, const CMessage& message) = 0;
-    // The file chosen, or nullopt when the dialog was cancelled.
+    // The file chosen, or nullopt when the dialog was cancelled. It never asks itself whether
+    // to replace a file: ChooseFile does, in a box of the program's own.
     virtual std::optional<QString> AskFileName(QWidget* parent, const CFileQuestion& question) = 0;
     // Runs a modal dialog the caller built: its result code.
     virtual int Run(QDialog& dialog) = 0;
+
+    // The file dialog; a save asks before an existing file is replaced, and "Nein" shows the
+    // dialog again.
+    std::optional<QString> ChooseFile(QWidget* parent, CFileQuestion question);
 
     // The prompter every window asks through: real dialogs unless another was installed.
     static CPrompter& Current();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/editor/qt/scriptedprompter.h"
@@ -78,10 +81,46 @@ TEST(Prompter, FileDialogsAskAsTheQuestionSays) {
     EXPECT_EQ(save->defaultSuffix(), "ic");
     EXPECT_EQ(save->selectedFiles().value(0), "/tmp/neu.ic");
 
+    // The question before replacing a file is the program's own.
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+
     question.save = false;
     const auto open = CDialogPrompter::MakeFileDialog(nullptr, question);
     EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(Prompter, ASaveOverAnExistingFileAsksFirstAndNeinAsksForTheNameAgain) {
+    EnsureQtApp();
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("alt.tvx");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString fresh = dir.filePath("neu.tvx");
+    CFileQuestion question;
+    question.save = true;
+
+    CScriptedPrompter scripted;
+    scripted.files = {existing, existing};
+    scripted.answers = {EAnswer::No, EAnswer::Yes};
+    EXPECT_EQ(CPrompter::Current().ChooseFile(nullptr, question), existing);
+    ASSERT_EQ(scripted.messages.size(), 2u);
+    EXPECT_EQ(scripted.messages[0].caption, "Quarn");
+    EXPECT_EQ(scripted.messages[0].text, "Die Datei \"" + QDir::toNativeSeparators(existing) +
+                                             "\" ist bereits vorhanden. Soll sie ersetzt werden?");
+    EXPECT_EQ(scripted.messages[0].buttons, QStringList({"&Ja", "&Nein"}));
+    ASSERT_EQ(scripted.fileDialogs.size(), 2u);
+    EXPECT_EQ(scripted.fileDialogs[1].proposed, existing);
+
+    // A new name, or any name to open, is taken without a word.
+    scripted.files = {fresh, existing};
+    EXPECT_EQ(CPrompter::Current().ChooseFile(nullptr, question), fresh);
+    question.save = false;
+    EXPECT_EQ(CPrompter::Current().ChooseFile(nullptr, question), existing);
+    EXPECT_EQ(scripted.messages.size(), 2u);
+    // Cancelled is cancelled.
+    EXPECT_EQ(CPrompter::Current().ChooseFile(nullptr, question), std::nullopt);
 }
 
 TEST(Prompter, AnInstalledPrompterAnswersUntilItGoes) {
