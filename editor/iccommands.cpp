@@ -6,7 +6,7 @@
 #include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/editcommands.h"
-#include "editor/tavexview.h"
+#include "editor/viewcontext.h"
 #include "editor/viewwindow.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
@@ -71,7 +71,7 @@ bool CIcCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
 }
 
 CComplexComponent* CIcCommands::SelectedIc() const {
-    const CComplexComponent* selection = m_pView->m_pSelection;
+    const CComplexComponent* selection = m_pView->GetSelection();
     if (selection == nullptr || selection->m_children.size() != 1)
         return nullptr;
     CComponent* only = selection->m_children.front();
@@ -88,7 +88,7 @@ void CIcCommands::SaveIc() {
         return;
     // An IC that silently failed to save would be lost; an old file stays whole.
     std::error_code error;
-    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->m_pSelection)), &error)) {
+    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->GetSelection())), &error)) {
         window->MessageBox(
             WithReason("Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.",
                        error, EFileAccess::Write),
@@ -110,10 +110,9 @@ void CIcCommands::InsertIc() {
         return;
     if (!read.errors.empty())
         window->ShowFileReadErrors(read.errors, *path);
-    CComplexComponent* group = CEditCommands::InsertGroup(m_pView, std::move(read.root));
-    group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
-    m_pView->RebuildConnections();
-    m_pView->Repaint();
+    CEditCommands::InsertGroup(m_pView, std::move(read.root), [](CComplexComponent* group) {
+        group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
+    });
 }
 
 void CIcCommands::LabelIc() {
@@ -122,7 +121,7 @@ void CIcCommands::LabelIc() {
         return;
     std::string name = ic->GetName();
     if (m_pView->GetWindow()->RunLabelDialog(name))
-        ic->SetName(name);
+        m_pView->GetDocument()->Change(CHANGE_NAMES, [ic, &name] { ic->SetName(name); });
     m_pView->Repaint();
 }
 
@@ -131,11 +130,7 @@ void CIcCommands::LeaveIc() {
     if (!document->CanLeaveIc())
         return;
     m_pView->DropSelection();
-    // Leaving replaces the IC's ports.
-    m_pView->m_pacer.ReleaseImage();
-    m_pView->ChangeLevel([document] { document->LeaveIc(); });
-    m_pView->RebuildConnections();
-    m_pView->ShowWireLevels();
+    document->LeaveIc();
     m_pView->Repaint();
 }
 
@@ -144,8 +139,6 @@ void CIcCommands::PackIc() {
     if (!document->CanPackIc())
         return;
     m_pView->DropSelection();
-    // The circuit gains ports and a new topmost component.
-    m_pView->m_pacer.ReleaseImage();
     document->PackIc();
     m_pView->Repaint();
 }
