@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
@@ -15,11 +16,42 @@ int Usage(const std::string& message) {
     return EXIT_USAGE;
 }
 
+std::string UnreadableReason(const std::string& path) {
+    // Every query takes an error code: a path that cannot be resolved (a loop of symbolic
+    // links, a name too long) is a reason, never an exception.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    if (error) {
+        return "der Pfad lässt sich nicht auflösen";
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        return "ein Verzeichnis";
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return "keine gewöhnliche Datei";
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > MAX_TEXT_FILE_BYTES) {
+        return "größer als 1 GiB";
+    }
+    return {};
+}
+
+int Unreadable(const std::string& what, const std::string& path) {
+    const std::string reason = UnreadableReason(path);
+    std::cerr << "tavsim: " << what << " " << path << " kann nicht gelesen werden"
+              << (reason.empty() ? "" : " (" + reason + ")") << ".\n";
+    return EXIT_UNREADABLE;
+}
+
 int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root) {
     CReadCircuitResult read;
-    if (std::filesystem::is_directory(path) || !ReadCircuitFile(path, read)) {
-        std::cerr << "tavsim: Die Datei " << path << " kann nicht gelesen werden.\n";
-        return EXIT_UNREADABLE;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error) || !ReadCircuitFile(path, read)) {
+        return Unreadable("Die Datei", path);
     }
     if (!read.root) {
         std::cerr << "tavsim: " << path << " ist keine Schaltungsdatei.\n";

@@ -31,6 +31,12 @@ int Usage(const std::string& message);
 // with LF line ends. Returns 0, 1 with read errors, or 2 and 3 (with a message on standard
 // error) when nothing was read.
 int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root);
+// Why `path` cannot be read, in German for a message ("ein Verzeichnis"); empty when no reason
+// is known (a missing file, a read that failed).
+std::string UnreadableReason(const std::string& path);
+// The message that `what` ("Die Datei", "Die Tabelle") at `path` cannot be read, with its
+// reason, on standard error; returns EXIT_UNREADABLE.
+int Unreadable(const std::string& what, const std::string& path);
 // Whether Load gave a circuit.
 bool Loaded(int status);
 

@@ -241,8 +241,7 @@ int TestCommand(const std::vector<std::string>& args) {
     }
     std::string text;
     if (!ReadTextFile(positional[0], text)) {
-        std::cerr << "tavsim: Die Tabelle " << positional[0] << " kann nicht gelesen werden.\n";
-        return EXIT_UNREADABLE;
+        return Unreadable("Die Tabelle", positional[0]);
     }
     const CTestTableReader reader(text);
     if (!reader.GetErrors().empty()) {

@@ -3,7 +3,8 @@
 #   ARGS         its arguments (a list, "|" separated)
 #   RC           the expected exit status
 #   EXPECTED     optional: a file standard output must equal (CR removed when STRIP_CR is set)
-#   CONTAINS     optional: a text standard output must contain
+#   CONTAINS     optional: a text standard output must contain; several texts separated by "|"
+#                must all appear, in that order
 #   ERR_CONTAINS optional: a text standard error must contain
 #   OUT_FILE, OUT_EQUALS optional: a file the run writes and the file it must equal byte for byte
 #   OUT_CONTAINS optional: a text OUT_FILE must contain
@@ -56,10 +57,17 @@ if(EXPECTED)
   endif()
 endif()
 if(CONTAINS)
-  string(FIND "${out}" "${CONTAINS}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "stdout lacks '${CONTAINS}':\n${out}")
-  endif()
+  string(REPLACE "|" ";" texts "${CONTAINS}")
+  set(rest "${out}")
+  foreach(text IN LISTS texts)
+    string(FIND "${rest}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "stdout lacks '${text}' (in the order of '${CONTAINS}'):\n${out}")
+    endif()
+    string(LENGTH "${text}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
 endif()
 if(ERR_CONTAINS)
   string(FIND "${err}" "${ERR_CONTAINS}" at)
