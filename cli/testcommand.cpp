@@ -13,6 +13,7 @@
 #include "components/complexcomponent.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
+#include "fileformat/xmltext.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
 
@@ -29,40 +30,14 @@ struct Outcome {
     std::string junit;
 };
 
-std::string XmlEscape(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\n':
-                escaped += "&#10;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string TestCase(const std::string& file, const std::string& name, const std::string& fault,
                      const char* kind) {
-    std::string xml =
-        "  <testcase classname=\"" + XmlEscape(file) + "\" name=\"" + XmlEscape(name) + "\"";
+    std::string xml = "  <testcase classname=\"" + XmlEscapeAnsi(file) + "\" name=\"" +
+                      XmlEscapeAnsi(name) + "\"";
     if (fault.empty()) {
         return xml + "/>\n";
     }
-    return xml + ">\n   <" + kind + " message=\"" + XmlEscape(fault) + "\"/>\n  </testcase>\n";
+    return xml + ">\n   <" + kind + " message=\"" + XmlEscapeAnsi(fault) + "\"/>\n  </testcase>\n";
 }
 
 Outcome TestFile(const CTestTable& table, const std::string& path) {
@@ -119,7 +94,7 @@ Outcome TestFile(const CTestTable& table, const std::string& path) {
             outcome.status = EXIT_ROW_FAILED;
         }
     }
-    outcome.junit = " <testsuite name=\"" + XmlEscape(path) + "\" tests=\"" +
+    outcome.junit = " <testsuite name=\"" + XmlEscapeAnsi(path) + "\" tests=\"" +
                     std::to_string(outcome.rows + outcome.errors) + "\" failures=\"" +
                     std::to_string(outcome.failures) + "\" errors=\"" +
                     std::to_string(outcome.errors) + "\">\n" + cases + " </testsuite>\n";
@@ -282,8 +257,8 @@ int TestCommand(const std::vector<std::string>& args) {
         std::ostream xml(&file);
         // Names are kept as the circuit files hold them.
         xml << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<testsuites name=\""
-            << XmlEscape(positional[0]) << "\" tests=\"" << tests << "\" failures=\"" << failures
-            << "\" errors=\"" << errors << "\">\n"
+            << XmlEscapeAnsi(positional[0]) << "\" tests=\"" << tests << "\" failures=\""
+            << failures << "\" errors=\"" << errors << "\">\n"
             << suites << "</testsuites>\n";
         if (!file.IsOpen() || !xml || !file.Commit()) {
             std::cerr << "tavsim: Die Datei " << junit << " kann nicht geschrieben werden.\n";
