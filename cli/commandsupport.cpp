@@ -75,6 +75,10 @@ bool ParseCount(const std::string& text, int& value) {
     return true;
 }
 
+std::string MaxCountText() {
+    return std::to_string(MAX_COUNT);
+}
+
 bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks) {
     const std::size_t at = text.rfind('@');
     int tick = 0;

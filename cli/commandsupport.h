@@ -40,8 +40,11 @@ int Unreadable(const std::string& what, const std::string& path);
 // Whether Load gave a circuit.
 bool Loaded(int status);
 
-// A decimal count of at most nine digits.
+// A decimal count of at most nine digits, so at most MAX_COUNT.
+constexpr int MAX_COUNT = 999'999'999;
 bool ParseCount(const std::string& text, int& value);
+// MAX_COUNT for messages.
+std::string MaxCountText();
 
 // A click of --click, "ID@K", appended to `clicks`; false when the text is not of that form.
 using CClickRequest = std::pair<std::string, int>;

@@ -131,23 +131,23 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
         const bool hasValue = i + 1 < args.size();
         if (arg == "--ticks" && hasValue) {
             if (!ParseCount(args[++i], options.ticks)) {
-                return "--ticks erwartet eine Zahl ab 0.";
+                return "--ticks erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
             options.ticksGiven = true;
         } else if (arg == "--max-events" && hasValue) {
             if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
-                return "--max-events erwartet eine Zahl ab 1.";
+                return "--max-events erwartet eine Zahl von 1 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--grid" && exporting) {
             options.grid = true;
         } else if (arg == "--click" && hasValue && !exporting) {
             if (!ParseClick(args[++i], options.clicks)) {
-                return "--click erwartet ID@K.";
+                return "--click erwartet ID@K mit K von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--dump-at" && hasValue && !exporting) {
             int tick = 0;
             if (!ParseCount(args[++i], tick)) {
-                return "--dump-at erwartet eine Zahl ab 0.";
+                return "--dump-at erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
             options.dumps.push_back(tick);
         } else if (arg == "--vcd" && hasValue && !exporting) {

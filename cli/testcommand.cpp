@@ -45,12 +45,18 @@ Outcome TestFile(const CTestTable& table, const std::string& path) {
     outcome.rows = static_cast<int>(table.m_rows.size());
     // The loader reports on standard error; the report is kept to print it in file order.
     std::ostringstream err;
+    std::ostringstream readErrors;
     std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
     std::unique_ptr<CComponent> root;
-    outcome.status = Load(path, err, root);
+    outcome.status = Load(path, readErrors, root);
     std::cerr.rdbuf(saved);
-    outcome.err = err.str();
     const std::string prefix = path + ": ";
+    // Among many files, each reader error line says which file it is about.
+    std::istringstream lines(readErrors.str());
+    for (std::string line; std::getline(lines, line);) {
+        err << prefix << line << "\n";
+    }
+    outcome.err = err.str();
     std::string cases;
     if (outcome.status != 0 && outcome.status != EXIT_READ_ERRORS) {
         outcome.rows = 0;
@@ -203,7 +209,7 @@ int TestCommand(const std::vector<std::string>& args) {
             if (value.empty() || value.size() > 4 ||
                 value.find_first_not_of("0123456789") != std::string::npos ||
                 (jobs = std::stoi(value)) < 1) {
-                return Usage("--jobs erwartet eine Zahl ab 1.");
+                return Usage("--jobs erwartet eine Zahl von 1 bis 9999.");
             }
         } else if (args[i].rfind("--", 0) == 0) {
             return Usage("Unbekannte oder unvollständige Option " + args[i] + ".");

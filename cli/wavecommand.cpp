@@ -36,17 +36,17 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
         const bool hasValue = i + 1 < args.size();
         if (arg == "--ticks" && hasValue) {
             if (!ParseCount(args[++i], options.ticks)) {
-                return "--ticks erwartet eine Zahl ab 0.";
+                return "--ticks erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--max-events" && hasValue) {
             if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
-                return "--max-events erwartet eine Zahl ab 1.";
+                return "--max-events erwartet eine Zahl von 1 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--probe" && hasValue) {
             options.probes.push_back(args[++i]);
         } else if (arg == "--click" && hasValue) {
             if (!ParseClick(args[++i], options.clicks)) {
-                return "--click erwartet ID@K.";
+                return "--click erwartet ID@K mit K von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg.rfind("--", 0) == 0) {
             return "Unbekannte oder unvollständige Option " + arg + ".";
@@ -65,21 +65,12 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
     return {};
 }
 
-bool EndsWith(std::string text, const std::string& end) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The whole recording in one picture.
 bool WriteDiagram(const CWaveTimeline& timeline, const std::string& path) {
     const CWaveView view =
         CWaveDiagram::WholeRecording(timeline, kPicturePlotWidth, kPictureMaxPixelsPerTick);
     const CSize size = CWaveDiagram::GetSize(timeline, view);
     const DrawFunction draw = [&](CDC& dc) { CWaveDiagram::Draw(&dc, timeline, view); };
-    if (!IsPngName(path) && !IsSvgName(path))
-        return false;
     std::string problem;
     const std::string bytes =
         RenderPicture(CRect{0, 0, size.cx, size.cy}, draw, IsPngName(path), problem);
@@ -95,9 +86,12 @@ int Wave(const std::vector<std::string>& args) {
     if (const std::string error = Parse(args, options); !error.empty()) {
         return Usage(error);
     }
-    const bool vcd = EndsWith(options.out, ".vcd");
-    if (!vcd && !EndsWith(options.out, ".svg") && !EndsWith(options.out, ".png")) {
-        return Usage("wave schreibt nur .svg, .png und .vcd.");
+    const bool vcd = IsVcdName(options.out);
+    // As export: an output of a kind that cannot be written is an unwritable output.
+    if (!vcd && !IsSvgName(options.out) && !IsPngName(options.out)) {
+        std::cerr << "tavsim: Die Datei " << options.out
+                  << " kann nicht geschrieben werden (nur .svg, .png und .vcd).\n";
+        return EXIT_UNWRITABLE;
     }
     std::unique_ptr<CComponent> tree;
     std::vector<std::pair<CComponent*, int>> clicks;

@@ -1,6 +1,8 @@
 #include "testing/testtablereader.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -33,7 +35,8 @@ bool IsOutputValue(const std::string& value) {
 
 CTestTableReader::CTestTableReader(const std::string& text) {
     int line = 0;
-    std::size_t begin = 0;
+    // Editors that save UTF-8 may put a byte-order mark first; it belongs to no name.
+    std::size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
         if (end == std::string::npos) {
@@ -141,12 +144,15 @@ void CTestTableReader::ReadHeader(const std::vector<std::string>& tokens, int li
     if (m_table.m_outputs.empty()) {
         Error(line, "Die Kopfzeile nennt keinen Ausgang.");
     }
+    // A set of the names seen so far: a header of many thousand columns is read in linear time.
     for (const auto* names : {&m_table.m_inputs, &m_table.m_outputs}) {
-        for (auto it = names->begin(); it != names->end(); ++it) {
-            if (it->empty()) {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(names->size());
+        for (const std::string& name : *names) {
+            if (name.empty()) {
                 Error(line, "Ein Name in Anführungszeichen ist leer.");
-            } else if (std::find(names->begin(), it, *it) != it) {
-                Error(line, "Die Spalte " + *it + " steht zweimal in der Kopfzeile.");
+            } else if (!seen.insert(name).second) {
+                Error(line, "Die Spalte " + name + " steht zweimal in der Kopfzeile.");
             }
         }
     }

@@ -93,8 +93,8 @@ TEST_F(WellFormedOutput, JunitReportWithEveryByteInFileAndColumnNames) {
         if (value == '/') {
             continue;
         }
-        const std::filesystem::path name = dir / ("c" + std::string(1, static_cast<char>(value)) +
-                                                  ".tvx");
+        const std::filesystem::path name =
+            dir / ("c" + std::string(1, static_cast<char>(value)) + ".tvx");
         std::filesystem::create_symlink(dir / "c.tvx", name);
         args.push_back(name.string());
     }

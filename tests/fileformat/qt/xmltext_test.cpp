@@ -1,11 +1,12 @@
 // Names we write into XML are checked with a real parser over every byte a name can hold.
+#include "fileformat/xmltext.h"
+
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
 #include <string>
 
 #include "editor/qt/codepage.h"
-#include "fileformat/xmltext.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST(XmlEscapeAnsi, EveryByteOfANameGivesAWellFormedDocumentThatReadsBack) {
         const Parsed parsed = Parse("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r n=\"" +
                                     escaped + "\">" + escaped + "</r>\n");
         const QString expected = QStringLiteral("a") + Expected(byte) + QStringLiteral("z");
-        EXPECT_TRUE(parsed.error.isEmpty()) << "byte " << value << ": " << parsed.error.toStdString();
+        EXPECT_TRUE(parsed.error.isEmpty())
+            << "byte " << value << ": " << parsed.error.toStdString();
         EXPECT_EQ(parsed.attribute, expected) << "byte " << value;
         EXPECT_EQ(parsed.text, expected) << "byte " << value;
     }
