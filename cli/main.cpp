@@ -192,11 +192,16 @@ int Run(const std::vector<std::string>& args) {
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
-    // The dump streams into its file, which replaces an old one only when it is whole.
+    // The dump streams into its file, which replaces an old one only when it is whole. "-" is
+    // standard output, as for save; the state dumps then go to standard error.
+    const bool vcdToStdout = options.vcd == "-";
+    std::ostream& dumpOut = vcdToStdout ? std::cerr : std::cout;
     std::optional<CReplacingFile> vcdFile;
     std::optional<std::ostream> vcdOut;
     std::unique_ptr<CVcdPortSampler> vcd;
-    if (!options.vcd.empty()) {
+    if (vcdToStdout) {
+        vcd = std::make_unique<CVcdPortSampler>(std::cout, root);
+    } else if (!options.vcd.empty()) {
         vcdFile.emplace(options.vcd);
         if (!vcdFile->IsOpen()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
@@ -220,7 +225,7 @@ int Run(const std::vector<std::string>& args) {
         }
         for (const int dump : options.dumps) {
             if (dump == k) {
-                CCircuitDump::Dump(root, sim, k, std::cout);
+                CCircuitDump::Dump(root, sim, k, dumpOut);
             }
         }
         for (const auto& [target, tick] : clicks) {
@@ -263,7 +268,7 @@ int Run(const std::vector<std::string>& args) {
                       ms > 0 ? static_cast<double>(sim.GetDeliveredCount()) / ms / 1000.0 : 0.0);
         std::cerr << line;
     }
-    if (vcd) {
+    if (vcdFile) {
         if (!*vcdOut || !vcdFile->Commit()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
@@ -305,6 +310,12 @@ int CheckStandardOutput(int status) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "tavsim: Die Standardausgabe kann nicht geschrieben werden.\n";
+        return EXIT_UNWRITABLE;
+    }
+    // Messages lost on standard error (--stats into a full disk) fail a run that went well;
+    // a command that failed already keeps its own code.
+    std::cerr.flush();
+    if ((!std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr)) && Loaded(status)) {
         return EXIT_UNWRITABLE;
     }
     return status;

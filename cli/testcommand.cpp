@@ -247,9 +247,13 @@ int TestCommand(const std::vector<std::string>& args) {
     int failures = 0;
     int errors = 0;
     std::string suites;
+    // "-" writes the report to standard output, as save does; the lines otherwise printed
+    // there go to standard error then.
+    const bool junitToStdout = junit == "-";
+    std::ostream& report = junitToStdout ? std::cerr : std::cout;
     for (const Outcome& outcome : outcomes) {
         std::cerr << outcome.err << std::flush;
-        std::cout << outcome.out << std::flush;
+        report << outcome.out << std::flush;
         if (Severity(outcome.status) > Severity(status)) {
             status = outcome.status;
         }
@@ -258,14 +262,19 @@ int TestCommand(const std::vector<std::string>& args) {
         errors += outcome.errors;
         suites += outcome.junit;
     }
-    if (!junit.empty()) {
-        CReplacingFile file{std::filesystem::path(junit)};
-        std::ostream xml(&file);
-        // Names are kept as the circuit files hold them.
+    // Names are kept as the circuit files hold them.
+    const auto writeReport = [&](std::ostream& xml) {
         xml << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<testsuites name=\""
             << XmlEscapeAnsi(positional[0]) << "\" tests=\"" << tests << "\" failures=\""
             << failures << "\" errors=\"" << errors << "\">\n"
             << suites << "</testsuites>\n";
+    };
+    if (junitToStdout) {
+        writeReport(std::cout);
+    } else if (!junit.empty()) {
+        CReplacingFile file{std::filesystem::path(junit)};
+        std::ostream xml(&file);
+        writeReport(xml);
         if (!file.IsOpen() || !xml || !file.Commit()) {
             std::cerr << "tavsim: Die Datei " << junit << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;

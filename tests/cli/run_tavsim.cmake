@@ -11,6 +11,8 @@
 #   OLD_FILE     optional: copied to OUT_FILE before the run, as the file a write replaces
 #   ABSENT       optional: a file that must not exist after the run (removed before it)
 #   STDOUT_TO    optional: a file standard output goes to in place of the checks above (/dev/full)
+#   STDERR_TO    optional: the same for standard error
+#   ERR_EMPTY    optional: standard error must be empty
 #   FILE_BLOCKS  optional: the size limit (ulimit -f) of the files tavsim writes, as on a full disk
 #   LINK, LINK_TO optional: a symbolic link made before the run (a picture name for /dev/full)
 #   CWD          optional: the directory to run in, so that relative paths in the output match
@@ -40,6 +42,9 @@ endif()
 if(STDOUT_TO)
   execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_FILE "${STDOUT_TO}"
                   ERROR_VARIABLE err)
+elseif(STDERR_TO)
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_FILE "${STDERR_TO}")
 else()
   execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
@@ -74,6 +79,9 @@ if(ERR_CONTAINS)
   if(at EQUAL -1)
     message(FATAL_ERROR "stderr lacks '${ERR_CONTAINS}':\n${err}")
   endif()
+endif()
+if(ERR_EMPTY AND NOT err STREQUAL "")
+  message(FATAL_ERROR "stderr is not empty:\n${err}")
 endif()
 if(OUT_FILE)
   if(NOT EXISTS "${OUT_FILE}")
