@@ -8,6 +8,7 @@
 #   ERR_CONTAINS optional: a text standard error must contain
 #   OUT_FILE, OUT_EQUALS optional: a file the run writes and the file it must equal byte for byte
 #   OUT_CONTAINS optional: a text OUT_FILE must contain
+#   OUT_MAX_BYTES optional: the most bytes OUT_FILE may have
 #   OLD_FILE     optional: copied to OUT_FILE before the run, as the file a write replaces
 #   ABSENT       optional: a file that must not exist after the run (removed before it)
 #   STDOUT_TO    optional: a file standard output goes to in place of the checks above (/dev/full)
@@ -92,6 +93,12 @@ if(OUT_FILE)
                     RESULT_VARIABLE differs)
     if(differs)
       message(FATAL_ERROR "${OUT_FILE} differs from ${OUT_EQUALS}")
+    endif()
+  endif()
+  if(OUT_MAX_BYTES)
+    file(SIZE "${OUT_FILE}" bytes)
+    if(bytes GREATER OUT_MAX_BYTES)
+      message(FATAL_ERROR "${OUT_FILE} has ${bytes} bytes, more than ${OUT_MAX_BYTES}")
     endif()
   endif()
   if(OUT_CONTAINS)
