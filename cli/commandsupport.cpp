@@ -9,6 +9,7 @@
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
+#include "sim/memoryceiling.h"
 #include "sim/simulator.h"
 
 int Usage(const std::string& message) {
@@ -123,9 +124,24 @@ bool StoppedByBudget(const CSimulator& sim, int tick) {
     if (!sim.IsOverBudget()) {
         return false;
     }
-    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
-              << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: ";
+    if (sim.IsOutOfMemory()) {
+        std::cerr << "Der Arbeitsspeicher reicht nicht.\n";
+    } else {
+        std::cerr << "mehr als " << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    }
     return true;
+}
+
+std::size_t EventLimitFor(int asked, bool given) {
+    const auto wanted = static_cast<std::size_t>(asked);
+    const std::size_t limit = EventLimitInForce(wanted, AvailableMemoryBytes());
+    if (limit < wanted) {
+        std::cerr << "tavsim: " << (given ? "--max-events " : "Die Vorgabe --max-events ") << wanted
+                  << " ist mehr, als der Arbeitsspeicher hält; es gelten höchstens " << limit
+                  << " ausstehende Ereignisse.\n";
+    }
+    return limit;
 }
 
 void Tick(CSimulator& sim) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -61,7 +62,11 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
 // The component with `id` below `root`; null, with the message, when there is none.
 CComponent* FindComponent(CComponent* root, const std::string& id);
 
-// True, with the message, when the simulation stopped at its event limit in step `tick`.
+// The event limit for `asked` (`given` with --max-events, else the default), held to what the
+// memory can hold; when that lowers it, a note on standard error says so.
+std::size_t EventLimitFor(int asked, bool given);
+// True, with the message, when the simulation stopped in step `tick`: at its event limit or
+// because memory ran out.
 bool StoppedByBudget(const CSimulator& sim, int tick);
 
 // One simulation step as the view's timer takes it.

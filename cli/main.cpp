@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ struct RunOptions {
     std::string vcd;
     bool stats = false;
     int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
+    bool maxEventsGiven = false;
     std::string picture;
     bool grid = false;
 };
@@ -135,6 +137,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
             }
             options.ticksGiven = true;
         } else if (arg == "--max-events" && hasValue) {
+            options.maxEventsGiven = true;
             if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
                 return "--max-events erwartet eine Zahl von 1 bis " + MaxCountText() + ".";
             }
@@ -173,7 +176,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
 // A simulator with the limit of the options; the caller starts the circuit.
 std::unique_ptr<CSimulator> NewSimulator(const RunOptions& options) {
     auto sim = std::make_unique<CSimulator>();
-    sim->SetEventLimit(static_cast<std::size_t>(options.maxEvents));
+    sim->SetEventLimit(EventLimitFor(options.maxEvents, options.maxEventsGiven));
     return sim;
 }
 
@@ -213,51 +216,60 @@ int Run(const std::vector<std::string>& args) {
 
     std::unique_ptr<CSimulator> simulator = NewSimulator(options);
     CSimulator& sim = *simulator;
-    const CSimImage image(root);
-    image.Simulate(&sim);
     int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
-    for (int k = 0; k <= options.ticks;) {
-        if (StoppedByBudget(sim, k)) {
-            result = EXIT_EVENT_BUDGET;
-            break;
-        }
-        for (const int dump : options.dumps) {
-            if (dump == k) {
-                CCircuitDump::Dump(root, sim, k, dumpOut);
+    int k = 0;
+    // Memory running out stops the simulation as the event limit does, keeping what was
+    // written; tavsim itself goes on to report it.
+    try {
+        const CSimImage image(root);
+        image.Simulate(&sim);
+        for (; k <= options.ticks;) {
+            if (StoppedByBudget(sim, k)) {
+                result = EXIT_EVENT_BUDGET;
+                break;
             }
-        }
-        for (const auto& [target, tick] : clicks) {
-            if (tick == k) {
-                ClickWhileSimulating(target, &sim);
+            for (const int dump : options.dumps) {
+                if (dump == k) {
+                    CCircuitDump::Dump(root, sim, k, dumpOut);
+                }
             }
-        }
-        if (StoppedByBudget(sim, k)) {
-            result = EXIT_EVENT_BUDGET;
-            break;
-        }
-        if (vcd) {
-            vcd->Sample(sim.GetTime());
-        }
-        if (k == options.ticks) {
-            break;
-        }
-        // Up to the next step that prints, clicks or samples, in one run of the simulator.
-        int next = vcd ? k + 1 : options.ticks;
-        for (const int dump : options.dumps) {
-            if (dump > k && dump < next) {
-                next = dump;
+            for (const auto& [target, tick] : clicks) {
+                if (tick == k) {
+                    ClickWhileSimulating(target, &sim);
+                }
             }
-        }
-        for (const auto& click : clicks) {
-            if (click.second > k && click.second < next) {
-                next = click.second;
+            if (StoppedByBudget(sim, k)) {
+                result = EXIT_EVENT_BUDGET;
+                break;
             }
+            if (vcd) {
+                vcd->Sample(sim.GetTime());
+            }
+            if (k == options.ticks) {
+                break;
+            }
+            // Up to the next step that prints, clicks or samples, in one run of the simulator.
+            int next = vcd ? k + 1 : options.ticks;
+            for (const int dump : options.dumps) {
+                if (dump > k && dump < next) {
+                    next = dump;
+                }
+            }
+            for (const auto& click : clicks) {
+                if (click.second > k && click.second < next) {
+                    next = click.second;
+                }
+            }
+            const auto start = std::chrono::steady_clock::now();
+            k += sim.Run(next - k);
+            ticking += std::chrono::steady_clock::now() - start;
         }
-        const auto start = std::chrono::steady_clock::now();
-        k += sim.Run(next - k);
-        ticking += std::chrono::steady_clock::now() - start;
+    } catch (const std::bad_alloc&) {
+        sim.StopOutOfMemory();
+        StoppedByBudget(sim, k);
+        result = EXIT_EVENT_BUDGET;
     }
     if (options.stats) {
         const double ms = std::chrono::duration<double, std::milli>(ticking).count();
@@ -290,9 +302,15 @@ int Export(const std::vector<std::string>& args) {
     auto* level = static_cast<CComplexComponent*>(root.get());
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
-        const CSimImage image(level);
-        image.Simulate(sim.get());
-        if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
+        int ticks = 0;
+        try {
+            const CSimImage image(level);
+            image.Simulate(sim.get());
+            ticks = sim->Run(options.ticks);
+        } catch (const std::bad_alloc&) {
+            sim->StopOutOfMemory();
+        }
+        if (StoppedByBudget(*sim, ticks)) {
             return EXIT_EVENT_BUDGET;
         }
     }

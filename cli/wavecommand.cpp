@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <new>
 
 #include "cli/commandsupport.h"
 #include "cli/picturerenderer.h"
 #include "fileformat/picturename.h"
 #include "fileformat/replacingfile.h"
 #include "model/component.h"
+#include "sim/memoryceiling.h"
 #include "sim/simulator.h"
 #include "timeline/simulationclick.h"
 #include "timeline/wavediagram.h"
@@ -25,6 +28,7 @@ struct WaveOptions {
     std::string out;
     int ticks = 1000;
     int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
+    bool maxEventsGiven = false;
     std::vector<std::string> probes;
     std::vector<CClickRequest> clicks;
 };
@@ -39,6 +43,7 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
                 return "--ticks erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--max-events" && hasValue) {
+            options.maxEventsGiven = true;
             if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
                 return "--max-events erwartet eine Zahl von 1 bis " + MaxCountText() + ".";
             }
@@ -63,6 +68,17 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
     options.file = positional[0];
     options.out = positional[1];
     return {};
+}
+
+// Room for every change the request can make (each probe at most once a step, and once more
+// at the start), as far as half the memory allows; never less than the editor keeps.
+std::size_t RingCapacity(std::size_t probes, int ticks) {
+    const std::size_t wanted = probes * (static_cast<std::size_t>(ticks) + 2);
+    const std::size_t available = AvailableMemoryBytes();
+    const std::size_t fits = available == std::numeric_limits<std::size_t>::max()
+                                 ? wanted
+                                 : available / 2 / CWaveRecording::kBytesPerChange;
+    return std::max(CWaveRecording::kDefaultCapacity, std::min(wanted, fits));
 }
 
 // The whole recording in one picture.
@@ -115,29 +131,40 @@ int Wave(const std::vector<std::string>& args) {
     }
 
     CSimulator sim;
-    sim.SetEventLimit(static_cast<std::size_t>(options.maxEvents));
-    root->Simulate(&sim);
-    if (StoppedByBudget(sim, 0)) {
+    sim.SetEventLimit(EventLimitFor(options.maxEvents, options.maxEventsGiven));
+    CWaveTimeline timeline(RingCapacity(probes.size(), options.ticks));
+    int k = 0;
+    // Memory running out stops the simulation as the event limit does.
+    try {
+        root->Simulate(&sim);
+        if (StoppedByBudget(sim, 0)) {
+            return EXIT_EVENT_BUDGET;
+        }
+        for (CComponent* probe : probes) {
+            timeline.Add(probe, sim.GetTime());
+        }
+        // The same steps as run: the clicks of step K, the sample, then the step.
+        for (; k <= options.ticks; ++k) {
+            for (const auto& [target, tick] : clicks) {
+                if (tick == k) {
+                    ClickWhileSimulating(target, &sim);
+                }
+            }
+            timeline.Sample(sim.GetTime());
+            if (k < options.ticks) {
+                Tick(sim);
+                if (StoppedByBudget(sim, k + 1)) {
+                    return EXIT_EVENT_BUDGET;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        sim.StopOutOfMemory();
+        StoppedByBudget(sim, k);
         return EXIT_EVENT_BUDGET;
     }
-    CWaveTimeline timeline;
-    for (CComponent* probe : probes) {
-        timeline.Add(probe, sim.GetTime());
-    }
-    // The same steps as run: the clicks of step K, the sample, then the step.
-    for (int k = 0; k <= options.ticks; ++k) {
-        for (const auto& [target, tick] : clicks) {
-            if (tick == k) {
-                ClickWhileSimulating(target, &sim);
-            }
-        }
-        timeline.Sample(sim.GetTime());
-        if (k < options.ticks) {
-            Tick(sim);
-            if (StoppedByBudget(sim, k + 1)) {
-                return EXIT_EVENT_BUDGET;
-            }
-        }
+    if (timeline.GetRecording().HasLostChanges()) {
+        std::cerr << "tavsim: " << timeline.LostChangesText() << "\n";
     }
     const bool written = vcd ? timeline.SaveVcd(options.out) : WriteDiagram(timeline, options.out);
     if (!written) {

@@ -463,10 +463,18 @@ bool CTavexView::StopWhenOverBudget() {
     if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
         return false;
     // The circuit keeps the levels it had; only the simulation ends.
-    const std::string text = "Die Simulation wurde zur Zeit " +
-                             std::to_string(m_pSimulator->GetTime()) + " angehalten: mehr als " +
-                             std::to_string(m_pSimulator->GetEventLimit()) +
-                             " Ereignisse stehen aus.";
+    const std::string at = "Die Simulation wurde zur Zeit " +
+                           std::to_string(m_pSimulator->GetTime()) + " angehalten: ";
+    const std::size_t limit = m_pSimulator->GetEventLimit();
+    const std::size_t asked = m_pacer.GetAskedEventLimit();
+    const std::string text =
+        m_pSimulator->IsOutOfMemory()
+            ? at + "Der Arbeitsspeicher reicht nicht."
+            : at + "mehr als " + std::to_string(limit) + " Ereignisse stehen aus." +
+                  (limit < asked ? " Die Ereignisgrenze " + std::to_string(asked) +
+                                       " der Einstellungen wurde auf " + std::to_string(limit) +
+                                       " gesenkt, mehr hält der Arbeitsspeicher nicht."
+                                 : "");
     StopSimulation();
     m_pWindow->CommandStateChanged();
     Repaint();

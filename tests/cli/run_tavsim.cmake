@@ -15,6 +15,7 @@
 #   STDERR_TO    optional: the same for standard error
 #   ERR_EMPTY    optional: standard error must be empty
 #   FILE_BLOCKS  optional: the size limit (ulimit -f) of the files tavsim writes, as on a full disk
+#   AS_LIMIT     optional: the address-space limit (ulimit -v, in KiB), as on a small machine
 #   LINK, LINK_TO optional: a symbolic link made before the run (a picture name for /dev/full)
 #   CWD          optional: the directory to run in, so that relative paths in the output match
 string(REPLACE "|" ";" args "${ARGS}")
@@ -35,6 +36,9 @@ set(command ${TAVSIM} ${args})
 if(FILE_BLOCKS)
   # The signal of a write beyond the limit stays ignored in tavsim, so the write fails instead.
   set(command sh -c "trap '' XFSZ && ulimit -f ${FILE_BLOCKS} && exec \"$@\"" sh ${command})
+endif()
+if(AS_LIMIT)
+  set(command sh -c "ulimit -v ${AS_LIMIT} && exec \"$@\"" sh ${command})
 endif()
 set(where)
 if(CWD)
