@@ -69,8 +69,8 @@ std::size_t AvailableMemoryBytes() {
     std::size_t available = MemAvailableBytes(ReadAll("/proc/meminfo"));
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const std::size_t cap = limit.rlim_cur < UNKNOWN ? static_cast<std::size_t>(limit.rlim_cur)
-                                                         : UNKNOWN;
+        const std::size_t cap =
+            limit.rlim_cur < UNKNOWN ? static_cast<std::size_t>(limit.rlim_cur) : UNKNOWN;
         available = std::min(available, AddressSpaceLeftBytes(cap, ReadAll("/proc/self/status")));
     }
     return available;
