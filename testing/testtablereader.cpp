@@ -1,8 +1,11 @@
 #include "testing/testtablereader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
+
+#include "fileformat/ansipath.h"
 
 namespace {
 
@@ -33,10 +36,16 @@ bool IsOutputValue(const std::string& value) {
 
 }  // namespace
 
-CTestTableReader::CTestTableReader(const std::string& text) {
-    int line = 0;
+CTestTableReader::CTestTableReader(const std::string& raw) {
     // Editors that save UTF-8 may put a byte-order mark first; it belongs to no name.
-    std::size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const bool marked = raw.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const std::string unmarked = marked ? raw.substr(3) : std::string();
+    const std::string& source = marked ? unmarked : raw;
+    // Names are Windows-1252 as in circuit files; a table saved as UTF-8 reads the same.
+    const std::optional<std::string> decoded = Utf8ToAnsi(source);
+    const std::string& text = decoded ? *decoded : source;
+    int line = 0;
+    std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
         if (end == std::string::npos) {

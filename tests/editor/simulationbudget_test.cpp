@@ -49,11 +49,11 @@ TEST_F(SimulationBudgetTest, RunawayCircuitStopsWithOneMessageAndTheDocumentInta
     const std::size_t children = doc.GetCurrentLevel()->m_children.size();
     doc.SetModifiedFlag(false);
     view.OnCommand(ID_SIMULATE);
-    ASSERT_NE(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_pSimulator->GetEventLimit(), 1000u);
-    for (int i = 0; i < 10 && view.m_pSimulator != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
-    EXPECT_EQ(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_nMode, 0u);
+    ASSERT_NE(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetSimulator()->GetEventLimit(), 1000u);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetMode(), 0u);
     EXPECT_TRUE(window.timers.empty());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find("angehalten: mehr als 1000 Ereignisse"), std::string::npos);
@@ -71,8 +71,8 @@ TEST_F(SimulationBudgetTest, MouseMoveTickStopsARunawayToo) {
     view.OnInitialUpdate();
     PlaceRunawayClock();
     view.OnCommand(ID_SIMULATE);
-    for (int i = 0; i < 400 && view.m_pSimulator != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
-    EXPECT_EQ(view.m_pSimulator, nullptr);
+    for (int i = 0; i < 400 && view.GetSimulator() != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
+    EXPECT_EQ(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.messages.size(), 1u);
 }
 
@@ -91,13 +91,13 @@ TEST_F(SimulationBudgetTest, ARaisedLimitIsHeldToTheMemoryAndTheMessageSaysSo) {
     raised.GetCurrentLevel()->m_children.back()->m_outputs.at(0)->SetReceiver(
         raised.GetCurrentLevel());
     // One MiB free: room for 8192 pending events.
-    raisedView.m_pacer.SetAvailableMemory(std::size_t{1} << 20);
+    raisedView.GetPacer().SetAvailableMemory(std::size_t{1} << 20);
     raisedView.OnCommand(ID_SIMULATE);
-    ASSERT_NE(raisedView.m_pSimulator, nullptr);
-    EXPECT_EQ(raisedView.m_pSimulator->GetEventLimit(), 8192u);
-    for (int i = 0; i < 100 && raisedView.m_pSimulator != nullptr; ++i)
+    ASSERT_NE(raisedView.GetSimulator(), nullptr);
+    EXPECT_EQ(raisedView.GetSimulator()->GetEventLimit(), 8192u);
+    for (int i = 0; i < 100 && raisedView.GetSimulator() != nullptr; ++i)
         raisedView.OnTimer(SIM_TIMER_ID);
-    EXPECT_EQ(raisedView.m_pSimulator, nullptr);
+    EXPECT_EQ(raisedView.GetSimulator(), nullptr);
     ASSERT_EQ(raisedWindow.messages.size(), 1u);
     EXPECT_NE(raisedWindow.messages[0].find("mehr als 8192 Ereignisse stehen aus. Die "
                                             "Ereignisgrenze 4294967295 der Einstellungen wurde "
@@ -118,11 +118,11 @@ TEST_F(SimulationBudgetTest, MemoryRunningOutStopsTheSimulationNotTheEditor) {
     view.OnInitialUpdate();
     CComplexComponent* level = doc.GetCurrentLevel();
     level->m_children.push_back(new CMemoryHungry(level));
-    view.m_pacer.SetImageUsed(false);
+    view.GetPacer().SetImageUsed(false);
     doc.SetModifiedFlag(true);
     view.OnCommand(ID_SIMULATE);
-    EXPECT_EQ(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetMode(), 0u);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find("angehalten: Der Arbeitsspeicher reicht nicht."),
               std::string::npos)
