@@ -36,9 +36,9 @@ std::uint64_t MixText(std::uint64_t h, const std::string& text) {
 }
 
 struct Edge {
-    std::uint32_t input;  // the receiver's input index
-    std::uint32_t node;   // the other end
-    std::uint32_t output; // the driver's output index
+    std::uint32_t input;   // the receiver's input index
+    std::uint32_t node;    // the other end
+    std::uint32_t output;  // the driver's output index
 };
 
 class CGraph {
@@ -143,8 +143,8 @@ private:
                 owner = pin == m_outputPins.end() ? nullptr : pin->second;
             } else {
                 const auto& outputs = owner->m_outputs;
-                output = static_cast<std::uint32_t>(
-                    std::find(outputs.begin(), outputs.end(), out) - outputs.begin());
+                output = static_cast<std::uint32_t>(std::find(outputs.begin(), outputs.end(), out) -
+                                                    outputs.begin());
             }
             const auto driver = owner == nullptr ? m_index.end() : m_index.find(owner);
             if (driver != m_index.end()) {
@@ -180,8 +180,7 @@ private:
 
     static std::size_t Distinct(std::vector<std::uint64_t> colors) {
         std::sort(colors.begin(), colors.end());
-        return static_cast<std::size_t>(std::unique(colors.begin(), colors.end()) -
-                                        colors.begin());
+        return static_cast<std::size_t>(std::unique(colors.begin(), colors.end()) - colors.begin());
     }
 
     std::vector<const CComponent*> m_nodes;

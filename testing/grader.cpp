@@ -121,8 +121,7 @@ CFileGrade GradeCircuit(const CTestTable& table, const std::string& tableName,
     }
     if (runner.TimedOut()) {
         grade.messages.push_back("Die Prüfung dauerte länger als " +
-                                 std::to_string(timeoutSeconds) +
-                                 " s und wurde abgebrochen.");
+                                 std::to_string(timeoutSeconds) + " s und wurde abgebrochen.");
     }
     // Broken rules and an unfinished run give no points, whatever the rows showed.
     if (!grade.messages.empty()) {

@@ -9,10 +9,10 @@ namespace gradereport {
 namespace {
 
 // The code page's characters 0x80..0x9F; the rest of its upper half is Latin-1.
-constexpr char16_t HIGH_ROW[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr char16_t HIGH_ROW[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -237,16 +237,15 @@ std::string GradescopeResults(const CFileGrade& grade) {
                         output += RowLine(grade, row) + "\n";
                     }
                 }
-                output += std::to_string(passed) + " von " + std::to_string(rows) +
-                          " Zeilen bestanden.";
+                output +=
+                    std::to_string(passed) + " von " + std::to_string(rows) + " Zeilen bestanden.";
             }
             if (passed < rows && !group.message.empty()) {
                 output += "\n" + group.message;
             }
-            const bool alsoVisible = hidden && std::any_of(group.rows.begin(), group.rows.end(),
-                                                           [](const CGradedRow& row) {
-                                                               return !row.hidden;
-                                                           });
+            const bool alsoVisible =
+                hidden && std::any_of(group.rows.begin(), group.rows.end(),
+                                      [](const CGradedRow& row) { return !row.hidden; });
             tests += std::string(tests.empty() ? "" : ",\n") + "    {\"name\": " +
                      Json(alsoVisible ? group.name + " (verborgen)" : group.name) +
                      ", \"score\": " + Points(score) + ", \"max_score\": " + Points(maxScore) +
@@ -258,9 +257,9 @@ std::string GradescopeResults(const CFileGrade& grade) {
     for (const std::string& message : grade.messages) {
         output += (output.empty() ? "" : "\n") + message;
     }
-    return "{\n  \"score\": " + Points(grade.score) + ",\n  \"max_score\": " +
-           Points(grade.maxScore) + ",\n  \"output\": " + Json(output) + ",\n  \"tests\": [\n" +
-           tests + (tests.empty() ? "" : "\n") + "  ]\n}\n";
+    return "{\n  \"score\": " + Points(grade.score) +
+           ",\n  \"max_score\": " + Points(grade.maxScore) + ",\n  \"output\": " + Json(output) +
+           ",\n  \"tests\": [\n" + tests + (tests.empty() ? "" : "\n") + "  ]\n}\n";
 }
 
 std::string FileJson(const CFileGrade& grade) {
@@ -272,8 +271,9 @@ std::string FileJson(const CFileGrade& grade) {
     for (const CGradedGroup& group : grade.groups) {
         std::string rows;
         for (const CGradedRow& row : group.rows) {
-            rows += std::string(rows.empty() ? "" : ",\n") + "        {\"line\": " +
-                    std::to_string(row.line) + ", \"points\": " + Points(row.points) +
+            rows += std::string(rows.empty() ? "" : ",\n") +
+                    "        {\"line\": " + std::to_string(row.line) +
+                    ", \"points\": " + Points(row.points) +
                     ", \"hidden\": " + (row.hidden ? "true" : "false") +
                     ", \"passed\": " + (row.passed ? "true" : "false") +
                     ", \"inputs\": " + JsonMap(grade.inputNames, InputTexts(row)) +
@@ -281,8 +281,8 @@ std::string FileJson(const CFileGrade& grade) {
                     ", \"seen\": " + JsonMap(grade.outputNames, row.seen) +
                     ", \"failure\": " + Json(row.failure) + "}";
         }
-        groups += std::string(groups.empty() ? "" : ",\n") + "      {\"name\": " +
-                  Json(group.name) + ", \"message\": " + Json(group.message) +
+        groups += std::string(groups.empty() ? "" : ",\n") +
+                  "      {\"name\": " + Json(group.name) + ", \"message\": " + Json(group.message) +
                   ", \"score\": " + Points(Forfeited(grade) ? 0 : group.score) +
                   ", \"max_score\": " + Points(group.maxScore) + ", \"rows\": [\n" + rows +
                   "\n      ]}";
@@ -298,8 +298,8 @@ std::string FileJson(const CFileGrade& grade) {
 
 std::string JsonDocument(const std::string& table, const std::vector<std::string>& files,
                          bool withSimilar, const std::vector<std::vector<std::string>>& similar) {
-    std::string text = "{\n  \"format\": \"quarn-test 1\",\n  \"table\": " + Json(table) +
-                       ",\n  \"files\": [\n";
+    std::string text =
+        "{\n  \"format\": \"quarn-test 1\",\n  \"table\": " + Json(table) + ",\n  \"files\": [\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
         text += files[i] + (i + 1 < files.size() ? ",\n" : "\n");
     }
@@ -343,8 +343,8 @@ std::string FileHtml(const CFileGrade& grade, const std::string& svg) {
                 hiddenPassed += row.passed ? 1 : 0;
                 continue;
             }
-            table += std::string("<tr class=\"") + (row.passed ? "passed" : "failed") +
-                     "\"><td>" + std::to_string(row.line) + "</td>";
+            table += std::string("<tr class=\"") + (row.passed ? "passed" : "failed") + "\"><td>" +
+                     std::to_string(row.line) + "</td>";
             for (const char c : row.inputs) {
                 table += "<td>" + std::string(1, c) + "</td>";
             }

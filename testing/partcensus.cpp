@@ -42,8 +42,8 @@ void CPartCensus::Count(const CComponent* level) {
     }
 }
 
-std::vector<std::string> CPartCensus::Check(const std::vector<std::string>& allowed,
-                                            int maxParts, int maxGates) const {
+std::vector<std::string> CPartCensus::Check(const std::vector<std::string>& allowed, int maxParts,
+                                            int maxGates) const {
     std::vector<std::string> messages;
     if (!allowed.empty()) {
         std::string found;

@@ -71,9 +71,13 @@ CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
                 m_errors += At(m_table.m_nHeaderLine) + (count == 0 ? none : several) +
                             " mit dem Namen " + name + ".\n";
             }
+            // A label's name is its text: it names no part.
+            const auto carries = [&name](CComponent* c) {
+                const auto* label = dynamic_cast<CIoDevice*>(c);
+                return (label == nullptr || label->m_nKind != DEVICE_LABEL) && c->GetName() == name;
+            };
             if (count == 0 &&
-                std::none_of(m_pLevel->m_children.begin(), m_pLevel->m_children.end(),
-                             [&name](CComponent* c) { return c->GetName() == name; })) {
+                std::none_of(m_pLevel->m_children.begin(), m_pLevel->m_children.end(), carries)) {
                 m_missing.push_back(name);
             }
             devices.push_back(count == 1 ? found : nullptr);
