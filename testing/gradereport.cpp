@@ -357,7 +357,10 @@ std::string FileHtml(const CFileGrade& grade, const std::string& svg) {
                     table += "<td>" + Html(seen ? row.seen[i] : row.expected[i]) + "</td>";
                 }
             }
-            table += "<td>" + std::string(row.passed ? "bestanden" : "nicht bestanden") +
+            const char* verdict = !grade.checked ? "nicht geprüft"
+                                  : row.passed   ? "bestanden"
+                                                 : "nicht bestanden";
+            table += "<td>" + std::string(verdict) +
                      (row.failure.empty() ? "" : ": " + Html(row.failure)) + "</td></tr>\n";
         }
         if (!table.empty()) {
@@ -373,7 +376,7 @@ std::string FileHtml(const CFileGrade& grade, const std::string& svg) {
         if (hiddenRows > 0) {
             html += "<p class=\"hidden\">" + HiddenCount(hiddenPassed, hiddenRows) + ".</p>\n";
         }
-        if (failed && !group.message.empty()) {
+        if (failed && grade.checked && !group.message.empty()) {
             html += "<p class=\"advice\">" + Html(group.message) + "</p>\n";
         }
     }

@@ -156,8 +156,8 @@ TEST(Grader, ScoresGroupsByTheirPassedRowsAndKeepsHiddenRowsApart) {
 
 TEST(Grader, AFailedRowShowsTheGroupsMessageAndMarksTheDifferingColumn) {
     // The half adder's S and C swapped: every row but the first fails.
-    const CTestTable table = Table(
-        "# gruppe Summe\n# meldung S ist A xor B.\nA B | C S\n0 0 | 0 0\n0 1 | 1 0\n");
+    const CTestTable table =
+        Table("# gruppe Summe\n# meldung S ist A xor B.\nA B | C S\n0 0 | 0 0\n0 1 | 1 0\n");
     auto root = Example("Halbaddierer.tvx");
     const CFileGrade grade = GradeCircuit(table, "t", "ha.tvx", root.get());
     EXPECT_EQ(grade.score, 100);
@@ -192,8 +192,9 @@ TEST(Grader, ForbiddenKindsAndTooManyPartsTakeEveryPointWithOneMessageEach) {
     const CPartCensus census(root.get());
     EXPECT_EQ(census.GetGates(), 20);
     EXPECT_EQ(census.GetParts(), 33);
-    const std::string rows = "A0 A1 A2 A3 B0 B1 B2 B3 Cin | Summe\n"
-                             "1  0  0  0  1  0  0  0  0   | 2\n";
+    const std::string rows =
+        "A0 A1 A2 A3 B0 B1 B2 B3 Cin | Summe\n"
+        "1  0  0  0  1  0  0  0  0   | 2\n";
     const struct {
         const char* directives;
         std::vector<std::string> messages;
@@ -238,8 +239,8 @@ TEST(Grader, ARowThatNeverComesToRestFailsWithItsStep) {
     loop->AddSegment(b.x - 20, 300, b.x - 20, b.y);
     loop->AddSegment(b.x - 20, b.y, b.x, b.y);
     RebuildConnections(root.get());
-    const CFileGrade grade = GradeCircuit(Table("# settle 50\nE | L\n0 | 1\n1 | x\n1 | x\n"),
-                                          "t", "o.tvx", root.get());
+    const CFileGrade grade =
+        GradeCircuit(Table("# settle 50\nE | L\n0 | 1\n1 | x\n1 | x\n"), "t", "o.tvx", root.get());
     const std::vector<CGradedRow>& rows = grade.groups[0].rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(rows[0].passed);
@@ -258,8 +259,9 @@ TEST(IcHarness, AnIcFilesPortsBecomeTheColumnsOfTheTable) {
     auto root = Example("Volladdierer.ic");
     std::string error;
     ASSERT_TRUE(WrapIcPorts(root.get(), error)) << error;
-    const CFileGrade grade = GradeCircuit(Table(ReadText(kSource / "examples" / "Volladdierer.tvt")),
-                                          "Volladdierer", "Volladdierer.ic", root.get());
+    const CFileGrade grade =
+        GradeCircuit(Table(ReadText(kSource / "examples" / "Volladdierer.tvt")), "Volladdierer",
+                     "Volladdierer.ic", root.get());
     EXPECT_TRUE(grade.messages.empty());
     EXPECT_EQ(grade.passedRows, 8);
 
@@ -299,6 +301,8 @@ TEST(CircuitSignature, SameUpToPositionsIdsNamesAndOrderButNotUpToADifferentGate
 
 TEST(GradeReport, ToUtf8KeepsUtf8AndConvertsCodePageBytes) {
     EXPECT_EQ(gradereport::ToUtf8("Übertrag"), "Übertrag");
-    EXPECT_EQ(gradereport::ToUtf8("\xdc" "bertrag \x80"), "Übertrag €");
+    EXPECT_EQ(gradereport::ToUtf8("\xdc"
+                                  "bertrag \x80"),
+              "Übertrag €");
     EXPECT_EQ(gradereport::ToUtf8("\xc3"), "Ã");
 }
