@@ -22,8 +22,9 @@ const std::filesystem::path kExamples = std::filesystem::path(QUARN_SOURCE_DIR) 
 
 // The adder's table: A0..A3, B0..B3 and Cin with bit 0 first, the carry and the sum.
 std::string AdderTable() {
-    std::string text = "# bauteile and or xor switch led display\n# hoechstens 40 bauteile\n"
-                       "A0 A1 A2 A3 B0 B1 B2 B3 Cin | Co Summe\n";
+    std::string text =
+        "# bauteile and or xor switch led display\n# hoechstens 40 bauteile\n"
+        "A0 A1 A2 A3 B0 B1 B2 B3 Cin | Co Summe\n";
     for (int row = 0; row < kRows; ++row) {
         if (row % kRowsPerGroup == 0) {
             text += "# gruppe Teil " + std::to_string(row / kRowsPerGroup + 1) + "\n";
@@ -50,7 +51,8 @@ int Run(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {
         // The per-file lines are the teacher's to read, not the benchmark's.
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -73,14 +75,11 @@ void GradeAClass(benchmark::State& state) {
         args.push_back((dir / "abgaben" / ("abgabe" + std::to_string(i) + ".tvx")).string());
         WriteTextFile(args.back(), circuit);
     }
-    for (const std::string& option :
-         {"--jobs", std::to_string(jobs).c_str(), "--similar", "--timeout", "60"}) {
-        args.push_back(option);
-    }
-    args.insert(args.end(), {"--gradescope", (dir / "gradescope").string(), "--json",
-                             (dir / "klasse.json").string(), "--junit",
-                             (dir / "klasse.xml").string(), "--report",
-                             (dir / "klasse.html").string()});
+    args.insert(args.end(), {"--jobs", std::to_string(jobs), "--similar", "--timeout", "60"});
+    args.insert(
+        args.end(),
+        {"--gradescope", (dir / "gradescope").string(), "--json", (dir / "klasse.json").string(),
+         "--junit", (dir / "klasse.xml").string(), "--report", (dir / "klasse.html").string()});
     for (auto _ : state) {
         if (Run(args) != 0) {
             state.SkipWithError("tavsim test failed on the class");

@@ -91,12 +91,11 @@ std::optional<std::string> Refusal(const CBounds& area, const std::string& path,
 
 }  // namespace
 
-namespace {
-
-// The picture's bytes in `bytes`; empty on success, else why none was made. `path` names the
-// picture in messages.
-std::string DrawPicture(CComplexComponent* level, const std::string& path, bool png, bool grid,
-                        std::string& bytes) {
+std::string ExportPicture(CComplexComponent* level, const std::string& path, bool grid) {
+    const bool png = IsPngName(path);
+    if (!png && !IsSvgName(path)) {
+        return "Das Bild " + path + " kann nicht geschrieben werden (nur .png und .svg).";
+    }
     CBounds area;
     for (CComponent* child : level->m_children) {
         Gather(child, area);
@@ -114,32 +113,13 @@ std::string DrawPicture(CComplexComponent* level, const std::string& path, bool 
         CViewPainter::Paint(&dc, level, nullptr, grid, {});
     };
     std::string problem;
-    bytes = RenderPicture(rect, draw, png, problem);
+    const std::string bytes = RenderPicture(rect, draw, png, problem);
     if (bytes.empty()) {
         return "Das Bild " + path + " (" + SizeText(area) + ") kann nicht erzeugt werden." +
                (problem.empty() ? "" : " " + problem);
-    }
-    return {};
-}
-
-}  // namespace
-
-std::string ExportPicture(CComplexComponent* level, const std::string& path, bool grid) {
-    const bool png = IsPngName(path);
-    if (!png && !IsSvgName(path)) {
-        return "Das Bild " + path + " kann nicht geschrieben werden (nur .png und .svg).";
-    }
-    std::string bytes;
-    if (std::string error = DrawPicture(level, path, png, grid, bytes); !error.empty()) {
-        return error;
     }
     if (!ReplaceFileContents(path, bytes)) {
         return "Das Bild " + path + " kann nicht geschrieben werden.";
     }
     return {};
-}
-
-std::string LevelSvg(CComplexComponent* level) {
-    std::string bytes;
-    return DrawPicture(level, "", false, false, bytes).empty() ? bytes : std::string();
 }

@@ -9,7 +9,3 @@ class CComplexComponent;
 // success; otherwise the German message why no picture was written (an old file then stays as
 // it was).
 std::string ExportPicture(CComplexComponent* level, const std::string& path, bool grid);
-
-// The level drawn as an SVG document, as ExportPicture draws it; empty when no picture can be
-// made (too large, or the picture module is missing).
-std::string LevelSvg(CComplexComponent* level);

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "cli/commandsupport.h"
-#include "cli/pictureexport.h"
+#include "cli/svgdc.h"
 #include "components/complexcomponent.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
@@ -27,7 +27,6 @@ namespace {
 // What the options ask of each file, so that a worker makes only the pieces wanted.
 struct Wanted {
     std::string tableName;
-    bool gradescope = false;
     bool json = false;
     bool report = false;
     bool similar = false;
@@ -136,7 +135,19 @@ std::string JunitCases(const CTestTable& table, const CFileGrade& grade) {
     return cases;
 }
 
-Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::string& path) {
+// Writes the report through the atomic path, quietly: the caller says what failed.
+bool WriteQuietly(const std::string& path, const std::string& text) {
+    CReplacingFile file{std::filesystem::path(path)};
+    std::ostream out(&file);
+    out << text;
+    return file.IsOpen() && out && file.Commit();
+}
+
+// `gradescope` names the file for this submission's results, written here so that the
+// processes share the cost of making each file durable; a failure leaves its name in the
+// outcome.
+Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::string& path,
+                 const std::string& gradescope) {
     const auto start = std::chrono::steady_clock::now();
     Outcome outcome;
     std::string* texts = outcome.texts;
@@ -181,7 +192,7 @@ Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::strin
             }
         }
         if (wanted.report) {
-            svg = LevelSvg(drawn);
+            svg = LightLevelSvg(drawn);
         }
         if (!problem.empty()) {
             grade = UncheckedGrade(table, wanted.tableName, path, problem);
@@ -231,8 +242,8 @@ Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::strin
     // The counts the JUnit summary adds up.
     outcome.rows = cases - outcome.errors;
     outcome.failures = failed;
-    if (wanted.gradescope) {
-        texts[Outcome::GRADESCOPE] = gradereport::GradescopeResults(grade);
+    if (!gradescope.empty() && !WriteQuietly(gradescope, gradereport::GradescopeResults(grade))) {
+        texts[Outcome::GRADESCOPE] = gradescope;
     }
     if (wanted.json) {
         texts[Outcome::JSON] = gradereport::FileJson(grade);
@@ -276,10 +287,16 @@ bool ReadOutcome(std::FILE* file, Outcome& o) {
     return true;
 }
 
+const std::string& TargetOf(const std::vector<std::string>& targets, std::size_t i) {
+    static const std::string none;
+    return i < targets.size() ? targets[i] : none;
+}
+
 // Spreads the files over `jobs` worker processes, file i to worker i mod jobs; each worker
 // writes its outcomes to a temporary file that the parent reads once all have ended.
 std::vector<Outcome> TestInWorkers(const CTestTable& table, const Wanted& wanted,
-                                   const std::vector<std::string>& files, int jobs) {
+                                   const std::vector<std::string>& files,
+                                   const std::vector<std::string>& gradescope, int jobs) {
     std::vector<Outcome> outcomes(files.size());
     std::vector<std::FILE*> results;
     std::vector<pid_t> workers;
@@ -290,7 +307,7 @@ std::vector<Outcome> TestInWorkers(const CTestTable& table, const Wanted& wanted
         const pid_t pid = result == nullptr ? -1 : fork();
         if (pid == 0) {
             for (std::size_t i = job; i < files.size(); i += jobs) {
-                WriteOutcome(result, TestFile(table, wanted, files[i]));
+                WriteOutcome(result, TestFile(table, wanted, files[i], TargetOf(gradescope, i)));
             }
             std::fflush(result);
             _exit(0);
@@ -340,10 +357,7 @@ int Severity(int status) {
 }
 
 bool WriteReport(const std::string& path, const std::string& text) {
-    CReplacingFile file{std::filesystem::path(path)};
-    std::ostream out(&file);
-    out << text;
-    if (!file.IsOpen() || !out || !file.Commit()) {
+    if (!WriteQuietly(path, text)) {
         std::cerr << "tavsim: Die Datei " << path << " kann nicht geschrieben werden.\n";
         return false;
     }
@@ -457,16 +471,20 @@ int TestCommand(const std::vector<std::string>& args) {
         return EXIT_READ_ERRORS;
     }
     wanted.tableName = std::filesystem::path(positional[0]).stem().string();
-    wanted.gradescope = !gradescope.empty();
     wanted.json = !json.empty();
     wanted.report = !report.empty();
+    if (!gradescope.empty() && files.size() > 1) {
+        std::error_code ignored;
+        std::filesystem::create_directories(gradescope, ignored);
+    }
     std::vector<Outcome> outcomes;
     if (jobs > 1 && files.size() > 1) {
-        outcomes = TestInWorkers(reader.GetTable(), wanted, files,
+        outcomes = TestInWorkers(reader.GetTable(), wanted, files, gradescopeTargets,
                                  std::min<int>(jobs, static_cast<int>(files.size())));
     } else {
-        for (const std::string& file : files) {
-            outcomes.push_back(TestFile(reader.GetTable(), wanted, file));
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            outcomes.push_back(
+                TestFile(reader.GetTable(), wanted, files[i], TargetOf(gradescopeTargets, i)));
         }
     }
     int status = 0;
@@ -509,14 +527,11 @@ int TestCommand(const std::vector<std::string>& args) {
                                   std::to_string(errors) + "\">\n" + suites + "</testsuites>\n") &&
                   written;
     }
-    if (!gradescope.empty()) {
-        if (files.size() > 1) {
-            std::error_code ignored;
-            std::filesystem::create_directories(gradescope, ignored);
-        }
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            written = WriteReport(gradescopeTargets[i], outcomes[i].texts[Outcome::GRADESCOPE]) &&
-                      written;
+    for (const Outcome& outcome : outcomes) {
+        if (!outcome.texts[Outcome::GRADESCOPE].empty()) {
+            std::cerr << "tavsim: Die Datei " << outcome.texts[Outcome::GRADESCOPE]
+                      << " kann nicht geschrieben werden.\n";
+            written = false;
         }
     }
     if (!json.empty()) {
