@@ -58,11 +58,10 @@ std::string CSvgDC::Document() {
     const std::string w = std::to_string(m_area.Width());
     const std::string h = std::to_string(m_area.Height());
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-           "\" viewBox=\"" + std::to_string(m_area.left) + " " + std::to_string(m_area.top) +
-           " " + w + " " + h + "\" stroke-linecap=\"square\">\n<rect x=\"" +
-           std::to_string(m_area.left) + "\" y=\"" + std::to_string(m_area.top) +
-           "\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n" + m_body +
-           "</svg>\n";
+           "\" viewBox=\"" + std::to_string(m_area.left) + " " + std::to_string(m_area.top) + " " +
+           w + " " + h + "\" stroke-linecap=\"square\">\n<rect x=\"" + std::to_string(m_area.left) +
+           "\" y=\"" + std::to_string(m_area.top) + "\" width=\"" + w + "\" height=\"" + h +
+           "\" fill=\"#ffffff\"/>\n" + m_body + "</svg>\n";
 }
 
 CPen CSvgDC::SelectPen(const CPen& pen) {
@@ -102,18 +101,18 @@ std::string CSvgDC::Paint() const {
 
 void CSvgDC::EndPath() {
     if (!m_path.empty()) {
-        m_body += "<path d=\"" + m_path + "\" fill=\"none\" stroke=\"" + Colour(m_pen.color) +
-                  "\"/>\n";
+        m_body +=
+            "<path d=\"" + m_path + "\" fill=\"none\" stroke=\"" + Colour(m_pen.color) + "\"/>\n";
         m_path.clear();
     }
 }
 
 void CSvgDC::Rectangle(int left, int top, int right, int bottom) {
     EndPath();
-    m_body += "<rect x=\"" + Half(std::min(left, right)) + "\" y=\"" +
-              Half(std::min(top, bottom)) + "\" width=\"" +
-              std::to_string(std::max(0, std::abs(right - left) - 1)) + "\" height=\"" +
-              std::to_string(std::max(0, std::abs(bottom - top) - 1)) + "\"" + Paint() + "/>\n";
+    m_body += "<rect x=\"" + Half(std::min(left, right)) + "\" y=\"" + Half(std::min(top, bottom)) +
+              "\" width=\"" + std::to_string(std::max(0, std::abs(right - left) - 1)) +
+              "\" height=\"" + std::to_string(std::max(0, std::abs(bottom - top) - 1)) + "\"" +
+              Paint() + "/>\n";
 }
 
 void CSvgDC::Ellipse(int left, int top, int right, int bottom) {
@@ -140,8 +139,12 @@ void CSvgDC::MoveTo(int x, int y) {
 
 void CSvgDC::LineTo(int x, int y) {
     if (!m_pen.null) {
-        m_path += "M" + Half(m_current.x) + " " + Half(m_current.y) + "L" + Half(x) + " " +
-                  Half(y);
+        // A line that goes on from the last one's end needs no move.
+        if (m_path.empty() || m_current.x != m_pathEnd.x || m_current.y != m_pathEnd.y) {
+            m_path += "M" + Half(m_current.x) + " " + Half(m_current.y);
+        }
+        m_path += "L" + Half(x) + " " + Half(y);
+        m_pathEnd = {x, y};
     }
     m_current = {x, y};
 }
@@ -185,9 +188,7 @@ CSize CSvgDC::GetTextExtent(const std::string& text) {
 void CSvgDC::TextOut(int x, int y, const std::string& text) {
     EndPath();
     const bool centred = (m_nAlign & CENTRE_BITS) == CENTRE_BITS;
-    const char* anchor = centred                      ? "middle"
-                         : (m_nAlign & TA_RIGHT_TOP) ? "end"
-                                                      : "start";
+    const char* anchor = centred ? "middle" : (m_nAlign & TA_RIGHT_TOP) ? "end" : "start";
     std::string turn;
     if (m_font.escapement % 3600 != 0) {
         turn = " transform=\"rotate(" + std::to_string(-m_font.escapement / 10) + " " +

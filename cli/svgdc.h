@@ -44,6 +44,7 @@ private:
     std::string m_body;
     std::string m_path;
     CPoint m_current;
+    CPoint m_pathEnd;
     CPen m_pen;
     CBrush m_brush;
     CFont m_font;
