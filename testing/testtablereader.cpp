@@ -1,10 +1,12 @@
 #include "testing/testtablereader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
+#include "fileformat/ansipath.h"
 
 namespace {
 
@@ -59,7 +61,10 @@ std::vector<std::string> KnownKinds() {
 
 }  // namespace
 
-CTestTableReader::CTestTableReader(const std::string& text) {
+CTestTableReader::CTestTableReader(const std::string& raw) {
+    // Names are Windows-1252 as in circuit files; a table saved as UTF-8 reads the same.
+    const std::optional<std::string> decoded = Utf8ToAnsi(raw);
+    const std::string& text = decoded ? *decoded : raw;
     m_table.m_groups.push_back({});
     int line = 0;
     std::size_t begin = 0;

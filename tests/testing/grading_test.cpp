@@ -63,7 +63,10 @@ TEST(GradingTable, DirectivesSetGroupsPointsMessagesHiddenRowsAndLimits) {
     EXPECT_EQ(table.m_groups[0].name, "");
     EXPECT_EQ(table.m_groups[1].name, "Summe");
     EXPECT_EQ(table.m_groups[1].message, "S ist A xor B.");
-    EXPECT_EQ(table.m_groups[2].name, "Übertrag");
+    // Read as the code page, like every name of a table.
+    EXPECT_EQ(table.m_groups[2].name,
+              "\xdc"
+              "bertrag");
     struct Expected {
         int group;
         long long points;
