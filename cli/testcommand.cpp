@@ -108,12 +108,14 @@ std::string JunitCases(const CTestTable& table, const CFileGrade& grade) {
     if (HasHeadings(table)) {
         for (const CGradedGroup& group : grade.groups) {
             std::string fault = faults;
+            bool failed = false;
             for (const CGradedRow& row : group.rows) {
                 if (grade.checked && !row.passed) {
                     fault += gradereport::RowLine(grade, row) + "\n";
+                    failed = true;
                 }
             }
-            if (!fault.empty() && !group.message.empty()) {
+            if (failed && !group.message.empty()) {
                 fault += group.message + "\n";
             }
             while (!fault.empty() && fault.back() == '\n') {
