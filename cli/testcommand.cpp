@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -199,7 +200,8 @@ Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::strin
         if (!problem.empty()) {
             grade = UncheckedGrade(table, wanted.tableName, path, problem);
         } else {
-            grade = GradeCircuit(table, wanted.tableName, path, level, wanted.timeout, start);
+            grade =
+                GradeCircuit(table, wanted.tableName, path, level, wanted.timeout, start, drawn);
         }
         for (const std::string& message : grade.messages) {
             texts[Outcome::OUT] += prefix + message + "\n";

@@ -73,7 +73,7 @@ CFileGrade UncheckedGrade(const CTestTable& table, const std::string& tableName,
 
 CFileGrade GradeCircuit(const CTestTable& table, const std::string& tableName,
                         const std::string& path, CComponent* level, int timeoutSeconds,
-                        std::chrono::steady_clock::time_point start) {
+                        std::chrono::steady_clock::time_point start, const CComponent* solution) {
     CFileGrade grade = Skeleton(table, tableName, path);
     CTestRunner runner(table, level);
     if (!runner.GetErrors().empty()) {
@@ -102,7 +102,8 @@ CFileGrade GradeCircuit(const CTestTable& table, const std::string& tableName,
         return grade;
     }
     const std::vector<std::string> broken =
-        CPartCensus(level).Check(table.m_allowedKinds, table.m_nMaxParts, table.m_nMaxGates);
+        CPartCensus(solution != nullptr ? solution : level)
+            .Check(table.m_allowedKinds, table.m_nMaxParts, table.m_nMaxGates);
     grade.messages.insert(grade.messages.end(), broken.begin(), broken.end());
     if (timeoutSeconds > 0) {
         runner.SetDeadline(start + std::chrono::seconds(timeoutSeconds));

@@ -13,9 +13,12 @@ class CComponent;
 // `tableName` names the group of rows before any heading.
 // With `timeoutSeconds` above 0 the rows stop once that much time has passed since `start`,
 // and the file fails with a message.
+// `solution`, when given, is what the part rules count instead of the level: the IC of an IC
+// file, without the switches and LEDs that drive it.
 CFileGrade GradeCircuit(const CTestTable& table, const std::string& tableName,
                         const std::string& path, CComponent* level, int timeoutSeconds = 0,
-                        std::chrono::steady_clock::time_point start = {});
+                        std::chrono::steady_clock::time_point start = {},
+                        const CComponent* solution = nullptr);
 
 // A file that was never checked: every group at zero, the reason as its one message.
 CFileGrade UncheckedGrade(const CTestTable& table, const std::string& tableName,

@@ -260,13 +260,17 @@ TEST(Grader, ARowThatNeverComesToRestFailsWithItsStep) {
 
 TEST(IcHarness, AnIcFilesPortsBecomeTheColumnsOfTheTable) {
     auto root = Example("Volladdierer.ic");
+    const CComponent* ic = root->m_children.front();
     std::string error;
     ASSERT_TRUE(WrapIcPorts(root.get(), error)) << error;
+    // The rules count the IC alone, not the switches and LEDs that test it.
+    const CTestTable table = Table("# bauteile xor and or\n# hoechstens 5 bauteile\n" +
+                                   ReadText(kSource / "examples" / "Volladdierer.tvt"));
     const CFileGrade grade =
-        GradeCircuit(Table(ReadText(kSource / "examples" / "Volladdierer.tvt")), "Volladdierer",
-                     "Volladdierer.ic", root.get());
+        GradeCircuit(table, "Volladdierer", "Volladdierer.ic", root.get(), 0, {}, ic);
     EXPECT_TRUE(grade.messages.empty());
     EXPECT_EQ(grade.passedRows, 8);
+    EXPECT_EQ(grade.score, 800);
 
     auto empty = circuit::NewDocument();
     EXPECT_FALSE(WrapIcPorts(empty.get(), error));
