@@ -61,7 +61,7 @@ int TableCommand(const std::vector<std::string>& args) {
     std::size_t inputCount = inputs.size();
     if (inputs.empty()) {
         for (CComponent* child : root->m_children) {
-            const auto* device = dynamic_cast<const CIoDevice*>(child);
+            const auto* device = KindCast<CIoDevice>(child);
             inputCount +=
                 device != nullptr && device->m_nKind == DEVICE_SWITCH && !device->GetName().empty()
                     ? 1

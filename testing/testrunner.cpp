@@ -1,10 +1,12 @@
 #include "testing/testrunner.h"
 
+#include <algorithm>
 #include <new>
 
 #include "components/iodevice.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
+#include "testing/rowfailure.h"
 
 namespace {
 
@@ -36,6 +38,19 @@ std::string At(int line) {
     return line > 0 ? "Zeile " + std::to_string(line) + ": " : std::string();
 }
 
+bool HoldsClock(const CComponent* level) {
+    for (const CComponent* child : level->m_children) {
+        const auto* device = KindCast<CIoDevice>(child);
+        if ((device != nullptr && device->m_nKind == DEVICE_CLOCK) || HoldsClock(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The deadline is looked at every so many steps: the clock costs more than a step.
+constexpr long long DEADLINE_STRIDE = 64;
+
 }  // namespace
 
 CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
@@ -57,6 +72,15 @@ CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
                 m_errors += At(m_table.m_nHeaderLine) + (count == 0 ? none : several) +
                             " mit dem Namen " + name + ".\n";
             }
+            // A label's name is its text: it names no part.
+            const auto carries = [&name](CComponent* c) {
+                const auto* label = KindCast<CIoDevice>(c);
+                return (label == nullptr || label->m_nKind != DEVICE_LABEL) && c->GetName() == name;
+            };
+            if (count == 0 &&
+                std::none_of(m_pLevel->m_children.begin(), m_pLevel->m_children.end(), carries)) {
+                m_missing.push_back(name);
+            }
             devices.push_back(count == 1 ? found : nullptr);
         }
     };
@@ -66,6 +90,7 @@ CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
     if (!m_errors.empty()) {
         return;
     }
+    m_bFreeRunning = HoldsClock(m_pLevel);
     for (const CTestRow& row : m_table.m_rows) {
         std::vector<int>& expected = m_expected.emplace_back();
         for (std::size_t i = 0; i < m_outputs.size(); ++i) {
@@ -138,12 +163,16 @@ std::vector<CRowResult> CTestRunner::RunAll() {
     } catch (const std::bad_alloc&) {
         sim.StopOutOfMemory();
     }
-    for (std::size_t row = 0; row < m_table.m_rows.size(); ++row) {
+    for (std::size_t row = 0; row < m_table.m_rows.size() && !m_bTimedOut; ++row) {
+        CRowResult result;
         try {
-            results.push_back(RunRow(sim, row));
+            result = RunRow(sim, row);
         } catch (const std::bad_alloc&) {
             sim.StopOutOfMemory();
-            results.push_back(RunRow(sim, row));
+            result = RunRow(sim, row);
+        }
+        if (!m_bTimedOut) {
+            results.push_back(std::move(result));
         }
     }
     return results;
@@ -159,14 +188,41 @@ void CTestRunner::ResetSwitches() {
 
 void CTestRunner::Start(CSimulator& sim) {
     ResetSwitches();
+    m_nSteps = 0;
+    m_bTimedOut = false;
     m_pLevel->Simulate(&sim);
 }
 
-void CTestRunner::Settle(CSimulator& sim) {
-    for (int tick = 0; tick < m_table.m_nSettle && sim.GetPendingCount() > 0; ++tick) {
-        sim.Advance();
-        sim.Deliver();
+std::vector<std::string> CTestRunner::GetNamesOnLevel() const {
+    std::vector<std::string> names;
+    for (CComponent* child : m_pLevel->m_children) {
+        auto* device = KindCast<CIoDevice>(child);
+        if (device != nullptr && (IsInputKind(device->m_nKind) || IsOutputKind(device->m_nKind))) {
+            const std::string name = device->GetName();
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+        }
     }
+    return names;
+}
+
+void CTestRunner::Step(CSimulator& sim) {
+    sim.Advance();
+    sim.Deliver();
+    ++m_nSteps;
+    if (m_bDeadline && m_nSteps % DEADLINE_STRIDE == 0 &&
+        std::chrono::steady_clock::now() >= m_deadline) {
+        m_bTimedOut = true;
+    }
+}
+
+bool CTestRunner::Settle(CSimulator& sim) {
+    for (int tick = 0; tick < m_table.m_nSettle && sim.GetPendingCount() > 0 && !m_bTimedOut;
+         ++tick) {
+        Step(sim);
+    }
+    return sim.GetPendingCount() == 0;
 }
 
 // As a click in the simulation: the switch flips and drives its new level at once.
@@ -179,7 +235,7 @@ void CTestRunner::SetSwitch(CSimulator& sim, CIoDevice* device, int state) {
 
 CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     if (!m_errors.empty() || row >= m_table.m_rows.size()) {
-        return {row, false, {}};
+        return {row, false, {}, {}};
     }
     const CTestRow& wanted = m_table.m_rows[row];
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
@@ -187,27 +243,32 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
             SetSwitch(sim, m_inputs[i], wanted.inputs[i] - '0');
         }
     }
-    Settle(sim);
+    // Any settle of the row that ran out of budget leaves the row unsettled.
+    bool settled = Settle(sim);
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         if (wanted.inputs[i] == 'C') {
             SetSwitch(sim, m_inputs[i], 1);
-            Settle(sim);
+            settled = Settle(sim) && settled;
             SetSwitch(sim, m_inputs[i], 0);
-            Settle(sim);
+            settled = Settle(sim) && settled;
         }
     }
-    for (int tick = 0; tick < wanted.wait; ++tick) {
-        sim.Advance();
-        sim.Deliver();
+    const long long unsettledAt = m_nSteps;
+    for (int tick = 0; tick < wanted.wait && !m_bTimedOut; ++tick) {
+        Step(sim);
     }
     CRowResult result;
     result.row = row;
     result.passed = true;
+    if (!settled && !m_bFreeRunning && !m_bTimedOut) {
+        result.failure = rowfailure::NotAtRest(unsettledAt);
+    }
     for (std::size_t i = 0; i < m_outputs.size(); ++i) {
         result.seen.push_back(ShownValue(m_outputs[i]));
         const int expected = m_expected[row][i];
         result.passed = result.passed && (expected == ANY || expected == m_outputs[i]->m_nState);
     }
+    result.passed = result.passed && result.failure.empty();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct CRowResult {
     std::size_t row = 0;
     bool passed = false;
     std::vector<std::string> seen;
+    // Why the row failed beyond its values (the circuit never came to rest); empty otherwise.
+    std::string failure;
 };
 
 // Runs a test table against the switches and outputs of one circuit level. Rows run in order
@@ -27,6 +30,17 @@ public:
 
     // One line per fault, each ending in LF; a runner with faults runs nothing.
     const std::string& GetErrors() const { return m_errors; }
+    // The columns' names that no component of the level carries at all, in column order, and
+    // the names the level's switches and outputs do carry: what a grader tells the student.
+    const std::vector<std::string>& GetMissingNames() const { return m_missing; }
+    std::vector<std::string> GetNamesOnLevel() const;
+
+    // A run that reaches `deadline` stops: RunAll returns the rows so far, TimedOut says so.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+        m_deadline = deadline;
+        m_bDeadline = true;
+    }
+    bool TimedOut() const { return m_bTimedOut; }
 
     // Every row on a new simulation started as the editor starts one: switches start at 0.
     std::vector<CRowResult> RunAll();
@@ -47,8 +61,10 @@ public:
     const CTestTable& GetTable() const { return m_table; }
 
 private:
-    // Ticks until no event is pending or the table's settle budget is used up.
-    void Settle(CSimulator& sim);
+    // Ticks until no event is pending or the table's settle budget is used up; false when
+    // events were still pending at the end.
+    bool Settle(CSimulator& sim);
+    void Step(CSimulator& sim);
     void SetSwitch(CSimulator& sim, CIoDevice* device, int state);
     // The expected value as the device's m_nState, -1 for any; false when it cannot show it.
     static bool ParseExpected(const CIoDevice* device, const std::string& text, int& value);
@@ -60,4 +76,11 @@ private:
     // [row][output], from the table's texts.
     std::vector<std::vector<int>> m_expected;
     std::string m_errors;
+    std::vector<std::string> m_missing;
+    // A clock never lets a circuit rest, so only a level without one fails for not settling.
+    bool m_bFreeRunning = false;
+    long long m_nSteps = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_bDeadline = false;
+    bool m_bTimedOut = false;
 };

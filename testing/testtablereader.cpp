@@ -5,11 +5,15 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "components/gate.h"
+#include "components/iodevice.h"
+#include "components/sequentialdevice.h"
 #include "fileformat/ansipath.h"
 
 namespace {
 
 constexpr std::size_t MAX_DIGITS = 9;
+constexpr int MAX_KIND = 32;
 // The bar as a token: no name read from a line can hold this byte.
 const std::string BAR(1, '\0');
 
@@ -34,6 +38,29 @@ bool IsOutputValue(const std::string& value) {
            value.find_first_not_of("abcdefg") == std::string::npos;
 }
 
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+}
+
+// The type names of every kind a circuit file knows, as `# bauteile` takes them.
+std::vector<std::string> KnownKinds() {
+    std::vector<std::string> kinds;
+    for (const char* (*name)(int) :
+         {&CGate::TypeName, &CIoDevice::TypeName, &CSequentialDevice::TypeName}) {
+        // Kind numbers may leave gaps: every small number is asked.
+        for (int kind = 0; kind < MAX_KIND; ++kind) {
+            if (*name(kind) != '\0') {
+                kinds.emplace_back(name(kind));
+            }
+        }
+    }
+    return kinds;
+}
+
 }  // namespace
 
 CTestTableReader::CTestTableReader(const std::string& raw) {
@@ -44,6 +71,7 @@ CTestTableReader::CTestTableReader(const std::string& raw) {
     // Names are Windows-1252 as in circuit files; a table saved as UTF-8 reads the same.
     const std::optional<std::string> decoded = Utf8ToAnsi(source);
     const std::string& text = decoded ? *decoded : source;
+    m_table.m_groups.push_back({});
     int line = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -63,7 +91,7 @@ CTestTableReader::CTestTableReader(const std::string& raw) {
             continue;
         }
         if (content[first] == '#') {
-            ReadSettle(content.substr(first + 1), line);
+            ReadDirective(content.substr(first + 1), line);
             continue;
         }
         std::vector<std::string> tokens;
@@ -81,6 +109,30 @@ CTestTableReader::CTestTableReader(const std::string& raw) {
     } else if (m_table.m_rows.empty() && m_errors.empty()) {
         Error(line, "Die Tabelle hat keine Zeile mit Werten.");
     }
+    FinishGroups();
+}
+
+void CTestTableReader::FinishGroups() {
+    std::vector<int> rows(m_table.m_groups.size(), 0);
+    for (const CTestRow& row : m_table.m_rows) {
+        ++rows[row.group];
+    }
+    std::vector<int> renumbered(m_table.m_groups.size(), 0);
+    std::vector<CTestGroup> kept;
+    for (std::size_t g = 0; g < m_table.m_groups.size(); ++g) {
+        if (rows[g] > 0) {
+            renumbered[g] = static_cast<int>(kept.size());
+            kept.push_back(m_table.m_groups[g]);
+        } else if (g > 0 && m_errors.empty()) {
+            // A heading without rows is a slip in the table; it would grade as nothing.
+            const CTestGroup& group = m_table.m_groups[g];
+            Error(group.line, "Die Gruppe " + group.name + " hat keine Zeile.");
+        }
+    }
+    for (CTestRow& row : m_table.m_rows) {
+        row.group = renumbered[row.group];
+    }
+    m_table.m_groups = std::move(kept);
 }
 
 void CTestTableReader::Error(int line, const std::string& message) {
@@ -123,21 +175,134 @@ bool CTestTableReader::Split(const std::string& text, int line, std::vector<std:
     return true;
 }
 
-void CTestTableReader::ReadSettle(const std::string& text, int line) {
+void CTestTableReader::ReadDirective(const std::string& text, int line) {
     const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos || text.compare(first, 6, "settle") != 0 ||
-        (first + 6 < text.size() && !IsBlank(text[first + 6]))) {
+    if (first == std::string::npos) {
         return;
     }
-    std::string count = text.substr(first + 6);
-    count.erase(0, count.find_first_not_of(" \t"));
-    count.erase(count.find_last_not_of(" \t\r") + 1);
+    const std::size_t end = std::min(text.find_first_of(" \t\r", first), text.size());
+    const std::string word = text.substr(first, end - first);
+    const std::string rest = Trimmed(text.substr(end));
+    if (word == "settle") {
+        ReadSettle(rest, line);
+        return;
+    }
+    // Both spellings of the umlaut: the table is read as its bytes, in UTF-8 or Windows-1252.
+    const bool limit = word == "hoechstens" ||
+                       word ==
+                           "h\xc3\xb6"
+                           "chstens" ||
+                       word ==
+                           "h\xf6"
+                           "chstens";
+    if (word != "gruppe" && word != "punkte" && word != "meldung" && word != "verborgen" &&
+        word != "sichtbar" && word != "bauteile" && !limit) {
+        return;
+    }
+    m_table.m_bGrading = true;
+    if (word == "gruppe") {
+        if (rest.empty()) {
+            Error(line, "Nach # gruppe steht der Name der Gruppe.");
+            return;
+        }
+        m_table.m_groups.push_back({rest, {}, line});
+    } else if (word == "meldung") {
+        if (rest.empty()) {
+            Error(line, "Nach # meldung steht der Text, den die Studierenden lesen.");
+            return;
+        }
+        std::string& message = m_table.m_groups.back().message;
+        message += (message.empty() ? "" : "\n") + rest;
+    } else if (word == "verborgen" || word == "sichtbar") {
+        if (!rest.empty()) {
+            Error(line, "Nach # " + word + " steht nichts weiter.");
+            return;
+        }
+        m_bHidden = word == "verborgen";
+    } else if (word == "punkte") {
+        ReadPoints(rest, line);
+    } else if (word == "bauteile") {
+        ReadKinds(rest, line);
+    } else {
+        ReadLimit(rest, line);
+    }
+}
+
+void CTestTableReader::ReadSettle(const std::string& count, int line) {
     int value = 0;
     if (!ParseCount(count, value) || value < 1) {
         Error(line, "Nach # settle steht die Zahl der Schritte (ab 1).");
         return;
     }
     m_table.m_nSettle = value;
+}
+
+// Points are kept in hundredths, so that sums of 0,5 and 0,25 stay exact.
+void CTestTableReader::ReadPoints(const std::string& value, int line) {
+    const std::size_t mark = value.find_first_of(".,");
+    const std::string whole = value.substr(0, mark);
+    const std::string part = mark == std::string::npos ? "" : value.substr(mark + 1);
+    int units = 0;
+    int hundredths = 0;
+    if (whole.size() > 6 || !ParseCount(whole, units) || part.size() > 2 ||
+        (mark != std::string::npos && !ParseCount(part, hundredths))) {
+        Error(line,
+              "Nach # punkte steht, was jede folgende Zeile wert ist (zum Beispiel 2 "
+              "oder 0,5).");
+        return;
+    }
+    if (part.size() == 1) {
+        hundredths *= 10;
+    }
+    m_nPoints = units * 100LL + hundredths;
+}
+
+void CTestTableReader::ReadKinds(const std::string& kinds, int line) {
+    static const std::vector<std::string> known = KnownKinds();
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < kinds.size();) {
+        const std::size_t begin = kinds.find_first_not_of(" \t", i);
+        if (begin == std::string::npos) {
+            break;
+        }
+        const std::size_t end = std::min(kinds.find_first_of(" \t", begin), kinds.size());
+        tokens.push_back(kinds.substr(begin, end - begin));
+        i = end;
+    }
+    if (tokens.empty()) {
+        Error(line,
+              "Nach # bauteile stehen die erlaubten Bauteilarten (zum Beispiel and or "
+              "not).");
+        return;
+    }
+    for (const std::string& kind : tokens) {
+        // Wires and ICs are no kind to allow: wires always are, and ICs are looked into.
+        if (kind == "wire" || kind == "complex") {
+            continue;
+        }
+        if (std::find(known.begin(), known.end(), kind) == known.end()) {
+            std::string list;
+            for (const std::string& name : known) {
+                list += (list.empty() ? "" : " ") + name;
+            }
+            Error(line, "Die Bauteilart " + kind + " gibt es nicht; bekannt sind " + list + ".");
+        } else if (std::find(m_table.m_allowedKinds.begin(), m_table.m_allowedKinds.end(), kind) ==
+                   m_table.m_allowedKinds.end()) {
+            m_table.m_allowedKinds.push_back(kind);
+        }
+    }
+}
+
+void CTestTableReader::ReadLimit(const std::string& limit, int line) {
+    const std::size_t blank = limit.find_first_of(" \t");
+    const std::string count = limit.substr(0, blank);
+    const std::string what = blank == std::string::npos ? "" : Trimmed(limit.substr(blank));
+    int value = 0;
+    if (!ParseCount(count, value) || (what != "bauteile" && what != "gatter")) {
+        Error(line, "Nach # hoechstens steht eine Zahl und bauteile oder gatter.");
+        return;
+    }
+    (what == "gatter" ? m_table.m_nMaxGates : m_table.m_nMaxParts) = value;
 }
 
 void CTestTableReader::ReadHeader(const std::vector<std::string>& tokens, int line) {
@@ -172,6 +337,9 @@ void CTestTableReader::ReadRow(const std::vector<std::string>& tokens, int line)
     const std::size_t outputs = m_table.m_outputs.size();
     CTestRow row;
     row.line = line;
+    row.group = static_cast<int>(m_table.m_groups.size()) - 1;
+    row.points = m_nPoints;
+    row.hidden = m_bHidden;
     const auto bar = std::find(tokens.begin(), tokens.end(), BAR);
     const auto second = bar == tokens.end() ? bar : std::find(bar + 1, tokens.end(), BAR);
     if (bar == tokens.end()) {

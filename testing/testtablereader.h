@@ -18,7 +18,14 @@ public:
 private:
     // Splits a line into names and values; a bar stands alone even without blanks.
     bool Split(const std::string& text, int line, std::vector<std::string>& tokens);
-    void ReadSettle(const std::string& text, int line);
+    // A comment that starts a directive (settle, the grading lines); other comments pass.
+    void ReadDirective(const std::string& text, int line);
+    void ReadSettle(const std::string& count, int line);
+    void ReadPoints(const std::string& value, int line);
+    void ReadKinds(const std::string& kinds, int line);
+    void ReadLimit(const std::string& limit, int line);
+    // Drops groups without rows (the implicit one before the first heading) and renumbers.
+    void FinishGroups();
     void ReadHeader(const std::vector<std::string>& tokens, int line);
     void ReadRow(const std::vector<std::string>& tokens, int line);
     void Error(int line, const std::string& message);
@@ -26,4 +33,7 @@ private:
     CTestTable m_table;
     std::string m_errors;
     bool m_bHeader = false;
+    // The state that directives set for the rows that follow them.
+    long long m_nPoints = 100;
+    bool m_bHidden = false;
 };

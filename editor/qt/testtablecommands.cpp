@@ -11,13 +11,18 @@
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"
+#include "editor/qt/picturerender.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
+#include "editor/viewpainter.h"
 #include "fileformat/ansipath.h"
+#include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
+#include "testing/grader.h"
+#include "testing/gradereport.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
 #include "testing/truthtable.h"
@@ -25,6 +30,8 @@
 namespace {
 
 const char TABLE_FILTER[] = "Testtabellen (*.tvt)|*.tvt|Alle Dateien (*.*)|*.*||";
+const char REPORT_FILTER[] = "Berichte (*.html)|*.html|Alle Dateien (*.*)|*.*||";
+constexpr int PICTURE_MARGIN = 20;
 
 std::filesystem::path LocalPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
@@ -57,6 +64,15 @@ bool CTestTableCommands::OnCommand(unsigned id) {
         save ? MakeTable(name) : TestWith(name);
     }
     return true;
+}
+
+std::string CTestTableCommands::ProposedReportName() const {
+    const QString document = m_documentPath();
+    if (document.isEmpty())
+        return {};
+    const QFileInfo info(document);
+    return PathToAnsi(
+        LocalPath(info.dir().filePath(info.completeBaseName() + QStringLiteral(".html"))));
 }
 
 std::string CTestTableCommands::ProposedTableName() const {
@@ -96,10 +112,28 @@ bool CTestTableCommands::TestWith(const QString& path) {
         return false;
     }
     m_table = reader.GetTable();
+    m_tableName = QFileInfo(path).fileName();
+    const QString document = m_documentPath();
+    const std::string documentName =
+        ToAnsi(document.isEmpty() ? QStringLiteral("Unbenannt") : QFileInfo(document).fileName());
+    m_grade = GradeCircuit(m_table, ToAnsi(QFileInfo(path).completeBaseName()), documentName,
+                           circuit.get());
+    // The rows in table order: groups follow one another, so their rows do too.
+    std::vector<CRowResult> results;
+    for (const CGradedGroup& group : m_grade.groups) {
+        for (const CGradedRow& row : group.rows)
+            results.push_back({results.size(), row.passed, row.seen, row.failure});
+    }
     if (!m_pResults) {
         m_pResults = new CTestResultWnd(m_pView->window());
         m_pResults->SetRowHandler([this](std::size_t row) { ShowRow(row); });
-        m_pResults->ShowResults(QFileInfo(path).fileName(), runner, runner.RunAll());
+        m_pResults->SetSaveHandler([this] {
+            const std::optional<std::filesystem::path> target =
+                RunFileDialog(m_pResults, true, "html", ProposedReportName(), REPORT_FILTER);
+            if (target)
+                SaveReport(QString::fromStdU16String(target->u16string()));
+        });
+        m_pResults->ShowResults(m_tableName, runner, results, &m_grade);
         m_pResults->show();
         // At the frame's right edge, so that the circuit on the left stays in view.
         const QRect frame = m_pView->window()->geometry();
@@ -107,10 +141,32 @@ bool CTestTableCommands::TestWith(const QString& path) {
             std::max(frame.left(), frame.right() - m_pResults->frameGeometry().width() - 20),
             frame.top() + 120);
     } else {
-        m_pResults->ShowResults(QFileInfo(path).fileName(), runner, runner.RunAll());
+        m_pResults->ShowResults(m_tableName, runner, results, &m_grade);
         m_pResults->show();
     }
     m_pResults->raise();
+    return true;
+}
+
+bool CTestTableCommands::SaveReport(const QString& path) {
+    CComplexComponent* level = m_pView->GetDocument()->GetRoot();
+    CRect area;
+    for (CComponent* child : level->m_children) {
+        CRect rect;
+        area = area.Union(child->GetRect(&rect)->Normalized());
+    }
+    std::string svg;
+    if (!area.IsEmpty()) {
+        svg = RenderToSvg(area.Inflated(PICTURE_MARGIN), [level](CDC& dc) {
+                  CViewPainter::Paint(&dc, level, nullptr, false, {});
+              }).toStdString();
+    }
+    const std::string page =
+        gradereport::HtmlPage(ToAnsi(m_tableName), {gradereport::FileHtml(m_grade, svg)}, {});
+    if (!ReplaceFileContents(LocalPath(path), page)) {
+        Message(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(path));
+        return false;
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/commandtarget.h"
 #include "editor/qt/testresultwnd.h"
+#include "testing/filegrade.h"
 #include "testing/testtable.h"
 
 class CComponent;
@@ -31,6 +32,9 @@ public:
     // Runs the last table's rows up to `row` on the document's top level in the view's
     // simulation, which keeps running, and repaints.
     bool ShowRow(std::size_t row);
+    // Writes the page of the last run, with the circuit's picture, to `path`. False when a
+    // message box told what failed.
+    bool SaveReport(const QString& path);
 
     CTestResultWnd* ResultWindow() const { return m_pResults; }
 
@@ -40,6 +44,8 @@ private:
     std::unique_ptr<CComponent> CopyOfCircuit() const;
     // Beside the document with its name and the extension .tvt; empty without a document file.
     std::string ProposedTableName() const;
+    // Beside the document with its name and the extension .html.
+    std::string ProposedReportName() const;
     void Message(const QString& text) const;
 
     CTavexViewWidget* m_pView;
@@ -47,4 +53,7 @@ private:
     // Owned by the main window, which may go before the commands do.
     QPointer<CTestResultWnd> m_pResults;
     CTestTable m_table;
+    // The last run graded, for its report.
+    CFileGrade m_grade;
+    QString m_tableName;
 };

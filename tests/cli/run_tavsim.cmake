@@ -9,6 +9,8 @@
 #   OUT_FILE, OUT_EQUALS optional: a file the run writes and the file it must equal byte for byte
 #   OUT_CONTAINS optional: a text OUT_FILE must contain
 #   OUT_MAX_BYTES optional: the most bytes OUT_FILE may have
+#   OUT_DROP     optional: a regular expression whose matches are taken out of OUT_FILE before
+#                it is compared with OUT_EQUALS (parts that are not the format, as pictures)
 #   OLD_FILE     optional: copied to OUT_FILE before the run, as the file a write replaces
 #   ABSENT       optional: a file that must not exist after the run (removed before it)
 #   STDOUT_TO    optional: a file standard output goes to in place of the checks above (/dev/full)
@@ -92,7 +94,14 @@ if(OUT_FILE)
   if(NOT EXISTS "${OUT_FILE}")
     message(FATAL_ERROR "${OUT_FILE} was not written")
   endif()
-  if(OUT_EQUALS)
+  if(OUT_EQUALS AND OUT_DROP)
+    file(READ "${OUT_FILE}" written)
+    string(REGEX REPLACE "${OUT_DROP}" "" written "${written}")
+    file(READ "${OUT_EQUALS}" wanted)
+    if(NOT written STREQUAL wanted)
+      message(FATAL_ERROR "${OUT_FILE} without '${OUT_DROP}' differs from ${OUT_EQUALS}")
+    endif()
+  elseif(OUT_EQUALS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT_FILE}" "${OUT_EQUALS}"
                     RESULT_VARIABLE differs)
     if(differs)

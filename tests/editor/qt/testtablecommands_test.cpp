@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -187,6 +188,51 @@ TEST_F(TestTableCommandsTest, MakingATableWritesTheTruthTableThatThenPasses) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
     ASSERT_TRUE(m_commands.TestWith(table));
     EXPECT_EQ(m_commands.ResultWindow()->Summary()->text(), "8 von 8 Zeilen bestanden");
+    ExpectDocumentUntouched();
+}
+
+TEST_F(TestTableCommandsTest, AGradingTableShowsGroupsPointsAndHiddenRowsAsACount) {
+    Open("examples/Halbaddierer.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("tests/fixtures/grading/halfadder_graded.tvt")));
+    CTestResultWnd* results = m_commands.ResultWindow();
+    EXPECT_EQ(results->Summary()->text(), "4 von 4 Zeilen bestanden, 6 von 6 Punkten");
+    EXPECT_FALSE(results->Messages()->isVisibleTo(results));
+    QStringList lines;
+    for (int i = 0; i < results->Rows()->count(); ++i) lines << results->Rows()->item(i)->text();
+    EXPECT_EQ(lines, (QStringList{"halfadder_graded: 1 von 1 Punkten",
+                                  "Zeile 5: A=0 B=0 | S=0 C=0  bestanden", "Summe: 3 von 3 Punkten",
+                                  "Zeile 9: A=0 B=1 | S=1 C=0  bestanden",
+                                  "Zeile 10: A=1 B=0 | S=1 C=0  bestanden",
+                                  QString::fromUtf8("Übertrag: 2 von 2 Punkten"),
+                                  "1 von 1 verborgenen Zeilen bestanden"}));
+    EXPECT_EQ(results->SaveButton()->text(), QString::fromUtf8("Bericht speichern …"));
+    ExpectDocumentUntouched();
+}
+
+TEST_F(TestTableCommandsTest, BrokenRulesAreToldAndTheReportHoldsPointsAndPicture) {
+    Open("tests/fixtures/grading/halfadder_or.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("tests/fixtures/grading/halfadder_graded.tvt")));
+    CTestResultWnd* results = m_commands.ResultWindow();
+    EXPECT_EQ(results->Summary()->text(), "3 von 4 Zeilen bestanden, 0 von 6 Punkten");
+    EXPECT_TRUE(results->Messages()->isVisibleTo(results));
+    EXPECT_EQ(results->Messages()->text(),
+              "Die Schaltung verwendet nicht erlaubte Bauteile: or (1).");
+    QTemporaryDir dir;
+    const QString page = dir.filePath("bericht.html");
+    ASSERT_TRUE(m_commands.SaveReport(page));
+    std::string html;
+    ASSERT_TRUE(ReadTextFile(page.toStdString(), html));
+    EXPECT_NE(html.find("<h2>halfadder_or.tvx</h2>\n<p class=\"score\">0 von 6 Punkten</p>"),
+              std::string::npos);
+    EXPECT_NE(html.find("nicht erlaubte Bauteile: or (1)."), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"picture\"><svg"), std::string::npos);
+    EXPECT_NE(html.find("0 von 1 verborgenen Zeilen bestanden."), std::string::npos);
+    bool saved = true;
+    const CaughtMessages caught = CatchMessageBoxes(
+        [&] { saved = m_commands.SaveReport(dir.filePath("kein/ordner/bericht.html")); });
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(caught.texts.size(), 1);
+    EXPECT_TRUE(caught.texts[0].contains("kann nicht geschrieben werden"));
     ExpectDocumentUntouched();
 }
 
