@@ -138,8 +138,8 @@ bool CExactCover::Reduce(State& state) const {
                     !SubsetWithin(m_colRows[b], m_colRows[a], state.rows)) {
                     return true;
                 }
-                const bool equal = m_cost[a] == m_cost[b] &&
-                                   SubsetWithin(m_colRows[a], m_colRows[b], state.rows);
+                const bool equal =
+                    m_cost[a] == m_cost[b] && SubsetWithin(m_colRows[a], m_colRows[b], state.rows);
                 if (!equal || a < b) {
                     Clear(state.cols, b);
                     changed = true;

@@ -149,8 +149,7 @@ std::string CExpression::ToText(const std::vector<std::string>& names) const {
         default:
             break;
     }
-    const bool tight =
-        kind == AND && std::all_of(operands.begin(), operands.end(), IsLiteral);
+    const bool tight = kind == AND && std::all_of(operands.begin(), operands.end(), IsLiteral);
     const std::string separator = kind == AND ? (tight ? "&" : " & ") : kind == OR ? " | " : " ^ ";
     std::string text;
     for (std::size_t i = 0; i < operands.size(); ++i) {

@@ -120,8 +120,10 @@ bool CExpressionParser::Tokenize(const std::string& text, int firstColumn) {
             std::size_t j = i;
             while (j < text.size()) {
                 const auto b = static_cast<unsigned char>(text[j]);
-                const auto after = j + 1 < text.size() ? static_cast<unsigned char>(text[j + 1]) : 0;
-                if (!(IsLetter(b) || IsDigit(b)) || (b == 0xC2 && (after == 0xAC || after == 0xB7))) {
+                const auto after =
+                    j + 1 < text.size() ? static_cast<unsigned char>(text[j + 1]) : 0;
+                if (!(IsLetter(b) || IsDigit(b)) ||
+                    (b == 0xC2 && (after == 0xAC || after == 0xB7))) {
                     break;
                 }
                 ++j;
@@ -181,8 +183,7 @@ bool CExpressionParser::ParseAssignment(const std::string& line, std::string& na
     std::vector<std::string> none;
     CExpressionParser nameParser(none, true);
     CExpression target;
-    if (!nameParser.Parse(line.substr(0, equals), target) ||
-        target.kind != CExpression::INPUT) {
+    if (!nameParser.Parse(line.substr(0, equals), target) || target.kind != CExpression::INPUT) {
         return Fail(1, "Vor dem = steht nicht ein einzelner Name.");
     }
     name = none[0];
@@ -304,10 +305,12 @@ bool CExpressionParser::ParsePrimary(CExpression& out) {
             return true;
         }
         case END:
-            return Fail(token.column, "Der Ausdruck endet zu früh; es fehlt ein Name, 0, 1, ! "
-                                      "oder (.");
+            return Fail(token.column,
+                        "Der Ausdruck endet zu früh; es fehlt ein Name, 0, 1, ! "
+                        "oder (.");
         default:
-            return Fail(token.column, "Hier steht ein Operator, wo ein Name, 0, 1, ! oder ( "
-                                      "stehen muss.");
+            return Fail(token.column,
+                        "Hier steht ein Operator, wo ein Name, 0, 1, ! oder ( "
+                        "stehen muss.");
     }
 }

@@ -84,7 +84,8 @@ std::string CKvLayout::ColumnLabel(int column) const {
 std::vector<CKvRect> CKvLayout::Loop(const CCube& cube) const {
     const int columnInputs = m_nInputs - m_nRowInputs;
     const std::uint32_t columnMask = (1u << columnInputs) - 1;
-    const std::vector<Run> rows = Runs(Rows(), cube.mask >> columnInputs, cube.value >> columnInputs);
+    const std::vector<Run> rows =
+        Runs(Rows(), cube.mask >> columnInputs, cube.value >> columnInputs);
     const std::vector<Run> columns =
         Runs(Columns(), cube.mask & columnMask, cube.value & columnMask);
     std::vector<CKvRect> rects;

@@ -33,14 +33,14 @@ bool CLogicFunction::FromTable(const CTestTable& table, CLogicFunction& function
             std::transform(value.begin(), value.end(), value.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (value != "0" && value != "1" && value != "x") {
-                error = "Zeile " + std::to_string(row.line) + ": Der Ausgang " +
-                        made.m_outputs[o] + " ist \"" + row.outputs[o] +
-                        "\"; analysiert werden nur 0, 1 und x.\n";
+                error = "Zeile " + std::to_string(row.line) + ": Der Ausgang " + made.m_outputs[o] +
+                        " ist \"" + row.outputs[o] + "\"; analysiert werden nur 0, 1 und x.\n";
                 return false;
             }
             char& cell = made.m_values[o][minterm];
             if (lineOf[minterm] != 0 && cell != value[0]) {
-                error = "Zeile " + std::to_string(row.line) + ": Dieselben Eingänge stehen schon in Zeile " +
+                error = "Zeile " + std::to_string(row.line) +
+                        ": Dieselben Eingänge stehen schon in Zeile " +
                         std::to_string(lineOf[minterm]) + " mit einem anderen Ausgang " +
                         made.m_outputs[o] + ".\n";
                 return false;
@@ -81,8 +81,7 @@ bool CLogicFunction::FromExpressions(const std::string& text, CLogicFunction& fu
             error = "Zeile " + std::to_string(lineNumber) + ", " + parser.GetError() + "\n";
             return false;
         }
-        if (std::find(made.m_outputs.begin(), made.m_outputs.end(), name) !=
-            made.m_outputs.end()) {
+        if (std::find(made.m_outputs.begin(), made.m_outputs.end(), name) != made.m_outputs.end()) {
             error = "Zeile " + std::to_string(lineNumber) + ": Der Ausgang " + name +
                     " ist schon beschrieben.\n";
             return false;
@@ -95,8 +94,7 @@ bool CLogicFunction::FromExpressions(const std::string& text, CLogicFunction& fu
         return false;
     }
     for (const std::string& output : made.m_outputs) {
-        if (std::find(made.m_inputs.begin(), made.m_inputs.end(), output) !=
-            made.m_inputs.end()) {
+        if (std::find(made.m_inputs.begin(), made.m_inputs.end(), output) != made.m_inputs.end()) {
             error = "Der Name " + output + " ist zugleich Eingang und Ausgang.\n";
             return false;
         }

@@ -374,8 +374,8 @@ std::vector<CMinimalForm> CMinimizer::MinimizeShared(int inputs,
         std::vector<CCube> usable;
         for (const std::size_t c : chosen) {
             if (Allowed(inputs, candidates[c], values[o]) &&
-                CountUncovered(inputs, candidates[c], values[o],
-                               std::vector<std::uint8_t>(count)) > 0) {
+                CountUncovered(inputs, candidates[c], values[o], std::vector<std::uint8_t>(count)) >
+                    0) {
                 usable.push_back(candidates[c]);
             }
         }

@@ -170,8 +170,7 @@ std::string CSolutionSteps::ToText(const std::vector<std::string>& names) const 
     }
     text += header + "\n";
     for (std::size_t p = 0; p < m_primes.size(); ++p) {
-        std::string line =
-            Pad((m_essential[p] ? "*P" : " P") + std::to_string(p + 1), 7);
+        std::string line = Pad((m_essential[p] ? "*P" : " P") + std::to_string(p + 1), 7);
         for (std::size_t o = 0; o < m_ones.size(); ++o) {
             line += Pad(Covers(p, o) ? "X" : ".", width);
         }
@@ -189,6 +188,7 @@ std::string CSolutionSteps::ToText(const std::vector<std::string>& names) const 
         }
     }
     text += "  wesentlich: " + (essential.empty() ? std::string("keiner") : essential) + "\n";
-    text += "  gewählt (die wenigsten Terme, dann die wenigsten Literale): " + (chosen.empty() ? std::string("keiner") : chosen) + "\n";
+    text += "  gewählt (die wenigsten Terme, dann die wenigsten Literale): " +
+            (chosen.empty() ? std::string("keiner") : chosen) + "\n";
     return text;
 }

@@ -19,10 +19,18 @@ TEST(ExpressionParser, ReadsEveryOperatorSpellingWithItsPrecedence) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A&B|C", "A&B | C"},
         {"A*B+C", "A&B | C"},
-        {"A\xC2\xB7" "B", "A&B"},       // · in UTF-8
-        {"A\xB7" "B", "A&B"},           // · in Windows-1252
-        {"\xC2\xAC" "A", "!A"},         // ¬ in UTF-8
-        {"\xAC" "A & B", "!A&B"},       // ¬ in Windows-1252
+        {"A\xC2\xB7"
+         "B",
+         "A&B"},  // · in UTF-8
+        {"A\xB7"
+         "B",
+         "A&B"},  // · in Windows-1252
+        {"\xC2\xAC"
+         "A",
+         "!A"},  // ¬ in UTF-8
+        {"\xAC"
+         "A & B",
+         "!A&B"},  // ¬ in Windows-1252
         {"A | B & C", "A | B&C"},
         {"(A | B) & C", "(A | B) & C"},
         {"A ^ B & C | D", "A ^ B&C | D"},
@@ -35,7 +43,10 @@ TEST(ExpressionParser, ReadsEveryOperatorSpellingWithItsPrecedence) {
         {"0 | 1 & A", "0 | 1&A"},
         {"Cin & A_1 & b2", "Cin&A_1&b2"},
         {"\"A B\" & \"x\"\"y\"", "\"A B\"&\"x\"\"y\""},
-        {"\xC4nderung & \xFC" "ber", "\xC4nderung&\xFC" "ber"},
+        {"\xC4nderung & \xFC"
+         "ber",
+         "\xC4nderung&\xFC"
+         "ber"},
     };
     for (const auto& [text, printed] : cases) {
         EXPECT_EQ(Reprint(text), printed) << text;
@@ -65,7 +76,9 @@ TEST(ExpressionParser, NamesTheColumnOfEachFault) {
         {"A & \"\"", 5, "Ein Name in Anführungszeichen ist leer."},
         {"A & Q", 5, "Der Name \"Q\" ist kein Eingang."},
         // A sign of two bytes takes one column.
-        {"\xC2\xAC" "A ?", 4, "Das Zeichen \"?\" gehört nicht in einen Ausdruck."},
+        {"\xC2\xAC"
+         "A ?",
+         4, "Das Zeichen \"?\" gehört nicht in einen Ausdruck."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> names = {"A", "B"};
@@ -79,7 +92,10 @@ TEST(ExpressionParser, NamesTheColumnOfEachFault) {
 }
 
 TEST(ExpressionParser, EveryCutOfAValidExpressionParsesOrFailsCleanly) {
-    const std::string text = "!(A & \"x y\") | B ^ \xC2\xAC" "C\xB7" "1 + (0)";
+    const std::string text =
+        "!(A & \"x y\") | B ^ \xC2\xAC"
+        "C\xB7"
+        "1 + (0)";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         std::vector<std::string> names;
         CExpressionParser parser(names, true);

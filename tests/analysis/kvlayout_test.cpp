@@ -13,10 +13,9 @@ TEST(KvLayout, PlacesMintermsInGrayCodeOrderAlongBothAxes) {
     };
     // Rows take the first half of the inputs: A for three, AB for four, ABC for six.
     const std::vector<Case> cases = {
-        {1, 0, 0, 0},  {1, 1, 0, 1},  {2, 1, 0, 1},  {2, 2, 1, 0},  {2, 3, 1, 1},
-        {3, 2, 0, 3},  {3, 3, 0, 2},  {3, 6, 1, 3},  {3, 4, 1, 0},  {4, 12, 2, 0},
-        {4, 10, 3, 3}, {4, 7, 1, 2},  {5, 31, 2, 5}, {5, 4, 0, 7},  {6, 63, 5, 5},
-        {6, 36, 7, 7}, {6, 8, 1, 0},
+        {1, 0, 0, 0},  {1, 1, 0, 1}, {2, 1, 0, 1},  {2, 2, 1, 0},  {2, 3, 1, 1},  {3, 2, 0, 3},
+        {3, 3, 0, 2},  {3, 6, 1, 3}, {3, 4, 1, 0},  {4, 12, 2, 0}, {4, 10, 3, 3}, {4, 7, 1, 2},
+        {5, 31, 2, 5}, {5, 4, 0, 7}, {6, 63, 5, 5}, {6, 36, 7, 7}, {6, 8, 1, 0},
     };
     for (const Case& c : cases) {
         const CKvLayout layout(c.inputs);

@@ -31,8 +31,7 @@ TEST(LogicFunction, TheFullAdderMinimisesToItsTextbookForms) {
     ASSERT_TRUE(CLogicFunction::FromTable(table, function, error)) << error;
     const std::vector<CMinimalForm> forms = function.Minimize(EForm::Disjunctive, false);
     ASSERT_EQ(function.m_outputs, (std::vector<std::string>{"Co", "S"}));
-    EXPECT_EQ(CExpression::FromForm(forms[0], 3).ToText(function.m_inputs),
-              "A&B | A&Cin | B&Cin");
+    EXPECT_EQ(CExpression::FromForm(forms[0], 3).ToText(function.m_inputs), "A&B | A&Cin | B&Cin");
     EXPECT_EQ(CExpression::FromForm(forms[1], 3).ToText(function.m_inputs),
               "A&B&Cin | A&!B&!Cin | !A&B&!Cin | !A&!B&Cin");
     const std::vector<CMinimalForm> products = function.Minimize(EForm::Conjunctive, false);
@@ -43,8 +42,8 @@ TEST(LogicFunction, TheFullAdderMinimisesToItsTextbookForms) {
 TEST(LogicFunction, RowsLeftOutOfATableAreDontCares) {
     CLogicFunction function;
     std::string error;
-    ASSERT_TRUE(CLogicFunction::FromTable(Table("A B | Y\n1 1 | 1\n0 0 | 0\n0 1 | x\n"),
-                                          function, error))
+    ASSERT_TRUE(
+        CLogicFunction::FromTable(Table("A B | Y\n1 1 | 1\n0 0 | 0\n0 1 | x\n"), function, error))
         << error;
     EXPECT_EQ(std::string(function.m_values[0].begin(), function.m_values[0].end()), "0xx1");
     const CTestTable full = function.ToTable();

@@ -70,8 +70,7 @@ std::pair<std::size_t, std::size_t> Exhaustive(int inputs, const std::vector<cha
             bool prime = true;
             for (int j = 0; j < inputs; ++j) {
                 const std::uint32_t bit = 1u << j;
-                if ((mask & bit) != 0 &&
-                    Inside(inputs, {mask & ~bit, value & ~bit}, values)) {
+                if ((mask & bit) != 0 && Inside(inputs, {mask & ~bit, value & ~bit}, values)) {
                     prime = false;
                 }
             }
@@ -222,9 +221,9 @@ TEST(Minimizer, SharedTermsCountOnceAcrossOutputs) {
     EXPECT_EQ(CExpression::FromForm(shared[0], 3).ToText(names), "A&B&C | A&!B");
     EXPECT_EQ(CExpression::FromForm(shared[1], 3).ToText(names), "A&B&C | !A&B");
     EXPECT_FALSE(shared[0].heuristic);
-    EXPECT_EQ(CExpression::FromForm(CMinimizer::Minimize(3, x, EForm::Disjunctive), 3)
-                  .ToText(names),
-              "A&!B | A&C");
+    EXPECT_EQ(
+        CExpression::FromForm(CMinimizer::Minimize(3, x, EForm::Disjunctive), 3).ToText(names),
+        "A&!B | A&C");
 }
 
 TEST(Minimizer, SharedFormsNeverTakeMoreDistinctTermsThanSeparateOnes) {
