@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/analyzecommand.h"
 #include "cli/commandsupport.h"
 #include "cli/pictureexport.h"
 #include "cli/tablecommand.h"
@@ -64,12 +65,26 @@ const char kHelp[] =
     "       [--click ID@K]... [--max-events N]\n"
     "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile mit den\n"
     "      Kennungen ID (Schalter, Takte, LEDs, Pins, Gatter, Leitungen, Anzeigen).\n"
+    "  analyze DATEI|TABELLE [--cnf] [--shared] [--inputs A,B,...] [--outputs Y,...]\n"
+    "      Gibt je Ausgang einer Schaltung (Wahrheitstabelle wie bei table) oder einer\n"
+    "      Tabelle (.tvt, fehlende Zeilen gelten als beliebig) die minimale Form aus:\n"
+    "      NAME = AUSDRUCK mit !, &, | und Klammern, 0 oder 1 für Konstanten. Exakt\n"
+    "      (die wenigsten Terme, dann die wenigsten Literale) bis 12 Eingänge; darüber,\n"
+    "      bis 20, heuristisch, was auf stderr gemeldet wird.\n"
+    "      --cnf     konjunktive statt disjunktive Form\n"
+    "      --shared  Terme mehrerer Ausgänge gemeinsam nutzen (zählen einmal)\n"
+    "  build SPEZ AUS.tvx [--nand|--nor]\n"
+    "      Baut aus einer Tabelle (.tvt) oder einer Datei mit Zeilen NAME = AUSDRUCK\n"
+    "      eine Schaltung: benannte Schalter links, Gatter in Spalten, benannte LEDs\n"
+    "      rechts; sie wird vor dem Schreiben gegen die Tabelle geprüft (bis 12\n"
+    "      Eingänge). --nand nur NAND-Gatter, --nor nur NOR-Gatter.\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
     "Rückgabewerte:\n"
     "  0   ohne Fehler\n"
-    "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen)\n"
+    "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen); analyze,\n"
+    "      build: Fehler in Tabelle oder Ausdrücken (nichts geschrieben)\n"
     "  2   keine Schaltungsdatei\n"
     "  3   Datei nicht lesbar\n"
     "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
@@ -341,6 +356,12 @@ int Command(int argc, char** argv) {
     }
     if (command == "wave") {
         return Wave(args);
+    }
+    if (command == "analyze") {
+        return AnalyzeCommand(args);
+    }
+    if (command == "build") {
+        return BuildCommand(args);
     }
     return Usage("Unbekannter Befehl " + command + ".");
 }
