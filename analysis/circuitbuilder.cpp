@@ -6,10 +6,12 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/readcircuit.h"
 #include "components/rebuildconnections.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/xmlwriter.h"
 #include "testing/testrunner.h"
 
 namespace {
@@ -21,6 +23,17 @@ constexpr int kColumn = 90;
 // Height of one gate's band.
 constexpr int kBand = 50;
 constexpr int kSwitchPitch = 60;
+// The size a label's first drawing gives it in the 12-point monospaced face.
+constexpr int kLabelCharWidth = 10;
+constexpr int kLabelHeight = 18;
+
+void AddLabel(CComplexComponent* level, int x, int y, const std::string& text) {
+    auto* label = new CIoDevice(level, CComponentFrame(x, y), kNewId, DEVICE_LABEL);
+    label->SetName(text);
+    label->m_pFrame->width = kLabelCharWidth * static_cast<int>(text.size());
+    label->m_pFrame->height = kLabelHeight;
+    level->AddChild(label);
+}
 
 CPoint InPoint(const CComponent* c, std::size_t i) {
     return c->m_inputs[i]->GetConnectionPoint();
@@ -237,16 +250,25 @@ std::unique_ptr<CComplexComponent> CCircuitBuilder::Build(const CLogicFunction& 
         return set == EGateSet::AndOrNot && cube.Literals() == 1;
     };
 
-    // Switches and their lines.
+    // Switches and their lines; each name stands on a label left of its switch, as in the
+    // drawings of the examples.
     std::vector<Line> plain(static_cast<std::size_t>(n));
     std::vector<Line> negated(static_cast<std::size_t>(n));
+    std::size_t longest = 0;
+    for (const std::string& name : function.m_inputs) {
+        longest = std::max(longest, name.size());
+    }
+    const int switchX = 30 + kLabelCharWidth * static_cast<int>(longest);
     int x = 20;
     int railX = 0;
     for (int i = 0; i < n; ++i) {
-        auto* device = new CIoDevice(root.get(), CComponentFrame(20, 20 + kSwitchPitch * i),
+        const std::string& name = function.m_inputs[static_cast<std::size_t>(i)];
+        auto* device = new CIoDevice(root.get(), CComponentFrame(switchX, 20 + kSwitchPitch * i),
                                      kNewId, DEVICE_SWITCH);
-        device->SetName(function.m_inputs[static_cast<std::size_t>(i)]);
+        device->SetName(name);
         root->AddChild(device);
+        AddLabel(root.get(), switchX - 10 - kLabelCharWidth * static_cast<int>(name.size()),
+                 20 + kSwitchPitch * i, name);
         const CPoint out = OutPoint(device);
         if (i == 0) {
             railX = out.x + 20;
@@ -258,7 +280,7 @@ std::unique_ptr<CComplexComponent> CCircuitBuilder::Build(const CLogicFunction& 
         p.top = p.bottom = out.y;
         b.Path(p.wire, {out, {x, out.y}});
         if (inverted[static_cast<std::size_t>(i)]) {
-            CGate* inverter = b.Gate(set == EGateSet::NorOnly ? GATE_OR
+            CGate* inverter = b.Gate(set == EGateSet::NorOnly    ? GATE_OR
                                      : set == EGateSet::NandOnly ? GATE_AND
                                                                  : GATE_NOT,
                                      x + 20, out.y - 10, true);
@@ -379,13 +401,13 @@ std::unique_ptr<CComplexComponent> CCircuitBuilder::Build(const CLogicFunction& 
     const int ledX = outputRight + 40;
     for (std::size_t o = 0; o < forms.size(); ++o) {
         const int y = results[o].line != nullptr ? results[o].y : results[o].out.y;
-        auto* led =
-            new CIoDevice(root.get(), CComponentFrame(ledX, y), kNewId, DEVICE_LED);
+        auto* led = new CIoDevice(root.get(), CComponentFrame(ledX, y), kNewId, DEVICE_LED);
         root->AddChild(led);
         led->SetName(function.m_outputs[o]);
         // Placed so that its input lies on the row of what drives it.
         const CPoint in = InPoint(led, 0);
         led->Offset(0, y - in.y);
+        AddLabel(root.get(), led->GetRect().right + 10, led->GetRect().top, function.m_outputs[o]);
         if (results[o].line != nullptr) {
             b.Tap(*results[o].line, InPoint(led, 0));
         } else {
@@ -405,7 +427,9 @@ std::unique_ptr<CComplexComponent> CCircuitBuilder::Build(const CLogicFunction& 
     b.DrawLines(lines);
     RebuildConnections(root.get());
 
-    // The circuit must compute the table it was built from.
+    // The circuit must compute the table it was built from. The check runs on the circuit
+    // itself; what is handed out is read back from its text, with every level as new.
+    const std::string text = DocumentToXml(root.get());
     const CTestTable table = function.ToTable();
     CTestRunner runner(table, root.get());
     if (!runner.GetErrors().empty()) {
@@ -419,5 +443,5 @@ std::unique_ptr<CComplexComponent> CCircuitBuilder::Build(const CLogicFunction& 
             return nullptr;
         }
     }
-    return root;
+    return std::move(ReadCircuit(text).root);
 }
