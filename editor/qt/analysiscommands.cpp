@@ -62,13 +62,11 @@ bool CAnalysisCommands::Analyze() {
                !CLogicFunction::FromTable(table, function, error)) {
         if (error.empty())
             error = "Analysiert werden Schaltungen mit höchstens 12 Schaltern.";
-        ShowAppMessage(m_pView, QString::fromUtf8(error.c_str()).trimmed(),
-                       QMessageBox::Warning);
+        ShowAppMessage(m_pView, QString::fromUtf8(error.c_str()).trimmed(), QMessageBox::Warning);
         return false;
     } else {
         for (auto* names : {&function.m_inputs, &function.m_outputs})
-            for (std::string& name : *names)
-                name = FromAnsi(name).toStdString();
+            for (std::string& name : *names) name = FromAnsi(name).toStdString();
     }
     if (!m_pWindow)
         m_pWindow = new CAnalysisWnd(m_pView->window(), m_build);

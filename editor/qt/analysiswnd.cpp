@@ -71,12 +71,10 @@ CAnalysisWnd::CAnalysisWnd(QWidget* parent, BuildHandler build)
         tableButtons->addWidget(b);
         return b;
     };
-    button("Eingang hinzufügen", [this] {
-        AddInput(QStringLiteral("E%1").arg(m_function.m_inputs.size() + 1));
-    });
-    button("Ausgang hinzufügen", [this] {
-        AddOutput(QStringLiteral("Y%1").arg(m_function.m_outputs.size() + 1));
-    });
+    button("Eingang hinzufügen",
+           [this] { AddInput(QStringLiteral("E%1").arg(m_function.m_inputs.size() + 1)); });
+    button("Ausgang hinzufügen",
+           [this] { AddOutput(QStringLiteral("Y%1").arg(m_function.m_outputs.size() + 1)); });
     button("Umbenennen …", [this] {
         const int column = m_pTable->currentColumn();
         if (column < 0)
@@ -91,9 +89,9 @@ CAnalysisWnd::CAnalysisWnd(QWidget* parent, BuildHandler build)
     button("< Nach links", [this] { MoveColumn(m_pTable->currentColumn(), -1); });
     button("Nach rechts >", [this] { MoveColumn(m_pTable->currentColumn(), 1); });
     button("Tabelle öffnen …", [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Tabelle öffnen"), QString(),
-            QStringLiteral("Testtabellen (*.tvt);;Alle Dateien (*)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Tabelle öffnen"), QString(),
+                                         QStringLiteral("Testtabellen (*.tvt);;Alle Dateien (*)"));
         std::string text;
         if (path.isEmpty() || !ReadTextFile(ToAnsi(path), text))
             return;
@@ -102,8 +100,7 @@ CAnalysisWnd::CAnalysisWnd(QWidget* parent, BuildHandler build)
         std::string error = reader.GetErrors();
         if (error.empty() && CLogicFunction::FromTable(reader.GetTable(), function, error)) {
             for (auto* names : {&function.m_inputs, &function.m_outputs})
-                for (std::string& name : *names)
-                    name = FromAnsi(name).toStdString();
+                for (std::string& name : *names) name = FromAnsi(name).toStdString();
             SetFunction(function);
         } else {
             m_pError->setText(Utf8(error).trimmed());
@@ -145,8 +142,8 @@ CAnalysisWnd::CAnalysisWnd(QWidget* parent, BuildHandler build)
     formLayout->addWidget(m_pError);
     auto* buildRow = new QHBoxLayout;
     m_pGates = new QComboBox(formPage);
-    m_pGates->addItems({QStringLiteral("UND/ODER/NICHT"), QStringLiteral("nur NAND"),
-                        QStringLiteral("nur NOR")});
+    m_pGates->addItems(
+        {QStringLiteral("UND/ODER/NICHT"), QStringLiteral("nur NAND"), QStringLiteral("nur NOR")});
     auto* buildButton = new QPushButton(QStringLiteral("Schaltung aufbauen"), formPage);
     buildRow->addWidget(m_pGates);
     buildRow->addWidget(buildButton);
@@ -209,9 +206,9 @@ std::size_t CAnalysisWnd::ChosenOutput() const {
 QString CAnalysisWnd::FormText(std::size_t output) const {
     if (output >= m_forms.size())
         return {};
-    return Utf8(CExpression::QuoteName(m_function.m_outputs[output]) + " = " +
-                CExpression::FromForm(m_forms[output], m_function.Inputs())
-                    .ToText(m_function.m_inputs));
+    return Utf8(
+        CExpression::QuoteName(m_function.m_outputs[output]) + " = " +
+        CExpression::FromForm(m_forms[output], m_function.Inputs()).ToText(m_function.m_inputs));
 }
 
 QString CAnalysisWnd::ExpressionError() const {
@@ -228,16 +225,13 @@ void CAnalysisWnd::FillTable() {
     m_pTable->setColumnCount(columns);
     m_pTable->setRowCount(static_cast<int>(m_function.Combinations()));
     QStringList headers;
-    for (const std::string& name : m_function.m_inputs)
-        headers << Utf8(name);
-    for (const std::string& name : m_function.m_outputs)
-        headers << Utf8(name);
+    for (const std::string& name : m_function.m_inputs) headers << Utf8(name);
+    for (const std::string& name : m_function.m_outputs) headers << Utf8(name);
     m_pTable->setHorizontalHeaderLabels(headers);
     for (std::uint32_t m = 0; m < m_function.Combinations(); ++m) {
         for (int c = 0; c < columns; ++c) {
-            const char value =
-                c < n ? (((m >> (n - 1 - c)) & 1) != 0 ? '1' : '0')
-                      : m_function.m_values[static_cast<std::size_t>(c - n)][m];
+            const char value = c < n ? (((m >> (n - 1 - c)) & 1) != 0 ? '1' : '0')
+                                     : m_function.m_values[static_cast<std::size_t>(c - n)][m];
             auto* item = m_pTable->item(static_cast<int>(m), c);
             if (item == nullptr) {
                 item = new QTableWidgetItem;
@@ -263,19 +257,18 @@ void CAnalysisWnd::Refresh() {
                           : QString());
     }
     m_pForms->setText(lines.join(QStringLiteral("<br>")));
-    const int chosen = std::min<int>(m_pKvOutput->currentIndex() < 0 ? 0 : m_pKvOutput->currentIndex(),
-                                     static_cast<int>(m_function.m_outputs.size()) - 1);
+    const int chosen =
+        std::min<int>(m_pKvOutput->currentIndex() < 0 ? 0 : m_pKvOutput->currentIndex(),
+                      static_cast<int>(m_function.m_outputs.size()) - 1);
     for (QComboBox* box : {m_pKvOutput, m_pStepsOutput}) {
         box->clear();
-        for (const std::string& name : m_function.m_outputs)
-            box->addItem(Utf8(name));
+        for (const std::string& name : m_function.m_outputs) box->addItem(Utf8(name));
         box->setCurrentIndex(chosen);
     }
     m_bFilling = false;
     const std::size_t output = ChosenOutput();
     std::vector<QString> inputs;
-    for (const std::string& name : m_function.m_inputs)
-        inputs.push_back(Utf8(name));
+    for (const std::string& name : m_function.m_inputs) inputs.push_back(Utf8(name));
     if (output < m_function.m_values.size()) {
         // The loops are always the sum of products' terms, as a KV diagram is read.
         const CMinimalForm loops =
@@ -288,7 +281,8 @@ void CAnalysisWnd::Refresh() {
             const CSolutionSteps steps(m_function.Inputs(), m_function.m_values[output]);
             m_pSteps->setPlainText(Utf8(steps.ToText(m_function.m_inputs)));
         } else {
-            m_pSteps->setPlainText(QStringLiteral("Der Lösungsweg wird für 1 bis 6 Eingänge gezeigt."));
+            m_pSteps->setPlainText(
+                QStringLiteral("Der Lösungsweg wird für 1 bis 6 Eingänge gezeigt."));
         }
     } else {
         m_pDiagram->SetContent(inputs, {}, {});
@@ -308,8 +302,7 @@ void CAnalysisWnd::AppendInput(const std::string& name) {
     m_function.m_inputs.push_back(name);
     for (std::vector<char>& values : m_function.m_values) {
         std::vector<char> wider(values.size() * 2);
-        for (std::uint32_t m = 0; m < wider.size(); ++m)
-            wider[m] = values[m >> 1];
+        for (std::uint32_t m = 0; m < wider.size(); ++m) wider[m] = values[m >> 1];
         values = std::move(wider);
     }
 }
@@ -351,11 +344,9 @@ void CAnalysisWnd::MoveColumn(int column, int step) {
         if (target < 0 || target >= n)
             return;
         std::vector<int> order(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            order[static_cast<std::size_t>(i)] = i;
+        for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
         std::swap(order[static_cast<std::size_t>(column)], order[static_cast<std::size_t>(target)]);
-        for (std::vector<char>& values : m_function.m_values)
-            values = Reordered(values, n, order);
+        for (std::vector<char>& values : m_function.m_values) values = Reordered(values, n, order);
         std::swap(m_function.m_inputs[static_cast<std::size_t>(column)],
                   m_function.m_inputs[static_cast<std::size_t>(target)]);
     } else {
@@ -382,16 +373,16 @@ bool CAnalysisWnd::EnterExpression(const QString& typed) {
         parsed = parser.ParseAssignment(text, name, expression);
     } else {
         parsed = parser.Parse(text, expression);
-        name = m_function.m_outputs.empty() ? std::string("Y")
-                                            : m_function.m_outputs[ChosenOutput()];
+        name =
+            m_function.m_outputs.empty() ? std::string("Y") : m_function.m_outputs[ChosenOutput()];
     }
     if (!parsed || names.size() > static_cast<std::size_t>(CCircuitBuilder::MAX_INPUTS) ||
         std::find(names.begin(), names.end(), name) != names.end()) {
-        m_pError->setText(!parsed ? Utf8(parser.GetError())
-                          : names.size() > static_cast<std::size_t>(CCircuitBuilder::MAX_INPUTS)
-                              ? QStringLiteral("Höchstens 12 Eingänge.")
-                              : QStringLiteral("Der Ausgang %1 ist zugleich ein Eingang.")
-                                    .arg(Utf8(name)));
+        m_pError->setText(
+            !parsed ? Utf8(parser.GetError())
+            : names.size() > static_cast<std::size_t>(CCircuitBuilder::MAX_INPUTS)
+                ? QStringLiteral("Höchstens 12 Eingänge.")
+                : QStringLiteral("Der Ausgang %1 ist zugleich ein Eingang.").arg(Utf8(name)));
         if (!parsed) {
             // The column counts characters, as the field does.
             m_pTyped->setCursorPosition(std::max(parser.GetErrorColumn() - 1, 0));
@@ -401,8 +392,7 @@ bool CAnalysisWnd::EnterExpression(const QString& typed) {
     }
     m_pError->clear();
     // New names become inputs after the known ones.
-    for (std::size_t i = m_function.m_inputs.size(); i < names.size(); ++i)
-        AppendInput(names[i]);
+    for (std::size_t i = m_function.m_inputs.size(); i < names.size(); ++i) AppendInput(names[i]);
     std::vector<char> values = expression.Table(m_function.Inputs());
     const auto found = std::find(m_function.m_outputs.begin(), m_function.m_outputs.end(), name);
     if (found == m_function.m_outputs.end()) {
@@ -423,8 +413,7 @@ bool CAnalysisWnd::BuildCircuit(int gates) {
     // The circuit's names are stored in the file's code page.
     CLogicFunction ansi = m_function;
     for (auto* names : {&ansi.m_inputs, &ansi.m_outputs})
-        for (std::string& name : *names)
-            name = ToAnsi(Utf8(name));
+        for (std::string& name : *names) name = ToAnsi(Utf8(name));
     std::string error;
     const EForm form = m_pConjunctive->isChecked() ? EForm::Conjunctive : EForm::Disjunctive;
     std::unique_ptr<CComplexComponent> circuit = CCircuitBuilder::Build(ansi, set, form, error);

@@ -57,9 +57,9 @@ void CKvDiagramWidget::paintEvent(QPaintEvent*) {
         (i < layout.RowInputs() ? rowNames : columnNames) << m_inputs[static_cast<std::size_t>(i)];
     }
     painter.setPen(Qt::black);
-    painter.drawText(QRect(4, kTop - 30, kLeft - 8, 24), Qt::AlignRight | Qt::AlignVCenter,
-                     rowNames.join(QString()) + QStringLiteral(" \\ ") +
-                         columnNames.join(QString()));
+    painter.drawText(
+        QRect(4, kTop - 30, kLeft - 8, 24), Qt::AlignRight | Qt::AlignVCenter,
+        rowNames.join(QString()) + QStringLiteral(" \\ ") + columnNames.join(QString()));
     for (int c = 0; c < layout.Columns(); ++c) {
         painter.drawText(QRect(kLeft + c * kCell, kTop - 26, kCell, 22), Qt::AlignCenter,
                          QString::fromStdString(layout.ColumnLabel(c)));

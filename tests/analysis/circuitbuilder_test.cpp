@@ -62,10 +62,11 @@ TEST(CircuitBuilder, EveryBuiltCircuitPassesItsTableWithEachGateSet) {
 TEST(CircuitBuilder, WideTermsAndConstantsBecomeTreesAndFreeGates) {
     CLogicFunction f;
     std::string error;
-    ASSERT_TRUE(CLogicFunction::FromExpressions("Y = A&B&C&D&E&!F | !A&!B&!C&!D&!E&F\n"
-                                                "Z = A | B | C | D | !E\n"
-                                                "Null = A & !A\nEins = A | !A\nP = !C\n",
-                                                f, error))
+    ASSERT_TRUE(
+        CLogicFunction::FromExpressions("Y = A&B&C&D&E&!F | !A&!B&!C&!D&!E&F\n"
+                                        "Z = A | B | C | D | !E\n"
+                                        "Null = A & !A\nEins = A | !A\nP = !C\n",
+                                        f, error))
         << error;
     for (const EGateSet set : {EGateSet::AndOrNot, EGateSet::NandOnly, EGateSet::NorOnly}) {
         auto built = CCircuitBuilder::Build(f, set, EForm::Disjunctive, error);
@@ -77,15 +78,15 @@ TEST(CircuitBuilder, WideTermsAndConstantsBecomeTreesAndFreeGates) {
 TEST(CircuitBuilder, NandAndNorCircuitsUseOnlyTheirGate) {
     CLogicFunction f;
     std::string error;
-    ASSERT_TRUE(CLogicFunction::FromExpressions("Co = A&B | A&Ci | B&Ci\nS = A ^ B ^ Ci\n", f,
-                                                error));
+    ASSERT_TRUE(
+        CLogicFunction::FromExpressions("Co = A&B | A&Ci | B&Ci\nS = A ^ B ^ Ci\n", f, error));
     struct Case {
         EGateSet set;
         int kind;
         bool negated;
     };
-    for (const Case& c : {Case{EGateSet::NandOnly, GATE_AND, true},
-                          Case{EGateSet::NorOnly, GATE_OR, true}}) {
+    for (const Case& c :
+         {Case{EGateSet::NandOnly, GATE_AND, true}, Case{EGateSet::NorOnly, GATE_OR, true}}) {
         auto built = CCircuitBuilder::Build(f, c.set, EForm::Disjunctive, error);
         ASSERT_TRUE(built) << error;
         int gates = 0;

@@ -81,7 +81,9 @@ TEST_F(AnalysisWndTest, AClickOnAKvCellChangesTheTableAndTheForm) {
 }
 
 TEST_F(AnalysisWndTest, ATypedExpressionFillsTheTableAndBuildsANandCircuit) {
-    ASSERT_TRUE(m_window->EnterExpression("Y = !(A & B) | \xC2\xAC" "Cin"));
+    ASSERT_TRUE(
+        m_window->EnterExpression("Y = !(A & B) | \xC2\xAC"
+                                  "Cin"));
     ASSERT_EQ(m_window->Function().m_outputs.size(), 3u);
     EXPECT_EQ(m_window->FormText(2), "Y = !A | !B | !Cin");
     ASSERT_TRUE(m_window->BuildCircuit(1));
