@@ -14,7 +14,7 @@ public:
                 std::vector<std::int64_t> cost);
 
     // The chosen columns, ascending; false when some row has no column at all.
-    bool Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget = 20000);
+    bool Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget = 5000);
     // Whether the last Solve proved its cover the cheapest.
     bool IsOptimal() const { return m_bOptimal; }
 

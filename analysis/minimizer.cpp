@@ -194,19 +194,35 @@ std::vector<CCube> Heuristic(int inputs, const std::vector<char>& values) {
     return kept;
 }
 
+// The cubes ordered by a number that ranks each input, first input highest, with `rank` of
+// its fixed 1, its fixed 0 and its freedom; computed once per cube.
+void SortByRank(int inputs, std::vector<CCube>& cubes, const int (&rank)[3]) {
+    std::vector<std::pair<std::uint64_t, CCube>> keyed;
+    keyed.reserve(cubes.size());
+    for (const CCube& c : cubes) {
+        std::uint64_t key = 0;
+        for (int i = 0; i < inputs; ++i) {
+            const std::uint32_t bit = 1u << (inputs - 1 - i);
+            const int kind = (c.mask & bit) == 0 ? 2 : (c.value & bit) != 0 ? 0 : 1;
+            key = key * 3 + static_cast<std::uint64_t>(rank[kind]);
+        }
+        keyed.emplace_back(key, c);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < cubes.size(); ++i) {
+        cubes[i] = keyed[i].second;
+    }
+}
+
 void SortTerms(int inputs, EForm form, std::vector<CCube>& terms) {
     // In reading order: a plain literal before a negated one before none, first input first.
     // A clause's plain literal stands for a 0 of its block.
-    const char plain = form == EForm::Disjunctive ? '1' : '0';
-    auto key = [inputs, plain](const CCube& c) {
-        std::vector<int> k;
-        for (const char p : c.Pattern(inputs)) {
-            k.push_back(p == plain ? 0 : p == '-' ? 2 : 1);
-        }
-        return k;
-    };
-    std::sort(terms.begin(), terms.end(),
-              [&](const CCube& a, const CCube& b) { return key(a) < key(b); });
+    if (form == EForm::Disjunctive) {
+        SortByRank(inputs, terms, {0, 1, 2});
+    } else {
+        SortByRank(inputs, terms, {1, 0, 2});
+    }
 }
 
 CMinimalForm MinimizeOnes(int inputs, const std::vector<char>& values, EForm form) {
@@ -245,9 +261,8 @@ bool CMinimalForm::Evaluate(std::uint32_t minterm) const {
 
 std::vector<CCube> CMinimizer::PrimeImplicants(int inputs, const std::vector<char>& values) {
     std::vector<CCube> primes = DensePrimes(inputs, NotZero(values), Ones(values));
-    std::sort(primes.begin(), primes.end(), [inputs](const CCube& a, const CCube& b) {
-        return a.Pattern(inputs) < b.Pattern(inputs);
-    });
+    // In the order of their patterns, a fixed 0 before a fixed 1 before a free input.
+    SortByRank(inputs, primes, {1, 0, 2});
     return primes;
 }
 

@@ -42,7 +42,7 @@ public:
                                                     const std::vector<std::vector<char>>& values,
                                                     EForm form);
     // The prime implicants of the ones with the don't-cares that cover at least one 1, in the
-    // order of their patterns (up to MAX_EXACT_INPUTS inputs).
+    // order of their patterns, 0 before 1 before free (up to MAX_EXACT_INPUTS inputs).
     static std::vector<CCube> PrimeImplicants(int inputs, const std::vector<char>& values);
     // The cheapest cover of the ones by `primes`, as indices into it; false in `optimal` when
     // the search gave up proving it.
