@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/analyzecommand.h"
 #include "cli/commandsupport.h"
 #include "cli/pictureexport.h"
 #include "cli/tablecommand.h"
@@ -83,12 +84,26 @@ const char kHelp[] =
     "      Jede Änderung bleibt erhalten, soweit der Arbeitsspeicher reicht; sonst sagen\n"
     "      die Standardfehlerausgabe und ein Kommentar der VCD-Datei, ab wann die\n"
     "      Aufzeichnung vollständig ist.\n"
+    "  analyze DATEI|TABELLE [--cnf] [--shared] [--inputs A,B,...] [--outputs Y,...]\n"
+    "      Gibt je Ausgang einer Schaltung (Wahrheitstabelle wie bei table) oder einer\n"
+    "      Tabelle (.tvt, fehlende Zeilen gelten als beliebig) die minimale Form aus:\n"
+    "      NAME = AUSDRUCK mit !, &, | und Klammern, 0 oder 1 für Konstanten. Exakt\n"
+    "      (die wenigsten Terme, dann die wenigsten Literale) bis 12 Eingänge; darüber,\n"
+    "      bis 20, heuristisch, was auf stderr gemeldet wird.\n"
+    "      --cnf     konjunktive statt disjunktive Form\n"
+    "      --shared  Terme mehrerer Ausgänge gemeinsam nutzen (zählen einmal)\n"
+    "  build SPEZ AUS.tvx [--nand|--nor]\n"
+    "      Baut aus einer Tabelle (.tvt) oder einer Datei mit Zeilen NAME = AUSDRUCK\n"
+    "      eine Schaltung: benannte Schalter links, Gatter in Spalten, benannte LEDs\n"
+    "      rechts; sie wird vor dem Schreiben gegen die Tabelle geprüft (bis 12\n"
+    "      Eingänge). --nand nur NAND-Gatter, --nor nur NOR-Gatter.\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
     "Rückgabewerte:\n"
     "  0   ohne Fehler\n"
-    "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen)\n"
+    "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen); analyze,\n"
+    "      build: Fehler in Tabelle oder Ausdrücken (nichts geschrieben)\n"
     "  2   keine Schaltungsdatei\n"
     "  3   Datei nicht lesbar (mit dem Grund, etwa ein Pfad, der sich nicht auflösen lässt)\n"
     "  4   Ausgabe nicht schreibbar (Datei, Bild, Standardausgabe oder -fehlerausgabe;\n"
@@ -390,6 +405,12 @@ int Command(int argc, char** argv) {
     }
     if (command == "wave") {
         return Wave(args);
+    }
+    if (command == "analyze") {
+        return AnalyzeCommand(args);
+    }
+    if (command == "build") {
+        return BuildCommand(args);
     }
     return Usage("Unbekannter Befehl " + command + ".");
 }

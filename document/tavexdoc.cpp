@@ -193,6 +193,13 @@ bool CTavexDoc::OnNewDocument() {
     return true;
 }
 
+void CTavexDoc::OnNewDocument(std::unique_ptr<CComplexComponent> root) {
+    ReplaceTree(std::move(root));
+    m_bReadErrors = false;
+    SetModifiedFlag(true);
+    UpdateAllViews();
+}
+
 bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
     CReadCircuitResult read;

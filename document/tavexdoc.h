@@ -79,6 +79,9 @@ public:
 
     // "Neu": an empty topmost component, its fresh history, not modified.
     bool OnNewDocument();
+    // A new document holding `root` (a circuit made by the program), modified, so that
+    // closing it asks whether to save.
+    void OnNewDocument(std::unique_ptr<CComplexComponent> root);
     // True when a circuit was read; a file that is no circuit is reported and leaves
     // everything as it was.
     bool OnOpenDocument(const std::filesystem::path& path);

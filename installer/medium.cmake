@@ -88,3 +88,20 @@ if(EXISTS "${BIN_DIR}/tavsim" AND EXISTS "${SOURCE_DIR}/examples/Addierer4Bit.tv
     message(FATAL_ERROR "medium: tavsim could not draw the timing diagram (${result})")
   endif()
 endif()
+
+# The analysis page shows the full adder built in NAND gates from its expressions by tavsim.
+if(EXISTS "${BIN_DIR}/tavsim" AND EXISTS "${SOURCE_DIR}/help/volladdierer-ausdruck.txt")
+  file(MAKE_DIRECTORY "${MEDIUM_DIR}/help/bilder")
+  set(built "${MEDIUM_DIR}/help/bilder/Volladdierer_NAND.tvx")
+  execute_process(COMMAND "${BIN_DIR}/tavsim" build "${SOURCE_DIR}/help/volladdierer-ausdruck.txt"
+                          "${built}" --nand RESULT_VARIABLE result)
+  if(result EQUAL 0)
+    execute_process(COMMAND "${BIN_DIR}/tavsim" export "${built}"
+                            "${MEDIUM_DIR}/help/bilder/Volladdierer_NAND.png"
+                    RESULT_VARIABLE result)
+  endif()
+  file(REMOVE "${built}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "medium: tavsim could not build and draw the NAND full adder (${result})")
+  endif()
+endif()

@@ -72,6 +72,8 @@ constexpr unsigned ID_INDICATOR_SIMULATION = 33004;
 // Test tables (menu "Ansicht").
 constexpr unsigned ID_TEST_CIRCUIT = 33100;
 constexpr unsigned ID_MAKE_TEST_TABLE = 33101;
+// The analysis window, beside them.
+constexpr unsigned ID_ANALYZE_CIRCUIT = 33102;
 
 // The timing diagram.
 constexpr unsigned ID_TIMELINE_SHOW = 33150;

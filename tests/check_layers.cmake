@@ -28,6 +28,8 @@ set(layers
   document/qt:5:qt
   testing:6:core
   timeline:6:core
+  # Above testing: a circuit built from expressions is checked by the test runner.
+  analysis:6.5:core
   editor:7:core
   editor/qt:7:qt
   app:8:core

@@ -16,8 +16,10 @@
 #include "app/helpcommand.h"
 #include "app/qt/helpwindow.h"
 #include "app/qt/recoverystore.h"
+#include "components/complexcomponent.h"
 #include "document/tavexdoc.h"
 #include "editor/qt/aboutdlg.h"
+#include "editor/qt/analysiscommands.h"
 #include "editor/qt/codepage.h"
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"
@@ -112,6 +114,17 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetView(new CViewScrollArea(m_pView, m_pFrame.get()));
     m_pView->View().AddCommandTarget(
         std::make_unique<CTestTableCommands>(m_pView, [this] { return m_strPathName; }));
+    // "Schaltung aufbauen" opens the built circuit as a new document.
+    m_pView->View().AddCommandTarget(std::make_unique<CAnalysisCommands>(
+        m_pView, [this](std::unique_ptr<CComplexComponent> circuit) {
+            if (!SaveModified())
+                return;
+            m_pDocument->OnNewDocument(std::move(circuit));
+            m_pView->View().OnInitialUpdate();
+            m_bSaveAsFirst = false;
+            SetPathName(QString());
+            m_pFrame->activateWindow();
+        }));
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
     m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, timeline);
     m_pFrame->statusBar()->insertPermanentWidget(0, timeline->StatusPane());

@@ -105,7 +105,8 @@ void CMainFrame::CreateMenus() {
     addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
     addItems(view, {{0, nullptr},
                     {ID_TEST_CIRCUIT, "Schaltung &testen..."},
-                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."}});
+                    {ID_MAKE_TEST_TABLE, "Testtabelle &erzeugen..."},
+                    {ID_ANALYZE_CIRCUIT, "Schaltung &analysieren …"}});
     addItems(view, {{0, nullptr},
                     {ID_VIEW_TIMELINE, "&Zeitdiagramm"},
                     {ID_TIMELINE_SHOW, "Im Zeitdiagramm &zeigen"},

@@ -91,14 +91,14 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
                            "57637 E&infügen\tStrg+V", "32793 &Löschen\tEntf",
                            "32807 Alles markieren\tStrg+A"}));
     QMenu* view = TopMenu(frame, "&Ansicht");
-    EXPECT_EQ(
-        MenuTexts(view),
-        (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G", "-",
-                     "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen...", "-",
-                     "33153 &Zeitdiagramm", "33150 Im Zeitdiagramm &zeigen",
-                     "33151 Aus dem Zeitdiagramm &entfernen", "33152 Zeitdiagramm e&xportieren ...",
-                     "-", "33000 Vergrößern\tStrg++", "33001 Verkleinern\tStrg+-",
-                     "33002 Originalgröße\tStrg+0", "33003 Ganze Schaltung"}));
+    EXPECT_EQ(MenuTexts(view),
+              (QStringList{"59393 S&tatusleiste", ">&Symbolleisten", "32797 Simulieren\tStrg+G",
+                           "-", "33100 Schaltung &testen...", "33101 Testtabelle &erzeugen...",
+                           "33102 Schaltung &analysieren …", "-", "33153 &Zeitdiagramm",
+                           "33150 Im Zeitdiagramm &zeigen", "33151 Aus dem Zeitdiagramm &entfernen",
+                           "33152 Zeitdiagramm e&xportieren ...", "-", "33000 Vergrößern\tStrg++",
+                           "33001 Verkleinern\tStrg+-", "33002 Originalgröße\tStrg+0",
+                           "33003 Ganze Schaltung"}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
               (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&?")),
