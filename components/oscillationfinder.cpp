@@ -52,14 +52,15 @@ bool IsWire(const CComponent* component) {
     return dynamic_cast<const CWire*>(component) != nullptr;
 }
 
-// What the timing diagram would show of the part.
+// What the timing diagram would show of the part. A wire's outputs carry the level it last
+// passed on; the casts are left for the few parts without outputs, as this runs per event.
 int ShownLevel(const CComponent* component) {
+    if (!component->m_outputs.empty()) {
+        return component->m_outputs[0]->GetLevel();
+    }
     if (const auto* wire = dynamic_cast<const CWire*>(component)) {
         const int level = wire->GetLastLevel();
         return level >= 0 ? level : LEVEL_OPEN;
-    }
-    if (!component->m_outputs.empty()) {
-        return component->m_outputs[0]->GetLevel();
     }
     if (const auto* device = dynamic_cast<const CIoDevice*>(component)) {
         return device->m_nState;
@@ -126,13 +127,13 @@ std::unordered_map<const CComponent*, std::size_t> PreOrder(const CComponent* an
 
 }  // namespace
 
-COscillationFinder::COscillationFinder(std::size_t capacity) : m_ring(std::max<std::size_t>(capacity, 2)) {}
+COscillationFinder::COscillationFinder(std::size_t capacity)
+    : m_ring(std::max<std::size_t>(capacity, 2)) {}
 
 void COscillationFinder::Attach(CSimulator& sim, std::function<const CSimImage*()> image) {
     m_image = std::move(image);
     m_bAttached = true;
-    sim.SetDeliveryObserver(
-        [this](const CSimTarget* target, int time) { Observe(target, time); });
+    sim.SetDeliveryObserver([this](const CSimTarget* target, int time) { Observe(target, time); });
 }
 
 void COscillationFinder::Detach(CSimulator& sim) {
@@ -143,7 +144,8 @@ void COscillationFinder::Detach(CSimulator& sim) {
 }
 
 bool COscillationFinder::WatchNearLimit(CSimulator& sim, std::function<const CSimImage*()> image) {
-    if (!m_bAttached && sim.GetPendingCount() >= std::max<std::size_t>(sim.GetEventLimit() / 4, 1)) {
+    if (!m_bAttached &&
+        sim.GetPendingCount() >= std::max<std::size_t>(sim.GetEventLimit() / 4, 1)) {
         Attach(sim, std::move(image));
     }
     return m_bAttached;

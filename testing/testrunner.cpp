@@ -1,6 +1,7 @@
 #include "testing/testrunner.h"
 
 #include "components/iodevice.h"
+#include "components/oscillationfinder.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 
@@ -37,7 +38,7 @@ std::string At(int line) {
 }  // namespace
 
 CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
-    : m_table(table), m_pLevel(level) {
+    : m_table(table), m_pLevel(level), m_nEventLimit(DEFAULT_EVENT_LIMIT) {
     const auto bind = [this](const std::vector<std::string>& names, bool (*fits)(int),
                              const char* none, const char* several,
                              std::vector<CIoDevice*>& devices) {
@@ -129,10 +130,16 @@ std::vector<CRowResult> CTestRunner::RunAll() {
         return results;
     }
     CSimulator sim;
+    sim.SetEventLimit(m_nEventLimit);
+    // The simulation runs on the objects, so every event's target is a component.
+    m_pFinder = std::make_shared<COscillationFinder>();
+    m_pFinder->Attach(sim);
     Start(sim);
     for (std::size_t row = 0; row < m_table.m_rows.size(); ++row) {
         results.push_back(RunRow(sim, row));
     }
+    m_pFinder->Detach(sim);
+    m_pFinder.reset();
     return results;
 }
 
@@ -152,9 +159,21 @@ void CTestRunner::Start(CSimulator& sim) {
 
 void CTestRunner::Settle(CSimulator& sim) {
     for (int tick = 0; tick < m_table.m_nSettle && sim.GetPendingCount() > 0; ++tick) {
-        sim.Advance();
-        sim.Deliver();
+        if (!Step(sim)) {
+            return;
+        }
     }
+    m_bRowSettled = m_bRowSettled && sim.GetPendingCount() == 0;
+}
+
+bool CTestRunner::Step(CSimulator& sim) {
+    if (sim.IsOverBudget()) {
+        return false;
+    }
+    sim.Advance();
+    sim.Deliver();
+    ++m_nRowSteps;
+    return true;
 }
 
 // As a click in the simulation: the switch flips and drives its new level at once.
@@ -167,9 +186,16 @@ void CTestRunner::SetSwitch(CSimulator& sim, CIoDevice* device, int state) {
 
 CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     if (!m_errors.empty() || row >= m_table.m_rows.size()) {
-        return {row, false, {}};
+        CRowResult none;
+        none.row = row;
+        return none;
     }
     const CTestRow& wanted = m_table.m_rows[row];
+    m_nRowSteps = 0;
+    m_bRowSettled = true;
+    if (m_pFinder) {
+        m_pFinder->Clear();
+    }
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         if (wanted.inputs[i] != 'C') {
             SetSwitch(sim, m_inputs[i], wanted.inputs[i] - '0');
@@ -184,17 +210,22 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
             Settle(sim);
         }
     }
-    for (int tick = 0; tick < wanted.wait; ++tick) {
-        sim.Advance();
-        sim.Deliver();
+    for (int tick = 0; tick < wanted.wait && Step(sim); ++tick) {
     }
     CRowResult result;
     result.row = row;
-    result.passed = true;
+    result.stopped = sim.IsOverBudget();
+    result.steps = m_nRowSteps;
+    result.settled = m_bRowSettled && !result.stopped;
+    // A stopped simulation shows levels that no longer follow the inputs.
+    result.passed = !result.stopped;
     for (std::size_t i = 0; i < m_outputs.size(); ++i) {
         result.seen.push_back(ShownValue(m_outputs[i]));
         const int expected = m_expected[row][i];
         result.passed = result.passed && (expected == ANY || expected == m_outputs[i]->m_nState);
+    }
+    if (m_pFinder && !result.settled) {
+        result.unrest = COscillationFinder::Describe(m_pFinder->Find());
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 class CComponent;
 class CIoDevice;
+class COscillationFinder;
 class CSimulator;
 
 // What one row of a table gave: whether every output matched, and what each output showed.
@@ -15,6 +17,15 @@ struct CRowResult {
     std::size_t row = 0;
     bool passed = false;
     std::vector<std::string> seen;
+    // The simulation stopped at its event limit in this row or before; such a row fails.
+    bool stopped = false;
+    // Steps the row took, up to the stop when it stopped.
+    int steps = 0;
+    // Whether the circuit came to rest each time the row let it settle.
+    bool settled = true;
+    // Where the circuit ran away when it stopped or did not come to rest in this row
+    // ("Schwingt: ..."), as far as RunAll watched it; else empty.
+    std::string unrest;
 };
 
 // Runs a test table against the switches and outputs of one circuit level. Rows run in order
@@ -29,7 +40,10 @@ public:
     const std::string& GetErrors() const { return m_errors; }
 
     // Every row on a new simulation started as the editor starts one: switches start at 0.
+    // Its deliveries are watched, so that a row that runs away says where.
     std::vector<CRowResult> RunAll();
+    // The most events RunAll's simulation may hold pending.
+    void SetEventLimit(std::size_t limit) { m_nEventLimit = limit; }
     // Sets every switch of the level to 0, as when a document is opened.
     void ResetSwitches();
     // Resets the switches and evaluates the level once with `sim`.
@@ -49,6 +63,8 @@ public:
 private:
     // Ticks until no event is pending or the table's settle budget is used up.
     void Settle(CSimulator& sim);
+    // One step of the row; false once the simulation has stopped at its limit.
+    bool Step(CSimulator& sim);
     void SetSwitch(CSimulator& sim, CIoDevice* device, int state);
     // The expected value as the device's m_nState, -1 for any; false when it cannot show it.
     static bool ParseExpected(const CIoDevice* device, const std::string& text, int& value);
@@ -60,4 +76,9 @@ private:
     // [row][output], from the table's texts.
     std::vector<std::vector<int>> m_expected;
     std::string m_errors;
+    std::size_t m_nEventLimit;
+    // While RunAll runs: what watches its simulation, and the row's steps and rest.
+    std::shared_ptr<COscillationFinder> m_pFinder;
+    int m_nRowSteps = 0;
+    bool m_bRowSettled = true;
 };
