@@ -1,10 +1,12 @@
 #include "cli/commandsupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
+#include "components/oscillationfinder.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
@@ -83,13 +85,40 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
     return status;
 }
 
-bool StoppedByBudget(const CSimulator& sim, int tick) {
+bool StoppedByBudget(const CSimulator& sim, int tick, const COscillationFinder* finder) {
     if (!sim.IsOverBudget()) {
         return false;
     }
     std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
               << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    if (finder != nullptr) {
+        if (const std::string where = COscillationFinder::Describe(finder->Find());
+            !where.empty()) {
+            std::cerr << "tavsim: " << where << "\n";
+        }
+    }
     return true;
+}
+
+int RunWatched(CSimulator& sim, int ticks, COscillationFinder& finder, const CSimImage* image) {
+    const auto watch = [image] { return image; };
+    // Watching costs a call per event, so the bulk of a run goes unwatched.
+    const std::size_t near = std::max<std::size_t>(sim.GetEventLimit() / 4, 1);
+    int taken = 0;
+    while (taken < ticks && !finder.WatchNearLimit(sim, watch) && !sim.IsOverBudget()) {
+        const int steps = sim.Run(ticks - taken, near);
+        taken += steps;
+        if (sim.GetPendingCount() < near) {
+            return taken;
+        }
+    }
+    if (taken < ticks && !sim.IsOverBudget()) {
+        taken += sim.Run(ticks - taken);
+    }
+    if (sim.IsOverBudget()) {
+        finder.NotePending(sim);
+    }
+    return taken;
 }
 
 void Tick(CSimulator& sim) {

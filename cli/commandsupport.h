@@ -7,6 +7,8 @@
 #include <vector>
 
 class CComponent;
+class COscillationFinder;
+class CSimImage;
 class CSimulator;
 
 // What every tavsim command shares: exit codes, usage errors, loading a circuit, and the
@@ -52,8 +54,12 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
 // The component with `id` below `root`; null, with the message, when there is none.
 CComponent* FindComponent(CComponent* root, const std::string& id);
 
-// True, with the message, when the simulation stopped at its event limit in step `tick`.
-bool StoppedByBudget(const CSimulator& sim, int tick);
+// True, with the message, when the simulation stopped at its event limit in step `tick`; a
+// finder that watched the stop adds where the circuit ran away.
+bool StoppedByBudget(const CSimulator& sim, int tick, const COscillationFinder* finder = nullptr);
+// `ticks` steps as CSimulator::Run takes them, the finder attached once a stop comes near
+// (the simulation runs on `image`); returns the steps taken.
+int RunWatched(CSimulator& sim, int ticks, COscillationFinder& finder, const CSimImage* image);
 
 // One simulation step as the view's timer takes it.
 void Tick(CSimulator& sim);

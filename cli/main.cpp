@@ -16,6 +16,7 @@
 #include "cli/wavecommand.h"
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
+#include "components/oscillationfinder.h"
 #include "components/simimage.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
@@ -50,16 +51,20 @@ const char kHelp[] =
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid] [--max-events N]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz.\n"
-    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N]\n"
+    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N] [--max-events N]\n"
     "      Prüft jede DATEI gegen die Testtabelle (.tvt): meldet jede abweichende Zeile\n"
     "      mit Eingängen, erwarteten und gesehenen Werten und je Datei, wie viele Zeilen\n"
     "      bestanden.\n"
     "      --junit AUS.xml  schreibt die Ergebnisse als JUnit-XML (ein Testfall je Zeile)\n"
     "      --jobs N         verteilt die Dateien auf N Prozesse\n"
-    "  table DATEI [--inputs A,B,...] [--outputs S,C,...]\n"
+    "      Hält die Simulation an oder kommt eine Zeile nicht zur Ruhe, nennt die\n"
+    "      Meldung die Bauteile, die sich ständig ändern (\"Schwingt: ...\").\n"
+    "  table DATEI [--inputs A,B,...] [--outputs S,C,...] [--max-events N]\n"
     "      Gibt die vollständige Wahrheitstabelle im Tabellenformat aus (höchstens 16\n"
     "      Eingänge; ohne Angabe alle benannten Schalter und alle benannten LEDs,\n"
-    "      Anzeigen und Ausgangspins der obersten Ebene).\n"
+    "      Anzeigen und Ausgangspins der obersten Ebene). Eine Zeile, die nicht zur\n"
+    "      Ruhe kommt, wird auf stderr gemeldet; hält die Simulation an, gibt es keine\n"
+    "      Tabelle.\n"
     "  wave DATEI AUS.svg|AUS.png|AUS.vcd --probe ID [--probe ID]... [--ticks N]\n"
     "       [--click ID@K]... [--max-events N]\n"
     "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile mit den\n"
@@ -75,7 +80,8 @@ const char kHelp[] =
     "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
     "      bleibt unverändert) oder Bild zu groß\n"
     "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
-    "  6   Simulation wegen zu vieler ausstehender Ereignisse angehalten\n"
+    "  6   Simulation wegen zu vieler ausstehender Ereignisse angehalten (run, export,\n"
+    "      wave, table)\n"
     "  7   eine Zeile der Testtabelle nicht bestanden\n"
     "  8   wave: unbekannte oder nicht darstellbare Kennung bei --probe\n"
     "  64  falscher Aufruf\n";
@@ -210,11 +216,12 @@ int Run(const std::vector<std::string>& args) {
     CSimulator& sim = *simulator;
     const CSimImage image(root);
     image.Simulate(&sim);
+    COscillationFinder finder;
     int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
     for (int k = 0; k <= options.ticks;) {
-        if (StoppedByBudget(sim, k)) {
+        if (StoppedByBudget(sim, k, &finder)) {
             result = EXIT_EVENT_BUDGET;
             break;
         }
@@ -228,7 +235,7 @@ int Run(const std::vector<std::string>& args) {
                 ClickWhileSimulating(target, &sim);
             }
         }
-        if (StoppedByBudget(sim, k)) {
+        if (StoppedByBudget(sim, k, &finder)) {
             result = EXIT_EVENT_BUDGET;
             break;
         }
@@ -251,7 +258,7 @@ int Run(const std::vector<std::string>& args) {
             }
         }
         const auto start = std::chrono::steady_clock::now();
-        k += sim.Run(next - k);
+        k += RunWatched(sim, next - k, finder, &image);
         ticking += std::chrono::steady_clock::now() - start;
     }
     if (options.stats) {
@@ -287,7 +294,8 @@ int Export(const std::vector<std::string>& args) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         const CSimImage image(level);
         image.Simulate(sim.get());
-        if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
+        COscillationFinder finder;
+        if (StoppedByBudget(*sim, RunWatched(*sim, options.ticks, finder, &image), &finder)) {
             return EXIT_EVENT_BUDGET;
         }
     }

@@ -13,6 +13,7 @@
 #include "components/complexcomponent.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
+#include "sim/simulator.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
 
@@ -65,7 +66,7 @@ std::string TestCase(const std::string& file, const std::string& name, const std
     return xml + ">\n   <" + kind + " message=\"" + XmlEscape(fault) + "\"/>\n  </testcase>\n";
 }
 
-Outcome TestFile(const CTestTable& table, const std::string& path) {
+Outcome TestFile(const CTestTable& table, const std::string& path, std::size_t eventLimit) {
     Outcome outcome;
     outcome.rows = static_cast<int>(table.m_rows.size());
     // The loader reports on standard error; the report is kept to print it in file order.
@@ -100,6 +101,8 @@ Outcome TestFile(const CTestTable& table, const std::string& path) {
                                   "failure");
             }
         }
+        runner.SetEventLimit(eventLimit);
+        int stoppedIn = 0;  // the line of the row in which the simulation stopped
         for (const CRowResult& result : runner.RunAll()) {
             const CTestRow& row = table.m_rows[result.row];
             const std::string name =
@@ -107,8 +110,25 @@ Outcome TestFile(const CTestTable& table, const std::string& path) {
             std::string fault;
             if (!result.passed) {
                 ++outcome.failures;
-                fault = "erwartet " + runner.DescribeOutputs(result.row, {}) + ", gesehen " +
-                        runner.DescribeOutputs(result.row, result.seen);
+                fault = "erwartet " + runner.DescribeOutputs(result.row, {});
+                if (result.stopped && stoppedIn != 0) {
+                    fault += ", nicht geprüft: die Simulation wurde in Zeile " +
+                             std::to_string(stoppedIn) + " angehalten";
+                } else {
+                    fault += ", gesehen " + runner.DescribeOutputs(result.row, result.seen);
+                    if (result.stopped) {
+                        stoppedIn = row.line;
+                        fault += "; die Simulation wurde in Schritt " +
+                                 std::to_string(result.steps) + " der Zeile angehalten: mehr als " +
+                                 std::to_string(eventLimit) + " Ereignisse stehen aus";
+                    } else if (!result.settled) {
+                        fault += "; kommt in " + std::to_string(table.m_nSettle) +
+                                 " Schritten nicht zur Ruhe";
+                    }
+                    if (!result.unrest.empty()) {
+                        fault += "; " + result.unrest;
+                    }
+                }
                 outcome.out += prefix + name + " | " + fault + "\n";
             }
             cases += TestCase(path, name, fault, "failure");
@@ -154,7 +174,7 @@ bool ReadOutcome(std::FILE* file, Outcome& o) {
 // Spreads the files over `jobs` worker processes, file i to worker i mod jobs; each worker
 // writes its outcomes to a temporary file that the parent reads once all have ended.
 std::vector<Outcome> TestInWorkers(const CTestTable& table, const std::vector<std::string>& files,
-                                   int jobs) {
+                                   int jobs, std::size_t eventLimit) {
     std::vector<Outcome> outcomes(files.size());
     std::vector<std::FILE*> results;
     std::vector<pid_t> workers;
@@ -165,7 +185,7 @@ std::vector<Outcome> TestInWorkers(const CTestTable& table, const std::vector<st
         const pid_t pid = result == nullptr ? -1 : fork();
         if (pid == 0) {
             for (std::size_t i = job; i < files.size(); i += jobs) {
-                WriteOutcome(result, TestFile(table, files[i]));
+                WriteOutcome(result, TestFile(table, files[i], eventLimit));
             }
             std::fflush(result);
             _exit(0);
@@ -219,6 +239,7 @@ int TestCommand(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::string junit;
     int jobs = 1;
+    int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--junit" && hasValue) {
@@ -229,6 +250,10 @@ int TestCommand(const std::vector<std::string>& args) {
                 value.find_first_not_of("0123456789") != std::string::npos ||
                 (jobs = std::stoi(value)) < 1) {
                 return Usage("--jobs erwartet eine Zahl ab 1.");
+            }
+        } else if (args[i] == "--max-events" && hasValue) {
+            if (!ParseCount(args[++i], maxEvents) || maxEvents == 0) {
+                return Usage("--max-events erwartet eine Zahl ab 1.");
             }
         } else if (args[i].rfind("--", 0) == 0) {
             return Usage("Unbekannte oder unvollständige Option " + args[i] + ".");
@@ -256,10 +281,12 @@ int TestCommand(const std::vector<std::string>& args) {
     std::vector<Outcome> outcomes;
     if (jobs > 1 && files.size() > 1) {
         outcomes = TestInWorkers(reader.GetTable(), files,
-                                 std::min<int>(jobs, static_cast<int>(files.size())));
+                                 std::min<int>(jobs, static_cast<int>(files.size())),
+                                 static_cast<std::size_t>(maxEvents));
     } else {
         for (const std::string& file : files) {
-            outcomes.push_back(TestFile(reader.GetTable(), file));
+            outcomes.push_back(
+                TestFile(reader.GetTable(), file, static_cast<std::size_t>(maxEvents)));
         }
     }
     int status = 0;

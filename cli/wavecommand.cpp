@@ -6,6 +6,7 @@
 
 #include "cli/commandsupport.h"
 #include "cli/picturerenderer.h"
+#include "components/oscillationfinder.h"
 #include "fileformat/picturename.h"
 #include "fileformat/replacingfile.h"
 #include "model/component.h"
@@ -126,6 +127,7 @@ int Wave(const std::vector<std::string>& args) {
     if (StoppedByBudget(sim, 0)) {
         return EXIT_EVENT_BUDGET;
     }
+    COscillationFinder finder;
     CWaveTimeline timeline;
     for (CComponent* probe : probes) {
         timeline.Add(probe, sim.GetTime());
@@ -139,8 +141,12 @@ int Wave(const std::vector<std::string>& args) {
         }
         timeline.Sample(sim.GetTime());
         if (k < options.ticks) {
+            finder.WatchNearLimit(sim);
             Tick(sim);
-            if (StoppedByBudget(sim, k + 1)) {
+            if (sim.IsOverBudget()) {
+                finder.NotePending(sim);
+            }
+            if (StoppedByBudget(sim, k + 1, &finder)) {
                 return EXIT_EVENT_BUDGET;
             }
         }

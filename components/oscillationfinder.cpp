@@ -154,6 +154,23 @@ bool COscillationFinder::WatchNearLimit(CSimulator& sim, std::function<const CSi
 void COscillationFinder::Clear() {
     m_nNext = 0;
     m_nCount = 0;
+    m_pending.clear();
+    m_pendingOrder.clear();
+}
+
+void COscillationFinder::NotePending(CSimulator& sim) {
+    m_pending.clear();
+    m_pendingOrder.clear();
+    const CSimImage* image = m_image ? m_image() : nullptr;
+    // The map leaves every target as it is; it only visits them.
+    sim.RetargetEvents([&](CSimTarget* target) {
+        const auto* component =
+            static_cast<const CComponent*>(image != nullptr ? image->ComponentOf(target) : target);
+        if (m_pending[component]++ == 0) {
+            m_pendingOrder.push_back(component);
+        }
+        return target;
+    });
 }
 
 void COscillationFinder::Observe(const CSimTarget* target, int time) {
@@ -186,6 +203,14 @@ COscillationFinder::CLoop COscillationFinder::Find() const {
         }
         stat.signature = entry.signature;
         ++stat.deliveries;
+    }
+    // Pending events count as deliveries to come; they change no level.
+    for (const CComponent* component : m_pendingOrder) {
+        auto [it, fresh] = stats.try_emplace(component);
+        if (fresh) {
+            seen.push_back(component);
+        }
+        it->second.deliveries += m_pending.at(component);
     }
     // A part counts once it was woken again; it keeps changing once its outputs changed twice.
     const auto busy = [&stats](const CComponent* c) {
@@ -324,22 +349,25 @@ COscillationFinder::CLoop COscillationFinder::Find() const {
     return loop;
 }
 
-std::string COscillationFinder::Describe(const CLoop& loop) {
+std::string COscillationFinder::Describe(const CLoop& loop, bool ansi) {
     if (loop.Empty()) {
         return {};
     }
+    // Windows-1252 has no arrow.
+    const std::string arrow = ansi ? " -> " : " → ";
     std::string text = loop.closed && loop.toggling ? "Schwingt: "
                        : loop.closed                ? "Ereignisse kreisen: "
-                       : loop.toggling              ? "Ändert sich ständig: "
-                                                    : "Ereignisse stauen sich bei: ";
+                       : loop.toggling
+                           ? (ansi ? "\xC4ndert sich st\xE4ndig: " : "Ändert sich ständig: ")
+                           : "Ereignisse stauen sich bei: ";
     const std::size_t count = loop.parts.size();
     for (std::size_t i = 0; i < count && i < kNamedParts; ++i) {
-        text += (i > 0 ? " → " : "") + NameOf(loop.parts[i]);
+        text += (i > 0 ? arrow : "") + NameOf(loop.parts[i]);
     }
     if (count > kNamedParts) {
-        text += " → … (" + std::to_string(count) + " Bauteile)";
+        text += arrow + (ansi ? "..." : "…") + " (" + std::to_string(count) + " Bauteile)";
     } else if (loop.closed) {
-        text += " → " + NameOf(loop.parts.front());
+        text += arrow + NameOf(loop.parts.front());
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CComponent;
@@ -53,6 +54,10 @@ public:
     // Forgets the watched events.
     void Clear();
 
+    // Counts the events still pending by the part they wake: at a stop they show where the
+    // events pile up. Cleared by Clear.
+    void NotePending(CSimulator& sim);
+
     // What one delivered event tells, as the observer calls it.
     void Observe(const CSimTarget* target, int time);
 
@@ -61,8 +66,9 @@ public:
     CLoop Find() const;
     // "Schwingt: A → B → A"; a loop of parts only woken "Ereignisse kreisen: A → B → A"; an
     // open chain "Ändert sich ständig: A → B", or "Ereignisse stauen sich bei: A → B" when
-    // only woken; empty for an empty loop.
-    static std::string Describe(const CLoop& loop);
+    // only woken; empty for an empty loop. The words are UTF-8 as tavsim prints them, or with
+    // `ansi` Windows-1252 as the editor's messages are; names stay as the file holds them.
+    static std::string Describe(const CLoop& loop, bool ansi = false);
     // How the program names a part: its own name, else its German kind and the number of its
     // id ("Nicht-Gatter 3"), else its kind and place; the root is "Schaltung".
     static std::string NameOf(const CComponent* component);
@@ -83,5 +89,8 @@ private:
     std::size_t m_nNext = 0;
     std::size_t m_nCount = 0;
     bool m_bAttached = false;
+    // Pending events by the part they wake, and the parts in the order first met.
+    std::unordered_map<const CComponent*, std::size_t> m_pending;
+    std::vector<const CComponent*> m_pendingOrder;
     std::function<const CSimImage*()> m_image;
 };

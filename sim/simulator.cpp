@@ -33,7 +33,7 @@ CSimulator::CSimulator() {
     SeedRandom(1);
 }
 
-int CSimulator::Run(int ticks) {
+int CSimulator::Run(int ticks, std::size_t pauseAt) {
     const int asked = ticks;
     while (ticks > 0 && m_queue.GetPendingCount() > 0 && !m_queue.IsStopped()) {
         // The steps that would find nothing due only move the clock and leave what was due
@@ -43,6 +43,9 @@ int CSimulator::Run(int ticks) {
         m_nTime += steps;
         ticks -= steps;
         Deliver();
+        if (m_queue.GetPendingCount() >= pauseAt) {
+            return asked - ticks;
+        }
     }
     // Without pending events the remaining steps change nothing.
     return m_queue.IsStopped() ? asked - ticks : asked;

@@ -193,6 +193,7 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     const CTestRow& wanted = m_table.m_rows[row];
     m_nRowSteps = 0;
     m_bRowSettled = true;
+    const bool stoppedBefore = sim.IsOverBudget();
     if (m_pFinder) {
         m_pFinder->Clear();
     }
@@ -224,7 +225,10 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
         const int expected = m_expected[row][i];
         result.passed = result.passed && (expected == ANY || expected == m_outputs[i]->m_nState);
     }
-    if (m_pFinder && !result.settled) {
+    if (m_pFinder && !result.settled && !stoppedBefore) {
+        if (result.stopped) {
+            m_pFinder->NotePending(sim);
+        }
         result.unrest = COscillationFinder::Describe(m_pFinder->Find());
     }
     return result;

@@ -58,8 +58,8 @@ TEST(OscillationFinder, NamesTheLoopOfARunningCircuitInSignalOrderWithoutItsWire
          "Schwingt: Und-Gatter 2 → Nicht-Gatter 7 → Nicht-Gatter 10 → Und-Gatter 2"},
         {"the same ring on a simulation image", "ring3.tvx", "#0", 400, true,
          "Schwingt: Und-Gatter 2 → Nicht-Gatter 7 → Nicht-Gatter 10 → Und-Gatter 2"},
-        {"latch of two gates whose inputs are switched together", "latch.tvx", nullptr, 45,
-         false, "Schwingt: Oder-Gatter 2 → Oder-Gatter 7 → Oder-Gatter 2"},
+        {"latch of two gates whose inputs are switched together", "latch.tvx", nullptr, 45, false,
+         "Schwingt: Oder-Gatter 2 → Oder-Gatter 7 → Oder-Gatter 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,9 +106,9 @@ TEST(OscillationFinder, AClockLinkedToTheRootLoopsThroughTheRootUntilTheLimitSto
     ASSERT_TRUE(sim.IsOverBudget());
     ASSERT_TRUE(finder.IsAttached());
     const COscillationFinder::CLoop loop = finder.Find();
-    EXPECT_EQ(COscillationFinder::Describe(loop),
-              "Schwingt: " + COscillationFinder::NameOf(clock) + " → Schaltung → " +
-                  COscillationFinder::NameOf(clock));
+    EXPECT_EQ(COscillationFinder::Describe(loop), "Schwingt: " + COscillationFinder::NameOf(clock) +
+                                                      " → Schaltung → " +
+                                                      COscillationFinder::NameOf(clock));
 }
 
 TEST(OscillationFinder, SeesOnlyWhatWasDeliveredSinceItWasClearedAndWhileAttached) {
