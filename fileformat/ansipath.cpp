@@ -25,18 +25,45 @@ char ToAnsi(char32_t code) {
 
 }  // namespace
 
-std::string PathToAnsi(const std::filesystem::path& path) {
-    const std::u8string utf8 = path.u8string();
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
     std::string result;
+    result.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < utf8.size(); ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            return std::nullopt;
+        }
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode are no UTF-8.
+        const char32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+        if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return std::nullopt;
         }
         result += ToAnsi(code);
         i += length;
     }
     return result;
+}
+
+std::string PathToAnsi(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    const std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+    // A path the system gives is UTF-8; bytes that are not are taken one by one.
+    if (std::optional<std::string> ansi = Utf8ToAnsi(bytes)) {
+        return *ansi;
+    }
+    return std::string(bytes);
 }

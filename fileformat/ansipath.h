@@ -1,7 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // A path as Windows-1252 bytes for a message; characters the code page lacks become '?'.
 std::string PathToAnsi(const std::filesystem::path& path);
+
+// Text that is valid UTF-8 as Windows-1252 bytes (characters the code page lacks become '?');
+// nothing when the bytes are no valid UTF-8, so the caller can take them as they are.
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8);

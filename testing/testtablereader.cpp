@@ -1,6 +1,9 @@
 #include "testing/testtablereader.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "fileformat/ansipath.h"
 
 namespace {
 
@@ -31,7 +34,10 @@ bool IsOutputValue(const std::string& value) {
 
 }  // namespace
 
-CTestTableReader::CTestTableReader(const std::string& text) {
+CTestTableReader::CTestTableReader(const std::string& raw) {
+    // Names are Windows-1252 as in circuit files; a table saved as UTF-8 reads the same.
+    const std::optional<std::string> decoded = Utf8ToAnsi(raw);
+    const std::string& text = decoded ? *decoded : raw;
     int line = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {

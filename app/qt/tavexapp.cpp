@@ -328,10 +328,11 @@ void CTavexApp::OpenHelp() {
                      QStringLiteral("/../medium/help/index.html"));
     if (page.isFile()) {
         std::function<bool(const QUrl&)> browser;
-        if (BrowserAvailable())
+        const QString noBrowser = NoBrowserReason();
+        if (noBrowser.isEmpty())
             browser = [this](const QUrl& url) { return OpenInBrowser(url); };
         m_pHelp = new CHelpWindow(QUrl::fromLocalFile(page.canonicalFilePath()), std::move(browser),
-                                  m_pFrame.get());
+                                  m_pFrame.get(), noBrowser);
         m_pHelp->ShowStartPage();
         return;
     }
@@ -345,12 +346,32 @@ void CTavexApp::OpenHelp() {
     OpenInBrowser(QUrl::fromLocalFile(FromAnsi(*recorded)));
 }
 
-bool CTavexApp::BrowserAvailable() {
+QString CTavexApp::NoBrowserReason() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
-           HtmlOpenCommand(m_store).has_value();
+    if (HtmlOpenCommand(m_store))
+        return {};
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return QStringLiteral(
+            "Kein Browser: Das Programm xdg-open fehlt, und für HTML-Seiten ist "
+            "kein Programm eingetragen.");
+    // xdg-open alone shows nothing without a browser behind it.
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return {};
+    for (const char* name : {"x-www-browser", "sensible-browser", "firefox", "firefox-esr",
+                             "chromium", "chromium-browser", "google-chrome", "epiphany",
+                             "konqueror", "falkon", "midori", "w3m", "lynx"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+            return {};
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (query.waitForFinished(2000) && !query.readAllStandardOutput().trimmed().isEmpty())
+        return {};
+    return QStringLiteral(
+        "Kein Browser: Auf diesem System ist kein Browser für HTML-Seiten "
+        "eingerichtet.");
 #else
-    return true;
+    return {};
 #endif
 }
 

@@ -71,7 +71,8 @@ private:
     void OpenHelp();
     // The page in the system's browser, or in the program registered for ".htm" files.
     bool OpenInBrowser(const QUrl& page);
-    bool BrowserAvailable();
+    // Why no browser can show the help's pages, or empty when one can.
+    QString NoBrowserReason();
     void StartAutosave();
     // The setting "Zeitdiagrammaenderungen": how many changes the timing diagram keeps.
     void LimitTimeline();

@@ -14,7 +14,8 @@ TEST(TestTableReader, ReadsColumnsRowsQuotedNamesWaitAndSettleWithCrLfOrLf) {
         ASSERT_EQ(reader.GetErrors(), "");
         const CTestTable& table = reader.GetTable();
         EXPECT_EQ(table.m_inputs, (std::vector<std::string>{"A", "Takt ein"}));
-        EXPECT_EQ(table.m_outputs, (std::vector<std::string>{"S", "Zähler \"Z\""}));
+        // The source is UTF-8, so the table is: its names come back in the circuit's code page.
+        EXPECT_EQ(table.m_outputs, (std::vector<std::string>{"S", "Z\xE4hler \"Z\""}));
         EXPECT_EQ(table.m_nSettle, 250);
         EXPECT_EQ(table.m_nHeaderLine, 4);
         ASSERT_EQ(table.m_rows.size(), 2u);
@@ -24,6 +25,27 @@ TEST(TestTableReader, ReadsColumnsRowsQuotedNamesWaitAndSettleWithCrLfOrLf) {
         EXPECT_EQ(table.m_rows[0].wait, 0);
         EXPECT_EQ(table.m_rows[1].outputs, (std::vector<std::string>{"0", "15"}));
         EXPECT_EQ(table.m_rows[1].wait, 40);
+    }
+}
+
+TEST(TestTableReader, NamesReadTheSameFromUtf8AndFromWindows1252) {
+    struct Case {
+        const char* text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"\xC3\x84nderung | L\n0 | 1\n", "\xC4nderung"},  // UTF-8 "Änderung"
+        {"\xC4nderung | L\n0 | 1\n", "\xC4nderung"},      // the same in Windows-1252
+        {"\xE2\x82\xAC | L\n0 | 1\n", "\x80"},            // the euro sign
+        {"\xE2\x86\x92 | L\n0 | 1\n", "?"},               // an arrow the code page lacks
+        {"\xC3\x84\xE4 | L\n0 | 1\n", "\xC3\x84\xE4"},    // no UTF-8: bytes as they are
+        {"\xC0\x80 | L\n0 | 1\n", "\xC0\x80"},            // an overlong form is no UTF-8
+        {"\xED\xA0\x80 | L\n0 | 1\n", "\xED\xA0\x80"},    // nor is a surrogate
+    };
+    for (const Case& c : cases) {
+        const CTestTableReader reader(c.text);
+        ASSERT_EQ(reader.GetErrors(), "") << c.text;
+        EXPECT_EQ(reader.GetTable().m_inputs, (std::vector<std::string>{c.name})) << c.text;
     }
 }
 

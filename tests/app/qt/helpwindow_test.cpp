@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 
 #include "tests/editor/qt/messageboxcatcher.h"
@@ -37,6 +39,34 @@ TEST(HelpWindow, WithoutABrowserTheButtonIsGreyedOrGreysItselfAfterAFailure) {
     ASSERT_EQ(caught.texts.size(), 1);
     EXPECT_EQ(caught.texts[0], "Es wurde kein Browser gefunden, der die Seite zeigt.");
     EXPECT_FALSE(help.BrowserButton()->isEnabled());
+}
+
+TEST(HelpWindow, WithoutABrowserTheGreyedButtonSaysWhy) {
+    EnsureQtApp();
+    CHelpWindow help(kStart, {}, nullptr, "Kein Browser: Das Programm xdg-open fehlt.");
+    EXPECT_FALSE(help.BrowserButton()->isEnabled());
+    EXPECT_EQ(help.BrowserButton()->toolTip(), "Kein Browser: Das Programm xdg-open fehlt.");
+}
+
+TEST(HelpWindow, TheSearchListsEveryPageThatHoldsTheTextAndAHitShowsIt) {
+    EnsureQtApp();
+    CHelpWindow help(kStart, {});
+    // "Rückblick" is explained on the timeline's page, not on the table of contents alone.
+    const int pages = help.FindInAllPages("rückblick");
+    ASSERT_GT(pages, 1);
+    QStringList titles;
+    for (int i = 0; i < help.HitList()->count(); ++i) titles << help.HitList()->item(i)->text();
+    EXPECT_TRUE(titles.filter(QRegularExpression("^Zeitdiagramm und Rückblick \\(\\d+ Treffer\\)$"))
+                    .size() == 1)
+        << titles.join(", ").toStdString();
+
+    const int row = titles.indexOf(titles.filter("Zeitdiagramm und Rückblick").first());
+    help.HitList()->itemClicked(help.HitList()->item(row));
+    EXPECT_TRUE(help.Browser()->source().toLocalFile().endsWith("zeitdiagramm.html"));
+    EXPECT_EQ(help.Browser()->textCursor().selectedText().toLower().toStdString(), "rückblick");
+
+    EXPECT_EQ(help.FindInAllPages("kein Wort der Hilfe xyzzy"), 0);
+    EXPECT_EQ(help.HitList()->count(), 0);
 }
 
 }  // namespace
