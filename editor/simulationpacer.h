@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "components/oscillationfinder.h"
+
 class CComplexComponent;
 class CSimImage;
 class CSimulator;
@@ -50,6 +52,9 @@ public:
     void ReleaseImage();
     // Null while none lives.
     const CSimImage* GetImage() const { return m_pImage.get(); }
+    // Where the simulation ran away once it stopped at its event limit: the last events
+    // before the stop are watched, and the events still pending counted.
+    COscillationFinder::CLoop FindRunaway();
     // Whether simulations run on an image (the default) or on the objects alone; both deliver
     // the same events in the same order.
     void SetImageUsed(bool used) { m_bImageUsed = used; }
@@ -68,4 +73,6 @@ private:
     CSimulator* m_pSimulator = nullptr;
     std::unique_ptr<CSimImage> m_pImage;
     bool m_bImageUsed = true;
+    // Attached near the event limit only: it costs a call per event.
+    COscillationFinder m_finder;
 };

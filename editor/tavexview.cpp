@@ -73,6 +73,7 @@ CTavexView::CTavexView(CViewWindow* window)
         m_pacer.ReleaseImage();
         DiscardEventsOf(m_pSimulator, doomed);
         m_pTimeline->Forget(doomed);
+        for (const CComponent* component : doomed) m_runaway.erase(component);
     });
     AddCommandTarget(std::make_unique<CEditCommands>(this));
     AddCommandTarget(std::make_unique<CIcCommands>(this));
@@ -449,6 +450,7 @@ void CTavexView::InvalidateFeedback() {
 void CTavexView::StartSimulation() {
     AbandonDrag();
     m_nMode = ID_SIMULATE;
+    m_runaway.clear();
     m_pacer.Start(GetLevel(), GetDocument()->GetEventLimit());
     StopWhenOverBudget();
 }
@@ -463,10 +465,14 @@ bool CTavexView::StopWhenOverBudget() {
     if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
         return false;
     // The circuit keeps the levels it had; only the simulation ends.
-    const std::string text = "Die Simulation wurde zur Zeit " +
-                             std::to_string(m_pSimulator->GetTime()) + " angehalten: mehr als " +
-                             std::to_string(m_pSimulator->GetEventLimit()) +
-                             " Ereignisse stehen aus.";
+    std::string text = "Die Simulation wurde zur Zeit " + std::to_string(m_pSimulator->GetTime()) +
+                       " angehalten: mehr als " + std::to_string(m_pSimulator->GetEventLimit()) +
+                       " Ereignisse stehen aus.";
+    const COscillationFinder::CLoop loop = m_pacer.FindRunaway();
+    if (!loop.Empty())
+        text += "\n" + COscillationFinder::Describe(loop, true);
+    m_runaway.clear();
+    m_runaway.insert(loop.parts.begin(), loop.parts.end());
     StopSimulation();
     m_pWindow->CommandStateChanged();
     Repaint();
@@ -494,6 +500,7 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     }
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
                         &m_levelIndex);
+    CViewPainter::PaintMarks(&dc, GetLevel(), m_runaway);
 }
 
 // ---- commands ----

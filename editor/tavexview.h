@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "document/commandtarget.h"
@@ -166,6 +167,9 @@ public:
     void StopSimulation();
     // Stops a simulation that passed its event limit and says so; true when it did.
     bool StopWhenOverBudget();
+    // The parts of the loop a stopped simulation ran away in, marked on the canvas until
+    // the next simulation starts; only compared, never followed.
+    const std::unordered_set<const CComponent*>& GetRunawayMarks() const { return m_runaway; }
 
 private:
     int m_nZoom = ZOOM_ORIGINAL;
@@ -189,4 +193,5 @@ private:
     // Where painting finds the level's children; forgotten at every rebuild of the
     // connections (which follows every change of the drawing) and whenever components die.
     CLevelIndex m_levelIndex;
+    std::unordered_set<const CComponent*> m_runaway;
 };

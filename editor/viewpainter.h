@@ -1,10 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <unordered_set>
 
+#include "draw/dc.h"
 #include "draw/geometry.h"
 
 class CComplexComponent;
+class CComponent;
 class CDC;
 class CLevelIndex;
 
@@ -26,6 +29,12 @@ public:
     // the children of an open level are found through it instead of asking each of them.
     static void Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
                       const Feedback& feedback, CLevelIndex* index = nullptr);
+    // A frame around every part of the level that is marked or holds a marked part inside:
+    // where a runaway simulation ran away. The marks are compared, never followed.
+    static void PaintMarks(CDC* dc, CComplexComponent* level,
+                           const std::unordered_set<const CComponent*>& marked);
+    // The marks' colour: apart from the red of a level 1.
+    static constexpr COLORREF MARK_COLOR = RGB(255, 128, 0);
     // A single grey pixel at every multiple of the grid pitch inside the area.
     static void PaintGrid(CDC* dc, const CRect& area);
 };
