@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "components/oscillationfinder.h"
 
 class CComplexComponent;
+class CComponent;
 class CSimImage;
 class CSimulator;
 class CTimelineRecorder;
@@ -55,6 +57,10 @@ public:
     // Where the simulation ran away once it stopped at its event limit: the last events
     // before the stop are watched, and the events still pending counted.
     COscillationFinder::CLoop FindRunaway();
+    // A part's level over the watched stretch before the stop; empty when not watched.
+    std::vector<COscillationFinder::CChange> RunawayHistory(const CComponent* part) const {
+        return m_finder.History(part);
+    }
     // Whether simulations run on an image (the default) or on the objects alone; both deliver
     // the same events in the same order.
     void SetImageUsed(bool used) { m_bImageUsed = used; }

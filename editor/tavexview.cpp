@@ -473,7 +473,18 @@ bool CTavexView::StopWhenOverBudget() {
         text += "\n" + COscillationFinder::Describe(loop, true);
     m_runaway.clear();
     m_runaway.insert(loop.parts.begin(), loop.parts.end());
+    // A diagram in use shows the loop's last ticks as well.
+    std::vector<CTimelineRecorder::PastRow> past;
+    if (m_pTimeline->GetTimeline().GetRowCount() > 0) {
+        for (CComponent* part : loop.parts) {
+            std::vector<CWaveRecording::Change> changes;
+            for (const COscillationFinder::CChange& change : m_pacer.RunawayHistory(part))
+                changes.push_back({change.time, change.level});
+            past.emplace_back(part, std::move(changes));
+        }
+    }
     StopSimulation();
+    m_pTimeline->ShowWithPast(past);
     m_pWindow->CommandStateChanged();
     Repaint();
     m_pWindow->MessageBox(text, "tavex", MB_OK | MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
+#include "editor/timelinerecorder.h"
 #include "editor/viewpainter.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
@@ -113,6 +114,29 @@ TEST_F(SimulationBudgetTest, TheStopNamesTheLoopAndMarksItsPartsUntilTheNextRun)
     clock->m_outputs.at(0)->m_receivers.clear();
     view.OnCommand(ID_SIMULATE);
     EXPECT_TRUE(view.GetRunawayMarks().empty());
+}
+
+TEST_F(SimulationBudgetTest, ADiagramInUseGetsTheLoopsPartsWithTheirLastTicks) {
+    view.OnInitialUpdate();
+    view.OnCommand(ID_INSERT_LED);
+    view.OnLButtonDown(0, {300, 300});
+    view.OnLButtonUp(0, {300, 300});
+    view.OnCommand(ID_INSERT_LED);
+    CWaveTimeline& diagram = view.GetTimeline()->GetTimeline();
+    ASSERT_TRUE(diagram.Add(doc.GetCurrentLevel()->m_children.front(), 0));
+    CComponent* clock = PlaceRunawayClock();
+    view.OnCommand(ID_SIMULATE);
+    for (int i = 0; i < 10 && view.m_pSimulator != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    ASSERT_EQ(view.m_pSimulator, nullptr);
+    ASSERT_EQ(diagram.GetRowCount(), 2u);
+    EXPECT_EQ(diagram.GetProbe(1).GetComponent(), clock);
+    // The clock's row reaches back before the stop and shows it switching there.
+    const CWaveRecording& recording = diagram.GetRecording();
+    const int present = view.GetTimeline()->GetPresentTime();
+    const auto changes = recording.ChangesBetween(1, 0, present);
+    ASSERT_GE(changes.size(), 3u);
+    EXPECT_LT(changes[1].time, present);
+    EXPECT_NE(changes[1].value, changes[2].value);
 }
 
 TEST(SimulationBudgetSetting, MissingOrZeroGivesTheSimulatorsDefault) {
