@@ -128,7 +128,7 @@ std::unordered_map<const CComponent*, std::size_t> PreOrder(const CComponent* an
 }  // namespace
 
 COscillationFinder::COscillationFinder(std::size_t capacity)
-    : m_ring(std::max<std::size_t>(capacity, 2)) {}
+    : m_nCapacity(std::max<std::size_t>(capacity, 2)) {}
 
 void COscillationFinder::Attach(CSimulator& sim, std::function<const CSimImage*()> image) {
     m_image = std::move(image);
@@ -152,6 +152,7 @@ bool COscillationFinder::WatchNearLimit(CSimulator& sim, std::function<const CSi
 }
 
 void COscillationFinder::Clear() {
+    m_ring.clear();
     m_nNext = 0;
     m_nCount = 0;
     m_pending.clear();
@@ -180,9 +181,16 @@ void COscillationFinder::Observe(const CSimTarget* target, int time) {
         }
     }
     const auto* component = static_cast<const CComponent*>(target);
-    m_ring[m_nNext] = Entry{component, time, ShownLevel(component), Signature(component)};
-    m_nNext = (m_nNext + 1) % m_ring.size();
-    m_nCount = std::min(m_nCount + 1, m_ring.size());
+    const Entry entry{component, time, ShownLevel(component), Signature(component)};
+    // The ring grows to its capacity as events come: a short watch allocates little.
+    if (m_ring.size() < m_nCapacity) {
+        m_ring.push_back(entry);
+        m_nNext = m_ring.size() % m_nCapacity;
+    } else {
+        m_ring[m_nNext] = entry;
+        m_nNext = (m_nNext + 1) % m_nCapacity;
+    }
+    m_nCount = std::min(m_nCount + 1, m_nCapacity);
 }
 
 int COscillationFinder::GetFirstTime() const {

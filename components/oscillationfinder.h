@@ -85,6 +85,7 @@ private:
         std::uint32_t signature;
     };
 
+    std::size_t m_nCapacity;
     std::vector<Entry> m_ring;
     std::size_t m_nNext = 0;
     std::size_t m_nCount = 0;
