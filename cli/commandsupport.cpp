@@ -85,13 +85,15 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
     return status;
 }
 
-bool StoppedByBudget(const CSimulator& sim, int tick, const COscillationFinder* finder) {
+bool StoppedByBudget(CSimulator& sim, int tick, COscillationFinder* finder,
+                     const CSimImage* image) {
     if (!sim.IsOverBudget()) {
         return false;
     }
     std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
               << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
     if (finder != nullptr) {
+        finder->NotePending(sim, [image] { return image; });
         if (const std::string where = COscillationFinder::Describe(finder->Find());
             !where.empty()) {
             std::cerr << "tavsim: " << where << "\n";
@@ -114,9 +116,6 @@ int RunWatched(CSimulator& sim, int ticks, COscillationFinder& finder, const CSi
     }
     if (taken < ticks && !sim.IsOverBudget()) {
         taken += sim.Run(ticks - taken);
-    }
-    if (sim.IsOverBudget()) {
-        finder.NotePending(sim);
     }
     return taken;
 }

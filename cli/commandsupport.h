@@ -55,8 +55,9 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
 CComponent* FindComponent(CComponent* root, const std::string& id);
 
 // True, with the message, when the simulation stopped at its event limit in step `tick`; a
-// finder that watched the stop adds where the circuit ran away.
-bool StoppedByBudget(const CSimulator& sim, int tick, const COscillationFinder* finder = nullptr);
+// finder that watched the stop adds where the circuit ran away (on `image`, when it runs on one).
+bool StoppedByBudget(CSimulator& sim, int tick, COscillationFinder* finder = nullptr,
+                     const CSimImage* image = nullptr);
 // `ticks` steps as CSimulator::Run takes them, the finder attached once a stop comes near
 // (the simulation runs on `image`); returns the steps taken.
 int RunWatched(CSimulator& sim, int ticks, COscillationFinder& finder, const CSimImage* image);

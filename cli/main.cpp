@@ -221,7 +221,7 @@ int Run(const std::vector<std::string>& args) {
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
     for (int k = 0; k <= options.ticks;) {
-        if (StoppedByBudget(sim, k, &finder)) {
+        if (StoppedByBudget(sim, k, &finder, &image)) {
             result = EXIT_EVENT_BUDGET;
             break;
         }
@@ -235,7 +235,7 @@ int Run(const std::vector<std::string>& args) {
                 ClickWhileSimulating(target, &sim);
             }
         }
-        if (StoppedByBudget(sim, k, &finder)) {
+        if (StoppedByBudget(sim, k, &finder, &image)) {
             result = EXIT_EVENT_BUDGET;
             break;
         }
@@ -295,7 +295,8 @@ int Export(const std::vector<std::string>& args) {
         const CSimImage image(level);
         image.Simulate(sim.get());
         COscillationFinder finder;
-        if (StoppedByBudget(*sim, RunWatched(*sim, options.ticks, finder, &image), &finder)) {
+        if (StoppedByBudget(*sim, RunWatched(*sim, options.ticks, finder, &image), &finder,
+                            &image)) {
             return EXIT_EVENT_BUDGET;
         }
     }

@@ -143,9 +143,6 @@ int Wave(const std::vector<std::string>& args) {
         if (k < options.ticks) {
             finder.WatchNearLimit(sim);
             Tick(sim);
-            if (sim.IsOverBudget()) {
-                finder.NotePending(sim);
-            }
             if (StoppedByBudget(sim, k + 1, &finder)) {
                 return EXIT_EVENT_BUDGET;
             }

@@ -159,14 +159,17 @@ void COscillationFinder::Clear() {
     m_pendingOrder.clear();
 }
 
-void COscillationFinder::NotePending(CSimulator& sim) {
+void COscillationFinder::NotePending(CSimulator& sim, std::function<const CSimImage*()> image) {
     m_pending.clear();
     m_pendingOrder.clear();
-    const CSimImage* image = m_image ? m_image() : nullptr;
+    if (image) {
+        m_image = std::move(image);
+    }
+    const CSimImage* in = m_image ? m_image() : nullptr;
     // The map leaves every target as it is; it only visits them.
     sim.RetargetEvents([&](CSimTarget* target) {
         const auto* component =
-            static_cast<const CComponent*>(image != nullptr ? image->ComponentOf(target) : target);
+            static_cast<const CComponent*>(in != nullptr ? in->ComponentOf(target) : target);
         if (m_pending[component]++ == 0) {
             m_pendingOrder.push_back(component);
         }

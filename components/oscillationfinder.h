@@ -55,8 +55,8 @@ public:
     void Clear();
 
     // Counts the events still pending by the part they wake: at a stop they show where the
-    // events pile up. Cleared by Clear.
-    void NotePending(CSimulator& sim);
+    // events pile up. `image` as for Attach (else the attached one's). Cleared by Clear.
+    void NotePending(CSimulator& sim, std::function<const CSimImage*()> image = {});
 
     // What one delivered event tells, as the observer calls it.
     void Observe(const CSimTarget* target, int time);

@@ -99,7 +99,7 @@ bool CSimulationPacer::IsInPast() const {
 COscillationFinder::CLoop CSimulationPacer::FindRunaway() {
     if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
         return {};
-    m_finder.NotePending(*m_pSimulator);
+    m_finder.NotePending(*m_pSimulator, [this] { return m_pImage.get(); });
     return m_finder.Find();
 }
 
