@@ -7,13 +7,13 @@
 
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
+#include "installer/common/setupfiles.h"
 #include "installer/common/setuplocations.h"
 #include "installer/desktopfiles.h"
 #include "settings/settingsstore.h"
 
 namespace {
 
-const QString FONT_FILE = QStringLiteral("Cour___0.ttf");
 const QString EXAMPLES_DIR = QStringLiteral("Beispiele");
 const QString HELP_DIR = QStringLiteral("help");
 
@@ -37,12 +37,8 @@ QString CannotStore(CRootKey root, const QString& key) {
         .arg(Quoted(QLatin1String(rootName) + u'\\' + key));
 }
 
-// Copies a file over an existing one of the same name.
-bool CopyReplacing(const QString& from, const QString& to) {
-    if (QFileInfo(to).isFile() && !QFile::remove(to)) {
-        return false;
-    }
-    return QFile::copy(from, to);
+QString CannotWrite(const QString& path) {
+    return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(Quoted(path));
 }
 
 }  // namespace
@@ -107,6 +103,8 @@ std::optional<CSetupFailure> CInstallation::Run(CInstallObserver& observer) {
         return missing;
     }
     m_manifest = CInstallManifest::Load(m_target).value_or(CInstallManifest());
+    m_files.clear();
+    m_kept.clear();
     if (m_targetCreated) {
         m_manifest.AddDirectory(QStringLiteral("."));
     }
@@ -119,7 +117,7 @@ std::optional<CSetupFailure> CInstallation::Run(CInstallObserver& observer) {
                 problem = PrepareDirectories();
                 break;
             case STEP_SYSTEM:
-                problem = AdaptSystem();
+                problem = AdaptSystem(observer);
                 break;
             case STEP_COPY:
                 problem = CopyFiles(observer);
@@ -132,20 +130,33 @@ std::optional<CSetupFailure> CInstallation::Run(CInstallObserver& observer) {
             failure = CSetupFailure{step, *problem};
         }
     }
-    // What was installed stays recorded even after a failure, so the uninstaller finds it.
-    if (QFileInfo(m_target).isDir() && !m_manifest.Save(m_target) && !failure) {
-        failure =
-            CSetupFailure{STEP_MENU, QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.")
-                                         .arg(Quoted(Target(CInstallManifest::FileName())))};
+    // The record now lists each file once, as it is; after a failure it lists what may be
+    // there, so the uninstaller finds it.
+    if (QFileInfo(m_target).isDir() && !SaveRecord() && !failure) {
+        failure = CSetupFailure{STEP_MENU, CannotWrite(Target(CInstallManifest::FileName()))};
     }
     return failure;
+}
+
+QString CInstallation::KeptFilesText() const {
+    if (m_kept.isEmpty()) {
+        return {};
+    }
+    QStringList native;
+    for (const QString& path : m_kept) {
+        native.append(QDir::toNativeSeparators(path));
+    }
+    return QStringLiteral(
+               "Diese Dateien haben Sie selbst angelegt oder geändert; sie wurden "
+               "behalten und nicht durch die des Installationsmediums ersetzt:\n") +
+           native.join(u'\n');
 }
 
 std::optional<CSetupFailure> CInstallation::CheckMedium(const QString& sourceDirectory) {
     const QDir source(sourceDirectory);
     for (const QString& required :
-         {QStringLiteral("data/") + ProgramFileName(), QStringLiteral("data/") + FONT_FILE,
-          QStringLiteral("help/index.html")}) {
+         {QStringLiteral("data/") + ProgramFileName(),
+          QStringLiteral("data/") + QLatin1String(FONT_FILE), QStringLiteral("help/index.html")}) {
         if (!QFileInfo(source.filePath(required)).isFile()) {
             return CSetupFailure{STEP_NONE,
                                  QStringLiteral("Die Datei %1 fehlt auf dem Installationsmedium.")
@@ -179,16 +190,120 @@ std::optional<QString> CInstallation::MakePath(const QString& directory) {
     return std::nullopt;
 }
 
-std::optional<QString> CInstallation::InstallFile(const QString& source,
-                                                  const QString& relativeTarget) {
-    const QString target = Target(relativeTarget);
-    if (!CopyReplacing(source, target) || !m_manifest.AddFile(m_target, relativeTarget)) {
+bool CInstallation::SaveRecord() {
+    RemoveUnfinishedWrites(Target(CInstallManifest::FileName()));
+    return m_manifest.Save(m_target);
+}
+
+void CInstallation::PlanFiles() {
+    // The headless companion travels with the editor when the medium has it, and with it the
+    // module that draws its pictures.
+    for (const QString& name :
+         {ProgramFileName(), QStringLiteral("tavsim"), QStringLiteral("tavsim-pictures.so")}) {
+        const QString source = Source(QStringLiteral("data/") + name);
+        if (name == ProgramFileName() || QFileInfo(source).isFile()) {
+            m_files.push_back({CGroup::PROGRAM, source, name, {}, false});
+        }
+    }
+    const auto examples = [&](CGroup group, const QString& pattern) {
+        for (const QString& name :
+             QDir(Source(QStringLiteral("data")), pattern, QDir::Name, QDir::Files).entryList()) {
+            m_files.push_back({group,
+                               Source(QStringLiteral("data/") + name),
+                               EXAMPLES_DIR + u'/' + name,
+                               {},
+                               false});
+        }
+    };
+    examples(CGroup::CIRCUIT, QStringLiteral("*.tvx"));
+    const QDir helpSource(Source(HELP_DIR));
+    QStringList help;
+    QDirIterator it(helpSource.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        help.append(helpSource.relativeFilePath(it.next()));
+    }
+    help.sort();
+    for (const QString& relative : help) {
+        m_files.push_back(
+            {CGroup::HELP, helpSource.filePath(relative), HELP_DIR + u'/' + relative, {}, false});
+    }
+    examples(CGroup::IC, QStringLiteral("*.ic"));
+    // The examples' test tables go beside them.
+    examples(CGroup::TABLE, QStringLiteral("*.tvt"));
+
+    for (CPlannedFile& file : m_files) {
+        const QString& hash = file.hash = CInstallManifest::HashOf(file.source);
+        const QString target = Target(file.relative);
+        // An example that is neither as installed nor as on the medium is the user's work.
+        const bool usersToChange = file.group == CGroup::CIRCUIT || file.group == CGroup::IC ||
+                                   file.group == CGroup::TABLE;
+        if (usersToChange && QFileInfo::exists(target)) {
+            const QString current = CInstallManifest::HashOf(target);
+            if (current != hash && !m_manifest.HashesOf(file.relative).contains(current)) {
+                file.kept = true;
+                m_kept.append(target);
+                continue;
+            }
+        }
+        // Listed before it is written: whether the copy is done or not, what is there counts
+        // as installed.
+        if (!hash.isEmpty()) {
+            m_manifest.AddFileHash(file.relative, hash);
+        }
+        for (QString dir = QFileInfo(file.relative).path(); dir != QStringLiteral(".");
+             dir = QFileInfo(dir).path()) {
+            if (!QFileInfo::exists(Target(dir))) {
+                m_manifest.AddDirectory(dir);
+            }
+        }
+    }
+}
+
+std::optional<QString> CInstallation::CopyFile(const QString& source, const QString& target,
+                                               CInstallObserver& observer) {
+    if (!CopyIntoPlace(source, target, [&] { observer.Writing(target, false); })) {
         return CannotCopy(source, target);
     }
+    observer.Writing(target, true);
+    return std::nullopt;
+}
+
+std::optional<QString> CInstallation::InstallFile(const CPlannedFile& file,
+                                                  CInstallObserver& observer) {
+    if (file.kept) {
+        return std::nullopt;
+    }
+    const QString target = Target(file.relative);
+    if (!CopyIntoPlace(file.source, target, [&] { observer.Writing(target, false); })) {
+        return CannotCopy(file.source, target);
+    }
+    // The medium's file was read once already, for the record; only a file that could not be
+    // read then is read again.
+    const QString hash = file.hash.isEmpty() ? CInstallManifest::HashOf(target) : file.hash;
+    if (hash.isEmpty()) {
+        return CannotCopy(file.source, target);
+    }
+    m_manifest.SetFileHash(file.relative, hash);
+    observer.Writing(target, true);
     return std::nullopt;
 }
 
 std::optional<QString> CInstallation::PrepareDirectories() {
+    // The setting leads the uninstaller to the record from the start, and the record lists
+    // every file and folder before it is made: a run cut off anywhere can be removed.
+    const CRootKey machine = CRootKey::HKEY_LOCAL_MACHINE;
+    const QString settingsKey = QString::fromLatin1(SETTINGS_KEY);
+    if (!m_store.CreateKey(machine, ToAnsi(settingsKey))) {
+        return CannotStore(machine, settingsKey);
+    }
+    if (auto problem =
+            SetSetting(machine, settingsKey + u'\\' + QLatin1String(WORKDIR_SUBKEY), m_target)) {
+        return problem;
+    }
+    PlanFiles();
+    if (!SaveRecord()) {
+        return CannotWrite(Target(CInstallManifest::FileName()));
+    }
     return MakePath(Target(EXAMPLES_DIR));
 }
 
@@ -200,7 +315,7 @@ std::optional<QString> CInstallation::SetSetting(CRootKey root, const QString& k
     return std::nullopt;
 }
 
-std::optional<QString> CInstallation::AdaptSystem() {
+std::optional<QString> CInstallation::AdaptSystem(CInstallObserver& observer) {
     const CRootKey classes = CRootKey::HKEY_CLASSES_ROOT;
     const CRootKey machine = CRootKey::HKEY_LOCAL_MACHINE;
     const QString settingsKey = QString::fromLatin1(SETTINGS_KEY);
@@ -229,9 +344,9 @@ std::optional<QString> CInstallation::AdaptSystem() {
     if (auto problem = MakePath(QFileInfo(MimePackagePath()).path())) {
         return problem;
     }
+    RemoveUnfinishedWrites(MimePackagePath());
     if (!WriteMimePackage(MimePackagePath())) {
-        return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.")
-            .arg(Quoted(MimePackagePath()));
+        return CannotWrite(MimePackagePath());
     }
     // Icons travel on the medium when it has them; without them the desktop shows its own.
     for (const CSetupIcon& icon : SetupIcons()) {
@@ -242,94 +357,75 @@ std::optional<QString> CInstallation::AdaptSystem() {
         if (auto problem = MakePath(QFileInfo(icon.installedPath).path())) {
             return problem;
         }
-        if (!CopyReplacing(source, icon.installedPath)) {
-            return CannotCopy(source, icon.installedPath);
+        if (auto problem = CopyFile(source, icon.installedPath, observer)) {
+            return problem;
         }
     }
     if (auto problem = MakePath(FontsFolder())) {
         return problem;
     }
-    const QString font = QDir(FontsFolder()).filePath(FONT_FILE);
-    if (!CopyReplacing(Source(QStringLiteral("data/") + FONT_FILE), font)) {
-        return CannotCopy(Source(QStringLiteral("data/") + FONT_FILE), font);
+    const QString font = QDir(FontsFolder()).filePath(QLatin1String(FONT_FILE));
+    if (auto problem =
+            CopyFile(Source(QStringLiteral("data/") + QLatin1String(FONT_FILE)), font, observer)) {
+        return problem;
     }
-    // The headless companion travels with the editor when the medium has it, and with it the
-    // module that draws its pictures.
-    for (const QString& name :
-         {ProgramFileName(), QStringLiteral("tavsim"), QStringLiteral("tavsim-pictures.so")}) {
-        const QString source = Source(QStringLiteral("data/") + name);
-        if (name != ProgramFileName() && !QFileInfo(source).isFile()) {
+    for (const CPlannedFile& file : m_files) {
+        if (file.group != CGroup::PROGRAM) {
             continue;
         }
-        if (auto problem = InstallFile(source, name)) {
+        if (auto problem = InstallFile(file, observer)) {
             return problem;
         }
-        QFile installed(Target(name));
+        QFile installed(Target(file.relative));
         installed.setPermissions(installed.permissions() | QFileDevice::ExeOwner |
                                  QFileDevice::ExeUser);
     }
     return std::nullopt;
 }
 
-std::optional<QString> CInstallation::CopyMatching(const QString& pattern, const QString& title,
-                                                   CInstallObserver& observer) {
-    const QStringList names =
-        QDir(Source(QStringLiteral("data")), pattern, QDir::Name, QDir::Files).entryList();
-    for (int i = 0; i < names.size(); ++i) {
-        observer.CopyProgress(title, i, static_cast<int>(names.size()));
-        const QString source = Source(QStringLiteral("data/") + names[i]);
-        if (auto problem = InstallFile(source, EXAMPLES_DIR + u'/' + names[i])) {
+std::optional<QString> CInstallation::CopyGroup(CGroup group, const QString& title,
+                                                CInstallObserver& observer) {
+    std::vector<const CPlannedFile*> files;
+    for (const CPlannedFile& file : m_files) {
+        if (file.group == group) {
+            files.push_back(&file);
+        }
+    }
+    const int count = static_cast<int>(files.size());
+    if (group == CGroup::HELP) {
+        if (auto problem = MakePath(Target(HELP_DIR))) {
             return problem;
         }
     }
-    observer.CopyProgress(title, static_cast<int>(names.size()), static_cast<int>(names.size()));
-    return std::nullopt;
-}
-
-std::optional<QString> CInstallation::CopyHelp(CInstallObserver& observer) {
-    const QDir helpSource(Source(HELP_DIR));
-    QStringList files;
-    QDirIterator it(helpSource.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files.append(helpSource.relativeFilePath(it.next()));
-    }
-    files.sort();
-    if (auto problem = MakePath(Target(HELP_DIR))) {
-        return problem;
-    }
-    for (int i = 0; i < files.size(); ++i) {
-        observer.CopyProgress(QString(), i, static_cast<int>(files.size()));
-        const QString relative = HELP_DIR + u'/' + files[i];
-        if (auto problem = MakePath(QFileInfo(Target(relative)).path())) {
+    for (int i = 0; i < count; ++i) {
+        observer.CopyProgress(title, i, count);
+        if (auto problem = MakePath(QFileInfo(Target(files[i]->relative)).path())) {
             return problem;
         }
-        if (auto problem = InstallFile(helpSource.filePath(files[i]), relative)) {
+        if (auto problem = InstallFile(*files[i], observer)) {
             return problem;
         }
     }
-    observer.CopyProgress(QString(), static_cast<int>(files.size()),
-                          static_cast<int>(files.size()));
+    observer.CopyProgress(title, count, count);
     return std::nullopt;
 }
 
 std::optional<QString> CInstallation::CopyFiles(CInstallObserver& observer) {
-    if (auto problem = CopyMatching(QStringLiteral("*.tvx"), QStringLiteral("IDC_FS"), observer)) {
-        return problem;
+    for (const auto& [group, title] :
+         {std::pair{CGroup::CIRCUIT, QStringLiteral("IDC_FS")}, std::pair{CGroup::HELP, QString()},
+          std::pair{CGroup::IC, QString()}, std::pair{CGroup::TABLE, QString()}}) {
+        if (auto problem = CopyGroup(group, title, observer)) {
+            return problem;
+        }
     }
-    if (auto problem = CopyHelp(observer)) {
-        return problem;
-    }
-    if (auto problem = CopyMatching(QStringLiteral("*.ic"), QString(), observer)) {
-        return problem;
-    }
-    // The examples' test tables go beside them.
-    return CopyMatching(QStringLiteral("*.tvt"), QString(), observer);
+    return std::nullopt;
 }
 
 std::optional<QString> CInstallation::CreateStartMenu() {
     if (auto problem = MakePath(MenuFolder())) {
         return problem;
     }
+    RemoveUnfinishedWrites(ShortcutPath());
     if (!CreateShortcut(Program(), ShortcutPath(), QStringLiteral("Quarn"))) {
         return QStringLiteral("Die Verknüpfung %1 konnte nicht angelegt werden.")
             .arg(Quoted(ShortcutPath()));

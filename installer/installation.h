@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "installer/common/installmanifest.h"
 #include "settings/settingsstore.h"
@@ -24,6 +26,9 @@ public:
     virtual void BeforeStep(int step) = 0;
     // A copy of `count` files has done `done` of them; its progress window carries `title`.
     virtual void CopyProgress(const QString& title, int done, int count) = 0;
+    // Each file the installation copies, once while part of it is written and again once it
+    // is in place: the points at which a run may be cut off.
+    virtual void Writing(const QString& /*path*/, bool /*inPlace*/) {}
 };
 
 // Copies the program, its examples, the help and the font from the medium to the target
@@ -40,6 +45,9 @@ public:
     void SetTargetCreated(bool created) { m_targetCreated = created; }
 
     std::optional<CSetupFailure> Run(CInstallObserver& observer);
+    // The message that names the examples Run left as the user made or changed them instead
+    // of replacing them, or empty when there are none.
+    QString KeptFilesText() const;
 
     // The failure to report before anything is done when the medium lacks a file.
     static std::optional<CSetupFailure> CheckMedium(const QString& sourceDirectory);
@@ -52,16 +60,29 @@ public:
     static QString OpenCommand(const QString& program);
 
 private:
+    // Which files of the medium go where; the examples are the user's to change.
+    enum class CGroup { PROGRAM, CIRCUIT, HELP, IC, TABLE };
+    struct CPlannedFile {
+        CGroup group;
+        QString source;
+        QString relative;
+        QString hash;  // of the medium's file
+        bool kept;
+    };
+
     std::optional<QString> PrepareDirectories();
-    std::optional<QString> AdaptSystem();
+    std::optional<QString> AdaptSystem(CInstallObserver& observer);
     std::optional<QString> CopyFiles(CInstallObserver& observer);
     std::optional<QString> CreateStartMenu();
 
+    void PlanFiles();
+    bool SaveRecord();
     std::optional<QString> MakePath(const QString& directory);
-    std::optional<QString> InstallFile(const QString& source, const QString& relativeTarget);
-    std::optional<QString> CopyMatching(const QString& pattern, const QString& title,
-                                        CInstallObserver& observer);
-    std::optional<QString> CopyHelp(CInstallObserver& observer);
+    std::optional<QString> CopyFile(const QString& source, const QString& target,
+                                    CInstallObserver& observer);
+    std::optional<QString> InstallFile(const CPlannedFile& file, CInstallObserver& observer);
+    std::optional<QString> CopyGroup(CGroup group, const QString& title,
+                                     CInstallObserver& observer);
     std::optional<QString> SetSetting(CRootKey root, const QString& key, const QString& value);
 
     QString Source(const QString& relative) const;
@@ -73,4 +94,6 @@ private:
     CSettingsStore& m_store;
     bool m_targetCreated = false;
     CInstallManifest m_manifest;
+    std::vector<CPlannedFile> m_files;
+    QStringList m_kept;
 };

@@ -64,6 +64,9 @@ void CInstallDlg::OnCommand(int id) {
     const std::optional<CSetupFailure> failure = m_installation.Run(*this);
     m_copyProgress.reset();
     m_running = false;
+    if (!m_installation.KeptFilesText().isEmpty()) {
+        m_prompter.Inform(m_installation.KeptFilesText(), QStringLiteral("tavinst"));
+    }
     if (failure) {
         m_prompter.Inform(CInstallation::FailureText(*failure), QStringLiteral("tavinst"));
         done(1);

@@ -67,7 +67,11 @@ int CSetupApp::RunUnattended(const QString& targetText, CSetupPrompter& prompter
     CInstallation installation(m_source, choice->directory, m_store);
     installation.SetTargetCreated(choice->created);
     CConsoleObserver observer;
-    if (const auto failure = installation.Run(observer)) {
+    const auto failure = installation.Run(observer);
+    if (!installation.KeptFilesText().isEmpty()) {
+        prompter.Inform(installation.KeptFilesText(), QStringLiteral("tavinst"));
+    }
+    if (failure) {
         prompter.Inform(CInstallation::FailureText(*failure), QStringLiteral("tavinst"));
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "installer/common/installmanifest.h"
 #include "installer/common/setuplocations.h"
 #include "installer/common/setuppictures.h"
 #include "installer/common/setupprompter.h"
@@ -93,6 +94,11 @@ std::optional<CTargetChoice> CTargetDlg::ConfirmTarget(const QString& text,
             CAPTION);
         return std::nullopt;
     }
+    // Recorded at once, so that even a run cut off before it begins leaves no folder that
+    // the uninstaller would not know as the installation's own.
+    CInstallManifest record;
+    record.AddDirectory(QStringLiteral("."));
+    record.Save(directory);
     return CTargetChoice{directory, true};
 }
 

@@ -9,6 +9,7 @@
 #include "editor/qt/codepage.h"
 #include "installer/common/changenotification.h"
 #include "installer/common/installmanifest.h"
+#include "installer/common/setupfiles.h"
 #include "installer/common/setuplocations.h"
 #include "installer/common/setupprompter.h"
 #include "settings/settingsstore.h"
@@ -45,6 +46,7 @@ void CRemoval::RemoveFile(const QString& path) {
     if ((info.exists() || info.isSymLink()) && !QFile::remove(path)) {
         m_failed.append(path);
     }
+    m_failed.append(RemoveUnfinishedWrites(path));
 }
 
 void CRemoval::RemoveAssociation(const char* extension) {
@@ -66,17 +68,26 @@ CRemoval::CDirectoryOutcome CRemoval::RemoveInstalled(const QString& directory,
         (manifest.*remove)(relative);
         manifest.Save(directory);
     };
-    const std::vector<CInstallManifest::CFile> files = manifest.Files();
-    for (const CInstallManifest::CFile& file : files) {
-        const QString path = root.filePath(file.path);
-        // Only files still as installed go; links that lead out of the installation do not.
-        const bool installed = QFileInfo(path).isFile() && IsInside(path, canonicalRoot) &&
-                               CInstallManifest::HashOf(path) == file.sha256;
-        if (installed && !QFile::remove(path)) {
-            outcome.failed.append(path);
+    QStringList paths;
+    for (const CInstallManifest::CFile& file : manifest.Files()) {
+        if (!paths.contains(file.path)) {
+            paths.append(file.path);
+        }
+    }
+    for (const QString& relative : paths) {
+        const QString path = root.filePath(relative);
+        const bool inside = IsInside(path, canonicalRoot);
+        // What a copy of it that was cut off left beside it is the installer's as well.
+        const QStringList unfinished = inside ? RemoveUnfinishedWrites(path) : QStringList();
+        // Only files still as installed go (a file being replaced counts as installed with
+        // either content); links that lead out of the installation do not.
+        const bool installed = QFileInfo(path).isFile() && inside &&
+                               manifest.HashesOf(relative).contains(CInstallManifest::HashOf(path));
+        if (!unfinished.isEmpty() || (installed && !QFile::remove(path))) {
+            outcome.failed.append(unfinished.isEmpty() ? QStringList{path} : unfinished);
             continue;
         }
-        forget(&CInstallManifest::RemoveFile, file.path);
+        forget(&CInstallManifest::RemoveFile, relative);
     }
     QStringList directories = manifest.Directories();
     const bool ownFolder = directories.removeAll(QStringLiteral(".")) > 0;
@@ -103,6 +114,9 @@ CRemoval::CDirectoryOutcome CRemoval::RemoveInstalled(const QString& directory,
     }
     // The record goes only when nothing it lists is left, and the folder after it.
     const QString record = root.filePath(CInstallManifest::FileName());
+    if (outcome.failed.isEmpty()) {
+        outcome.failed.append(RemoveUnfinishedWrites(record));
+    }
     if (outcome.failed.isEmpty() && !QFile::remove(record)) {
         outcome.failed.append(record);
     }
@@ -164,6 +178,8 @@ int CRemoval::Run(CRemovalObserver& observer) {
     for (const CSetupIcon& icon : SetupIcons()) {
         RemoveFile(icon.installedPath);
     }
+    // The font stays, as other programs may use it; a copy of it that was cut off goes.
+    m_failed.append(RemoveUnfinishedWrites(QDir(FontsFolder()).filePath(QLatin1String(FONT_FILE))));
     if (!workdir) {
         m_prompter.Inform(QStringLiteral("Fehler Nr. 1 beim löschen von WORKDIR\n"
                                          "(Programm eventuell nicht installiert.)"),

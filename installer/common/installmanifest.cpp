@@ -115,6 +115,36 @@ bool CInstallManifest::AddFile(const QString& directory, const QString& relative
     return true;
 }
 
+void CInstallManifest::AddFileHash(const QString& relativePath, const QString& sha256) {
+    if (!HashesOf(relativePath).contains(sha256)) {
+        m_files.push_back({relativePath, sha256});
+    }
+}
+
+void CInstallManifest::SetFileHash(const QString& relativePath, const QString& sha256) {
+    // The path keeps its place in the record.
+    const auto first = std::find_if(m_files.begin(), m_files.end(),
+                                    [&](const CFile& entry) { return entry.path == relativePath; });
+    if (first == m_files.end()) {
+        m_files.push_back({relativePath, sha256});
+        return;
+    }
+    first->sha256 = sha256;
+    m_files.erase(std::remove_if(std::next(first), m_files.end(),
+                                 [&](const CFile& entry) { return entry.path == relativePath; }),
+                  m_files.end());
+}
+
+QStringList CInstallManifest::HashesOf(const QString& relativePath) const {
+    QStringList hashes;
+    for (const CFile& entry : m_files) {
+        if (entry.path == relativePath) {
+            hashes.append(entry.sha256);
+        }
+    }
+    return hashes;
+}
+
 void CInstallManifest::RemoveDirectory(const QString& relativePath) {
     m_directories.removeAll(relativePath);
 }

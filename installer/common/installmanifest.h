@@ -9,7 +9,8 @@
 // "installation.lst". The uninstaller removes only what it lists, and only files whose
 // content is still what was installed; a directory without a valid record holds no
 // installation (nor does one without entries). Paths are relative to the installation
-// directory and never leave it.
+// directory and never leave it. A path may be listed with more than one hash: while an
+// installation replaces a file, both its old and its new content count as installed.
 class CInstallManifest {
 public:
     struct CFile {
@@ -27,6 +28,12 @@ public:
     void AddDirectory(const QString& relativePath);
     // Records the file as it is now; false when it cannot be read.
     bool AddFile(const QString& directory, const QString& relativePath);
+    // Adds `sha256` to the contents counted as installed at the path, keeping the others.
+    void AddFileHash(const QString& relativePath, const QString& sha256);
+    // Makes `sha256` the only content counted as installed at the path.
+    void SetFileHash(const QString& relativePath, const QString& sha256);
+    // The contents counted as installed at the path; none when it is not listed.
+    QStringList HashesOf(const QString& relativePath) const;
     // Forgets an entry, as when it is no longer installed.
     void RemoveDirectory(const QString& relativePath);
     void RemoveFile(const QString& relativePath);

@@ -27,8 +27,9 @@ QString ShortcutPath();
 QString MimePackagePath();
 inline constexpr const char* MIME_CIRCUIT = "application/x-quarn-circuit";
 inline constexpr const char* MIME_IC = "application/x-quarn-ic";
-// The user's fonts folder.
+// The user's fonts folder and the font's name there and on the medium.
 QString FontsFolder();
+inline constexpr const char* FONT_FILE = "Cour___0.ttf";
 
 // The icons of the program, of circuit documents and of IC files: their names on the medium
 // (in data/) and where they go in the icon theme. Windows takes them from the program itself.

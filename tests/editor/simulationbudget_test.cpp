@@ -50,11 +50,11 @@ TEST_F(SimulationBudgetTest, RunawayCircuitStopsWithOneMessageAndTheDocumentInta
     const std::size_t children = doc.GetCurrentLevel()->m_children.size();
     doc.SetModifiedFlag(false);
     view.OnCommand(ID_SIMULATE);
-    ASSERT_NE(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_pSimulator->GetEventLimit(), 1000u);
-    for (int i = 0; i < 10 && view.m_pSimulator != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
-    EXPECT_EQ(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_nMode, 0u);
+    ASSERT_NE(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetSimulator()->GetEventLimit(), 1000u);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetMode(), 0u);
     EXPECT_TRUE(window.timers.empty());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find("angehalten: mehr als 1000 Ereignisse"), std::string::npos);
@@ -72,8 +72,8 @@ TEST_F(SimulationBudgetTest, MouseMoveTickStopsARunawayToo) {
     view.OnInitialUpdate();
     PlaceRunawayClock();
     view.OnCommand(ID_SIMULATE);
-    for (int i = 0; i < 400 && view.m_pSimulator != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
-    EXPECT_EQ(view.m_pSimulator, nullptr);
+    for (int i = 0; i < 400 && view.GetSimulator() != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
+    EXPECT_EQ(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.messages.size(), 1u);
 }
 
@@ -87,7 +87,7 @@ TEST_F(SimulationBudgetTest, TheStopNamesTheLoopAndMarksItsPartsUntilTheNextRun)
     CComponent* bystander = doc.GetCurrentLevel()->m_children.front();
     ASSERT_NE(bystander, clock);
     view.OnCommand(ID_SIMULATE);
-    for (int i = 0; i < 10 && view.m_pSimulator != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
     ASSERT_EQ(window.messages.size(), 1u);
     const std::string name = COscillationFinder::NameOf(clock);
     EXPECT_NE(window.messages[0].find("Ereignisse stehen aus.\nSchwingt: " + name +
@@ -126,8 +126,8 @@ TEST_F(SimulationBudgetTest, ADiagramInUseGetsTheLoopsPartsWithTheirLastTicks) {
     ASSERT_TRUE(diagram.Add(doc.GetCurrentLevel()->m_children.front(), 0));
     CComponent* clock = PlaceRunawayClock();
     view.OnCommand(ID_SIMULATE);
-    for (int i = 0; i < 10 && view.m_pSimulator != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
-    ASSERT_EQ(view.m_pSimulator, nullptr);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    ASSERT_EQ(view.GetSimulator(), nullptr);
     ASSERT_EQ(diagram.GetRowCount(), 2u);
     EXPECT_EQ(diagram.GetProbe(1).GetComponent(), clock);
     // The clock's row reaches back before the stop and shows it switching there.

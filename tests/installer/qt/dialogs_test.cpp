@@ -152,4 +152,26 @@ TEST_F(DialogTest, ProgressDialogShowsEachStepsMarkAndReportsTheOutcome) {
               QStringList{QStringLiteral("tavinst: Installation erfolgreich abgeschlossen.")});
 }
 
+TEST_F(DialogTest, ProgressDialogNamesTheExamplesItKeptBeforeTheOutcome) {
+    CMemorySettingsStore store;
+    CScriptedPrompter prompter(true);
+    const QString target = Path("home/Quarn");
+    const QString mine = target + QStringLiteral("/Beispiele/Blinker.tvx");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(mine).path()));
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("MY WORK");
+    file.close();
+    CInstallation installation(m_medium, target, store);
+    CInstallDlg dialog(nullptr, installation, prompter);
+    EXPECT_EQ(dialog.exec(), 0);
+    EXPECT_EQ(prompter.m_shown,
+              (QStringList{QStringLiteral("tavinst: Diese Dateien haben Sie selbst angelegt oder "
+                                          "geändert; sie wurden behalten und nicht durch die des "
+                                          "Installationsmediums ersetzt:\n") +
+                               mine,
+                           QStringLiteral("tavinst: Installation erfolgreich abgeschlossen.")}));
+    EXPECT_EQ(ReadAll(mine), QByteArray("MY WORK"));
+}
+
 }  // namespace

@@ -1,9 +1,14 @@
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <cstdlib>
 
 #include "app/helpcommand.h"
 #include "editor/qt/codepage.h"
+#include "installer/common/installmanifest.h"
 #include "installer/common/setuplocations.h"
+#include "installer/installation.h"
+#include "installer/targetdlg.h"
 #include "tests/installer/qt/setupfixture.h"
 
 namespace {
@@ -19,6 +24,20 @@ protected:
 
     std::optional<std::string> Setting(CRootKey root, const char* key) const {
         return CQSettingsStore(m_configDir).QueryValue(root, key);
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Whether the record of `target` counts the file's present content as installed.
+    static bool RecordedAsInstalled(const QString& target, const QString& relative) {
+        const std::optional<CInstallManifest> record = CInstallManifest::Load(target);
+        return record && record->HashesOf(relative).contains(
+                             CInstallManifest::HashOf(target + u'/' + relative));
     }
 };
 
@@ -125,6 +144,40 @@ TEST_F(InstallTest, InstallingTwiceReplacesTheProgramAndTheFontWithoutAsking) {
               ReadAll(m_medium + QStringLiteral("/help/index.html")));
 }
 
+TEST_F(InstallTest, ReinstallingKeepsTheExamplesTheUserMadeOrChangedAndNamesThem) {
+    const QString before = Path("home/Vorher");  // the user's circuit was there first
+    Write(before + QStringLiteral("/Beispiele/Blinker.tvx"), "MEINE SCHALTUNG");
+    ASSERT_EQ(Install(Target()).exitCode, 0);
+    Write(Target() + QStringLiteral("/Beispiele/Blinker.tvx"), "MY WORK");
+    // A newer medium: an example the user left alone follows it.
+    const QString updated = QStringLiteral("Beispiele/") + MediumData(QStringLiteral("*.ic"))[0];
+    Write(m_medium + QStringLiteral("/data/") + updated.mid(10), "neu");
+    for (const auto& [target, mine] : {std::pair{Target(), QByteArray("MY WORK")},
+                                       std::pair{before, QByteArray("MEINE SCHALTUNG")}}) {
+        SCOPED_TRACE(target.toStdString());
+        const CRun run = Install(target);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/Beispiele/Blinker.tvx")), mine);
+        EXPECT_TRUE(run.output.contains(
+            QStringLiteral("tavinst: Diese Dateien haben Sie selbst angelegt oder geändert; sie "
+                           "wurden behalten und nicht durch die des Installationsmediums "
+                           "ersetzt:\n") +
+            target + QStringLiteral("/Beispiele/Blinker.tvx\n")))
+            << run.output.toStdString();
+        EXPECT_EQ(run.output.count(QStringLiteral("/Beispiele/")), 1) << "only that file is named";
+        EXPECT_TRUE(run.output.contains(QStringLiteral("erfolgreich abgeschlossen")));
+        EXPECT_FALSE(run.output.contains(QStringLiteral("Frage")));
+        EXPECT_EQ(ReadAll(target + u'/' + updated), QByteArray("neu"));
+        // The record never claims the user's content, so the uninstaller leaves it too.
+        EXPECT_FALSE(RecordedAsInstalled(target, QStringLiteral("Beispiele/Blinker.tvx")));
+        EXPECT_TRUE(RecordedAsInstalled(target, updated));
+    }
+    ASSERT_EQ(Uninstall().exitCode, 0);
+    EXPECT_EQ(Contents(before), (QStringList{"Beispiele", "Beispiele/Blinker.tvx"}));
+    EXPECT_EQ(ReadAll(before + QStringLiteral("/Beispiele/Blinker.tvx")),
+              QByteArray("MEINE SCHALTUNG"));
+}
+
 TEST_F(InstallTest, AFailedStepIsReportedWithItsNameAndPathInsteadOfSuccess) {
     QFile fonts(m_dataHome + QStringLiteral("/fonts"));
     ASSERT_TRUE(fonts.open(QIODevice::WriteOnly));
@@ -164,6 +217,150 @@ TEST_F(InstallTest, AnIncompleteMediumChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(Target()));
     EXPECT_FALSE(QFileInfo::exists(m_configDir));
     EXPECT_TRUE(Contents(m_dataHome).isEmpty());
+}
+
+// Ends the process as a kill would, at one point of an installation: before its first step,
+// or when the file whose path ends so is part written or in place.
+class CStoppingObserver : public CInstallObserver {
+public:
+    CStoppingObserver(const char* file, bool inPlace) : m_file(file), m_inPlace(inPlace) {}
+    void BeforeStep(int step) override {
+        if (m_file == nullptr && step == STEP_PREPARE) {
+            std::_Exit(9);
+        }
+    }
+    void CopyProgress(const QString&, int, int) override {}
+    void Writing(const QString& path, bool inPlace) override {
+        if (m_file != nullptr && inPlace == m_inPlace && path.endsWith(QLatin1String(m_file))) {
+            std::_Exit(9);
+        }
+    }
+
+private:
+    const char* m_file;
+    bool m_inPlace;
+};
+
+class InterruptedInstallTest : public InstallTest {
+protected:
+    struct CStop {
+        const char* file;  // nullptr: before the first step
+        bool inPlace;
+        bool overInstallation;  // an update of a whole installation from a newer medium
+    };
+
+    // The installation as tavinst runs it, up to the stop.
+    void RunUntil(const CStop& stop) {
+        CScriptedPrompter prompter(true);
+        const std::optional<CTargetChoice> choice = CTargetDlg::ConfirmTarget(Target(), prompter);
+        if (!choice) {
+            std::_Exit(1);
+        }
+        CQSettingsStore store;
+        CInstallation installation(m_medium, choice->directory, store);
+        installation.SetTargetCreated(choice->created);
+        CStoppingObserver observer(stop.file, stop.inPlace);
+        installation.Run(observer);
+    }
+
+    // Runs it in a child process that the stop ends.
+    void InstallUntil(const CStop& stop) {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT((RunUntil(stop), std::_Exit(0)), ::testing::ExitedWithCode(9), "");
+        // A write of the record cut off earlier left its fresh file as well.
+        Write(Target() + QStringLiteral("/installation.lst.12-0.tmp"), "Quarn-Inst");
+    }
+
+    void Prepare(const CStop& stop) {
+        if (stop.overInstallation) {
+            ASSERT_EQ(Install(Target()).exitCode, 0);
+            QFile program(m_medium + QStringLiteral("/data/tavex"));
+            ASSERT_TRUE(program.open(QIODevice::Append));
+            program.write("newer");
+        }
+        InstallUntil(stop);
+    }
+
+    // Nothing of the installation is left but the font, which other programs may use.
+    void ExpectAllRemoved() const {
+        EXPECT_FALSE(QFileInfo::exists(Target())) << Contents(Target()).join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_dataHome + QStringLiteral("/mime/packages/quarn.xml")));
+        EXPECT_FALSE(QFileInfo::exists(m_dataHome + QStringLiteral("/applications/Quarn")));
+        EXPECT_TRUE(Contents(m_dataHome + QStringLiteral("/icons"))
+                        .filter(QStringLiteral(".svg"))
+                        .isEmpty());
+        EXPECT_TRUE(
+            Contents(m_home).filter(QRegularExpression(QStringLiteral("\\.tmp$"))).isEmpty())
+            << Contents(m_home).join(u' ').toStdString();
+        EXPECT_FALSE(CQSettingsStore(m_configDir)
+                         .KeyExists(CRootKey::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavex"));
+    }
+
+    static std::vector<CStop> Stops() {
+        return {{nullptr, false, false},
+                {"/fonts/Cour___0.ttf", false, false},
+                {"/Beispiele/Blinker.tvx", false, false},
+                {"/tavex", true, true}};
+    }
+};
+
+TEST_F(InterruptedInstallTest, TheUninstallerRemovesWhatACutOffInstallationLeft) {
+    for (const CStop& stop : Stops()) {
+        if (stop.file == nullptr) {
+            continue;  // no setting leads to it yet: only a new run can finish it
+        }
+        SCOPED_TRACE(std::string(stop.file) + (stop.inPlace ? " in place" : " part written") +
+                     (stop.overInstallation ? " over an installation" : ""));
+        Prepare(stop);
+        const CRun run = Uninstall();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QStringLiteral("behalten"))) << run.output.toStdString();
+        ExpectAllRemoved();
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST_F(InterruptedInstallTest, ASecondRunFinishesACutOffInstallation) {
+    const QString program = m_medium + QStringLiteral("/data/tavex");
+    const QByteArray firstProgram = ReadAll(program);
+    for (const CStop& stop : Stops()) {
+        SCOPED_TRACE(std::string(stop.file ? stop.file : "before the first step") +
+                     (stop.inPlace ? " in place" : " part written") +
+                     (stop.overInstallation ? " over an installation" : ""));
+        Prepare(stop);
+        const CRun run = Install(Target());
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QStringLiteral("behalten"))) << run.output.toStdString();
+        EXPECT_EQ(ReadAll(Target() + QStringLiteral("/tavex")), ReadAll(program));
+        EXPECT_TRUE(QFileInfo(Target() + QStringLiteral("/tavex")).isExecutable());
+        // The record lists each file once, as it is now, and the folders the installer made.
+        const std::optional<CInstallManifest> record = CInstallManifest::Load(Target());
+        ASSERT_TRUE(record);
+        QStringList listed;
+        for (const CInstallManifest::CFile& file : record->Files()) {
+            EXPECT_FALSE(listed.contains(file.path)) << file.path.toStdString();
+            listed.append(file.path);
+            EXPECT_EQ(file.sha256, CInstallManifest::HashOf(Target() + u'/' + file.path));
+        }
+        QStringList files = Contents(Target());
+        files.removeIf([&](const QString& path) {
+            return QFileInfo(Target() + u'/' + path).isDir() ||
+                   path == CInstallManifest::FileName();
+        });
+        listed.sort();
+        EXPECT_EQ(listed, files);
+        EXPECT_TRUE(record->Directories().contains(QStringLiteral(".")));
+        EXPECT_TRUE(record->Directories().contains(QStringLiteral("Beispiele")));
+        const CRun removal = Uninstall();
+        EXPECT_EQ(removal.exitCode, 0) << removal.output.toStdString();
+        ExpectAllRemoved();
+        if (HasFailure()) {
+            return;
+        }
+        Write(program, firstProgram);
+    }
 }
 
 TEST_F(InstallTest, HelpDescribesTheUnattendedMode) {
