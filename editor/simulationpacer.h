@@ -41,8 +41,13 @@ public:
     void SetTimeline(CTimelineRecorder* timeline) { m_pTimeline = timeline; }
 
     // A fresh simulator holding at most `eventLimit` pending events for the level, which is
-    // evaluated once, and the timer started.
+    // evaluated once, and the timer started. A limit beyond what memory holds is lowered to
+    // that (see sim/memoryceiling.h); memory running out stops the simulation as the limit does.
     void Start(CComplexComponent* level, std::size_t eventLimit);
+    // The limit Start was given, before it was held to the memory.
+    std::size_t GetAskedEventLimit() const { return m_nAskedLimit; }
+    // The memory the next Start takes as available, in place of the system's (for tests).
+    void SetAvailableMemory(std::size_t bytes) { m_nAvailableBytes = bytes; }
     // Ends the simulator and its timer.
     void Stop();
     // Null while nothing runs.
@@ -87,4 +92,6 @@ private:
     bool m_bImageUsed = true;
     // Attached near the event limit only: it costs a call per event.
     COscillationFinder m_finder;
+    std::size_t m_nAskedLimit = 0;
+    std::size_t m_nAvailableBytes = 0;
 };

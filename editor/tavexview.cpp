@@ -423,9 +423,18 @@ bool CTavexView::StopWhenOverBudget() {
     if (simulator == nullptr || !simulator->IsOverBudget())
         return false;
     // The circuit keeps the levels it had; only the simulation ends.
-    std::string text = "Die Simulation wurde zur Zeit " + std::to_string(simulator->GetTime()) +
-                       " angehalten: mehr als " + std::to_string(simulator->GetEventLimit()) +
-                       " Ereignisse stehen aus.";
+    const std::string at =
+        "Die Simulation wurde zur Zeit " + std::to_string(simulator->GetTime()) + " angehalten: ";
+    const std::size_t limit = simulator->GetEventLimit();
+    const std::size_t asked = m_pacer.GetAskedEventLimit();
+    std::string text =
+        simulator->IsOutOfMemory()
+            ? at + "Der Arbeitsspeicher reicht nicht."
+            : at + "mehr als " + std::to_string(limit) + " Ereignisse stehen aus." +
+                  (limit < asked ? " Die Ereignisgrenze " + std::to_string(asked) +
+                                       " der Einstellungen wurde auf " + std::to_string(limit) +
+                                       " gesenkt, mehr hält der Arbeitsspeicher nicht."
+                                 : "");
     const COscillationFinder::CLoop loop = m_pacer.FindRunaway();
     if (!loop.Empty())
         text += "\n" + COscillationFinder::Describe(loop, true);
@@ -462,7 +471,7 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     if (m_pDrag != nullptr)
         m_pDrag->AddFeedback(feedback);
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
-                        &m_levelIndex);
+                        &m_levelIndex, CViewPainter::GridStepAt(m_nZoom));
     CViewPainter::PaintMarks(&dc, GetLevel(), m_runaway);
 }
 
