@@ -1,11 +1,13 @@
 #include "cli/commandsupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
+#include "components/oscillationfinder.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
@@ -120,7 +122,8 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
     return status;
 }
 
-bool StoppedByBudget(const CSimulator& sim, int tick) {
+bool StoppedByBudget(CSimulator& sim, int tick, COscillationFinder* finder,
+                     const CSimImage* image) {
     if (!sim.IsOverBudget()) {
         return false;
     }
@@ -130,7 +133,32 @@ bool StoppedByBudget(const CSimulator& sim, int tick) {
     } else {
         std::cerr << "mehr als " << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
     }
+    if (finder != nullptr) {
+        finder->NotePending(sim, [image] { return image; });
+        if (const std::string where = COscillationFinder::Describe(finder->Find());
+            !where.empty()) {
+            std::cerr << "tavsim: " << where << "\n";
+        }
+    }
     return true;
+}
+
+int RunWatched(CSimulator& sim, int ticks, COscillationFinder& finder, const CSimImage* image) {
+    const auto watch = [image] { return image; };
+    // Watching costs a call per event, so the bulk of a run goes unwatched.
+    const std::size_t near = std::max<std::size_t>(sim.GetEventLimit() / 4, 1);
+    int taken = 0;
+    while (taken < ticks && !finder.WatchNearLimit(sim, watch) && !sim.IsOverBudget()) {
+        const int steps = sim.Run(ticks - taken, near);
+        taken += steps;
+        if (sim.GetPendingCount() < near) {
+            return taken;
+        }
+    }
+    if (taken < ticks && !sim.IsOverBudget()) {
+        taken += sim.Run(ticks - taken);
+    }
+    return taken;
 }
 
 std::size_t EventLimitFor(int asked, bool given) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 class CComponent;
+class COscillationFinder;
+class CSimImage;
 class CSimulator;
 
 // What every tavsim command shares: exit codes, usage errors, loading a circuit, and the
@@ -66,8 +68,13 @@ CComponent* FindComponent(CComponent* root, const std::string& id);
 // memory can hold; when that lowers it, a note on standard error says so.
 std::size_t EventLimitFor(int asked, bool given);
 // True, with the message, when the simulation stopped in step `tick`: at its event limit or
-// because memory ran out.
-bool StoppedByBudget(const CSimulator& sim, int tick);
+// because memory ran out. A finder that watched the stop adds where the circuit ran away (on
+// `image`, when it runs on one).
+bool StoppedByBudget(CSimulator& sim, int tick, COscillationFinder* finder = nullptr,
+                     const CSimImage* image = nullptr);
+// `ticks` steps as CSimulator::Run takes them, the finder attached once a stop comes near
+// (the simulation runs on `image`); returns the steps taken.
+int RunWatched(CSimulator& sim, int ticks, COscillationFinder& finder, const CSimImage* image);
 
 // One simulation step as the view's timer takes it.
 void Tick(CSimulator& sim);

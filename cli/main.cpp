@@ -18,6 +18,7 @@
 #include "cli/wavecommand.h"
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
+#include "components/oscillationfinder.h"
 #include "components/simimage.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
@@ -255,13 +256,14 @@ int Run(const std::vector<std::string>& args) {
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
     int k = 0;
+    COscillationFinder finder;
     // Memory running out stops the simulation as the event limit does, keeping what was
     // written; tavsim itself goes on to report it.
     try {
         const CSimImage image(root);
         image.Simulate(&sim);
         for (; k <= options.ticks;) {
-            if (StoppedByBudget(sim, k)) {
+            if (StoppedByBudget(sim, k, &finder, &image)) {
                 result = EXIT_EVENT_BUDGET;
                 break;
             }
@@ -275,7 +277,7 @@ int Run(const std::vector<std::string>& args) {
                     ClickWhileSimulating(target, &sim);
                 }
             }
-            if (StoppedByBudget(sim, k)) {
+            if (StoppedByBudget(sim, k, &finder, &image)) {
                 result = EXIT_EVENT_BUDGET;
                 break;
             }
@@ -298,7 +300,7 @@ int Run(const std::vector<std::string>& args) {
                 }
             }
             const auto start = std::chrono::steady_clock::now();
-            k += sim.Run(next - k);
+            k += RunWatched(sim, next - k, finder, &image);
             ticking += std::chrono::steady_clock::now() - start;
         }
     } catch (const std::bad_alloc&) {
@@ -338,14 +340,19 @@ int Export(const std::vector<std::string>& args) {
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         int ticks = 0;
+        COscillationFinder finder;
+        bool stopped = false;
         try {
             const CSimImage image(level);
             image.Simulate(sim.get());
-            ticks = sim->Run(options.ticks);
+            ticks = RunWatched(*sim, options.ticks, finder, &image);
+            // Where it ran away is read while the image still stands for its cells.
+            stopped = StoppedByBudget(*sim, ticks, &finder, &image);
         } catch (const std::bad_alloc&) {
             sim->StopOutOfMemory();
+            stopped = StoppedByBudget(*sim, ticks);
         }
-        if (StoppedByBudget(*sim, ticks)) {
+        if (stopped) {
             return EXIT_EVENT_BUDGET;
         }
     }

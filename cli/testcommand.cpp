@@ -18,6 +18,7 @@
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
 #include "fileformat/xmltext.h"
+#include "sim/simulator.h"
 #include "testing/circuitsignature.h"
 #include "testing/grader.h"
 #include "testing/gradereport.h"
@@ -34,6 +35,7 @@ struct Wanted {
     bool report = false;
     bool similar = false;
     int timeout = 0;
+    std::size_t eventLimit = DEFAULT_EVENT_LIMIT;
 };
 
 // What checking one file gave; plain data so that a worker process can hand it back.
@@ -182,8 +184,8 @@ Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::strin
         if (!problem.empty()) {
             grade = UncheckedGrade(table, wanted.tableName, path, problem);
         } else {
-            grade =
-                GradeCircuit(table, wanted.tableName, path, level, wanted.timeout, start, drawn);
+            grade = GradeCircuit(table, wanted.tableName, path, level, wanted.timeout, start, drawn,
+                                 wanted.eventLimit);
         }
         for (const std::string& message : grade.messages) {
             texts[Outcome::OUT] += prefix + message + "\n";
@@ -408,6 +410,7 @@ int TestCommand(const std::vector<std::string>& args) {
     std::string report;
     Wanted wanted;
     int jobs = 1;
+    int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--junit" && hasValue) {
@@ -430,6 +433,10 @@ int TestCommand(const std::vector<std::string>& args) {
                 value.find_first_not_of("0123456789") != std::string::npos ||
                 (jobs = std::stoi(value)) < 1) {
                 return Usage("--jobs erwartet eine Zahl von 1 bis 9999.");
+            }
+        } else if (args[i] == "--max-events" && hasValue) {
+            if (!ParseCount(args[++i], maxEvents) || maxEvents == 0) {
+                return Usage("--max-events erwartet eine Zahl ab 1.");
             }
         } else if (args[i].rfind("--", 0) == 0) {
             return Usage("Unbekannte oder unvollständige Option " + args[i] + ".");
@@ -461,6 +468,7 @@ int TestCommand(const std::vector<std::string>& args) {
         return EXIT_READ_ERRORS;
     }
     wanted.tableName = std::filesystem::path(positional[0]).stem().string();
+    wanted.eventLimit = static_cast<std::size_t>(maxEvents);
     wanted.json = !json.empty();
     wanted.report = !report.empty();
     if (!gradescope.empty() && files.size() > 1) {

@@ -8,6 +8,7 @@
 
 #include "cli/commandsupport.h"
 #include "cli/picturerenderer.h"
+#include "components/oscillationfinder.h"
 #include "fileformat/picturename.h"
 #include "fileformat/replacingfile.h"
 #include "model/component.h"
@@ -134,6 +135,7 @@ int Wave(const std::vector<std::string>& args) {
     sim.SetEventLimit(EventLimitFor(options.maxEvents, options.maxEventsGiven));
     CWaveTimeline timeline(RingCapacity(probes.size(), options.ticks));
     int k = 0;
+    COscillationFinder finder;
     // Memory running out stops the simulation as the event limit does.
     try {
         root->Simulate(&sim);
@@ -152,8 +154,9 @@ int Wave(const std::vector<std::string>& args) {
             }
             timeline.Sample(sim.GetTime());
             if (k < options.ticks) {
+                finder.WatchNearLimit(sim);
                 Tick(sim);
-                if (StoppedByBudget(sim, k + 1)) {
+                if (StoppedByBudget(sim, k + 1, &finder)) {
                     return EXIT_EVENT_BUDGET;
                 }
             }

@@ -22,6 +22,8 @@ CSimulationPacer::~CSimulationPacer() {
 
 void CSimulationPacer::Start(CComplexComponent* level, std::size_t eventLimit) {
     ReleaseImage();
+    if (m_pSimulator != nullptr)
+        m_finder.Detach(*m_pSimulator);
     delete m_pSimulator;
     m_pSimulator = new CSimulator();
     m_nAskedLimit = eventLimit;
@@ -43,6 +45,8 @@ void CSimulationPacer::Stop() {
     if (m_pTimeline != nullptr)
         m_pTimeline->OnSimulationStopped();
     ReleaseImage();
+    if (m_pSimulator != nullptr)
+        m_finder.Detach(*m_pSimulator);
     delete m_pSimulator;
     m_pSimulator = nullptr;
     m_pWindow->KillTimer(SIM_TIMER_ID);
@@ -62,6 +66,8 @@ bool CSimulationPacer::BuildImage() {
 }
 
 void CSimulationPacer::ReleaseImage() {
+    // The watched events may name components about to change or go.
+    m_finder.Clear();
     if (m_pImage == nullptr)
         return;
     if (m_pTimeline != nullptr)
@@ -122,7 +128,16 @@ bool CSimulationPacer::IsInPast() const {
     return m_pTimeline != nullptr && m_pTimeline->IsInPast();
 }
 
+COscillationFinder::CLoop CSimulationPacer::FindRunaway() {
+    if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
+        return {};
+    m_finder.NotePending(*m_pSimulator, [this] { return m_pImage.get(); });
+    return m_finder.Find();
+}
+
 bool CSimulationPacer::Step() {
+    if (!m_finder.IsAttached())
+        m_finder.WatchNearLimit(*m_pSimulator, [this] { return m_pImage.get(); });
     m_pSimulator->Advance();
     const bool delivered = m_pSimulator->Deliver();
     if (m_pTimeline != nullptr)

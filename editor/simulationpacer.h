@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "components/oscillationfinder.h"
 #include "document/circuitchange.h"
 
 class CComplexComponent;
+class CComponent;
 class CSimImage;
 class CSimulator;
 class CTavexDoc;
@@ -58,6 +60,13 @@ public:
 
     // Null while none lives.
     const CSimImage* GetImage() const { return m_pImage.get(); }
+    // Where the simulation ran away once it stopped at its event limit: the last events
+    // before the stop are watched, and the events still pending counted.
+    COscillationFinder::CLoop FindRunaway();
+    // A part's level over the watched stretch before the stop; empty when not watched.
+    std::vector<COscillationFinder::CChange> RunawayHistory(const CComponent* part) const {
+        return m_finder.History(part);
+    }
     // Whether simulations run on an image (the default) or on the objects alone; both deliver
     // the same events in the same order.
     void SetImageUsed(bool used) { m_bImageUsed = used; }
@@ -81,6 +90,8 @@ private:
     CSimulator* m_pSimulator = nullptr;
     std::unique_ptr<CSimImage> m_pImage;
     bool m_bImageUsed = true;
+    // Attached near the event limit only: it costs a call per event.
+    COscillationFinder m_finder;
     std::size_t m_nAskedLimit = 0;
     std::size_t m_nAvailableBytes = 0;
 };

@@ -296,6 +296,11 @@ void CTavexView::BeforeChange(unsigned what) {
 
 // The old level keeps its origin for a return, the new one gets its own back (the top-left
 // corner on a first visit).
+void CTavexView::BeforeDestroy(const std::vector<CComponent*>& doomed) {
+    if (!doomed.empty())
+        m_runaway.clear();
+}
+
 void CTavexView::AfterChange(unsigned what) {
     if ((what & CHANGE_LEVEL_SHOWN) == 0)
         return;
@@ -398,6 +403,7 @@ void CTavexView::InvalidateFeedback(const CRect& device) {
 void CTavexView::StartSimulation() {
     AbandonDrag();
     m_nMode = ID_SIMULATE;
+    m_runaway.clear();
     m_pacer.Start(GetLevel(), GetDocument()->GetEventLimit());
     StopWhenOverBudget();
 }
@@ -421,7 +427,7 @@ bool CTavexView::StopWhenOverBudget() {
         "Die Simulation wurde zur Zeit " + std::to_string(simulator->GetTime()) + " angehalten: ";
     const std::size_t limit = simulator->GetEventLimit();
     const std::size_t asked = m_pacer.GetAskedEventLimit();
-    const std::string text =
+    std::string text =
         simulator->IsOutOfMemory()
             ? at + "Der Arbeitsspeicher reicht nicht."
             : at + "mehr als " + std::to_string(limit) + " Ereignisse stehen aus." +
@@ -429,7 +435,23 @@ bool CTavexView::StopWhenOverBudget() {
                                        " der Einstellungen wurde auf " + std::to_string(limit) +
                                        " gesenkt, mehr hält der Arbeitsspeicher nicht."
                                  : "");
+    const COscillationFinder::CLoop loop = m_pacer.FindRunaway();
+    if (!loop.Empty())
+        text += "\n" + COscillationFinder::Describe(loop, true);
+    m_runaway.clear();
+    m_runaway.insert(loop.parts.begin(), loop.parts.end());
+    // A diagram in use shows the loop's last ticks as well.
+    std::vector<CTimelineRecorder::PastRow> past;
+    if (m_pTimeline->GetTimeline().GetRowCount() > 0) {
+        for (CComponent* part : loop.parts) {
+            std::vector<CWaveRecording::Change> changes;
+            for (const COscillationFinder::CChange& change : m_pacer.RunawayHistory(part))
+                changes.push_back({change.time, change.level});
+            past.emplace_back(part, std::move(changes));
+        }
+    }
     StopSimulation();
+    m_pTimeline->ShowWithPast(past);
     m_pWindow->CommandStateChanged();
     Repaint();
     m_pWindow->MessageBox(text, "tavex", MB_OK | MB_ICONEXCLAMATION);
@@ -450,6 +472,7 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
         m_pDrag->AddFeedback(feedback);
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
                         &m_levelIndex, CViewPainter::GridStepAt(m_nZoom));
+    CViewPainter::PaintMarks(&dc, GetLevel(), m_runaway);
 }
 
 // ---- commands ----

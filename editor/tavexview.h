@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "document/circuitchange.h"
@@ -132,11 +133,16 @@ public:
     CSize GetVisibleSize() const;
 
     using Hit = CViewHit;
+    // The parts of the loop a stopped simulation ran away in, marked on the canvas until
+    // the next simulation starts or anything is destroyed; only compared, never followed.
+    const std::unordered_set<const CComponent*>& GetRunawayMarks() const { return m_runaway; }
 
 private:
     // Each level keeps its own origin while another one is shown.
     void BeforeChange(unsigned what) override;
     void AfterChange(unsigned what) override;
+    // The runaway marks go with anything destroyed: a mark may stand inside a doomed IC.
+    void BeforeDestroy(const std::vector<CComponent*>& doomed) override;
 
     int m_nZoom = ZOOM_ORIGINAL;
     // Each level's origin while another level is shown; keys are only compared.
@@ -167,4 +173,5 @@ private:
     // Where painting finds the level's children; it hears of every change of the circuit.
     CLevelIndex m_levelIndex;
     std::unique_ptr<CToolSet> m_pTools;
+    std::unordered_set<const CComponent*> m_runaway;
 };

@@ -55,6 +55,20 @@ bool CTimelineRecorder::ShowSelection() {
     return added;
 }
 
+bool CTimelineRecorder::ShowWithPast(const std::vector<PastRow>& rows) {
+    bool added = false;
+    for (const auto& [component, history] : rows) {
+        added = m_timeline.Add(component, history) || added;
+    }
+    if (added) {
+        ++m_nRevision;
+        if (m_rowsChanged) {
+            m_rowsChanged();
+        }
+    }
+    return added;
+}
+
 bool CTimelineRecorder::HideSelection() {
     bool removed = false;
     for (CComponent* component : SelectedComponents()) {

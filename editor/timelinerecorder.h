@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "document/circuitchange.h"
@@ -59,6 +60,10 @@ public:
     // Adds or removes the selected components; true when a row was added or removed.
     bool ShowSelection();
     bool HideSelection();
+    // Rows for components not shown yet, each with its recent past (first entry: where its
+    // recording begins); true when a row was added.
+    using PastRow = std::pair<CComponent*, std::vector<CWaveRecording::Change>>;
+    bool ShowWithPast(const std::vector<PastRow>& rows);
     // Shows the whole circuit as it was at the end of `time` (from GetEarliestTime() on); a
     // time at or after the present returns to it. Nothing without a running simulation.
     void GoToTime(int time);

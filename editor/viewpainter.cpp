@@ -20,7 +20,37 @@ int FirstGridLine(int v, int step) {
     return r > 0 ? v - r + step : v - r;
 }
 
+bool HoldsMark(const CComponent* component, const std::unordered_set<const CComponent*>& marked) {
+    if (marked.count(component) != 0)
+        return true;
+    for (const CComponent* child : component->m_children) {
+        if (HoldsMark(child, marked))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void CViewPainter::PaintMarks(CDC* dc, CComplexComponent* level,
+                              const std::unordered_set<const CComponent*>& marked) {
+    if (marked.empty() || level->GetStatus() != STATUS_VISIBLE)
+        return;
+    const CRect area = dc->GetClipBox();
+    const CPen oldPen = dc->SelectPen(CPen{MARK_COLOR});
+    const CBrush oldBrush = dc->SelectBrush(CBrush{COLOR_WHITE, true});
+    for (CComponent* child : level->m_children) {
+        if (!MeetsArea(child, area) || !HoldsMark(child, marked))
+            continue;
+        // Two lines wide, a little outside the body and its pins' marks.
+        for (int out : {4, 5}) {
+            const CRect r = child->GetRect().Inflated(out);
+            dc->Rectangle(r.left, r.top, r.right, r.bottom);
+        }
+    }
+    dc->SelectBrush(oldBrush);
+    dc->SelectPen(oldPen);
+}
 
 void CViewPainter::PaintGrid(CDC* dc, const CRect& area, int step) {
     for (int y = FirstGridLine(area.top, step); y < area.bottom; y += step) {

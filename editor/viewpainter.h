@@ -1,10 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <unordered_set>
 
+#include "draw/dc.h"
 #include "draw/geometry.h"
 
 class CComplexComponent;
+class CComponent;
 class CDC;
 class CLevelIndex;
 
@@ -30,6 +33,12 @@ public:
     static void Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
                       const Feedback& feedback, CLevelIndex* index = nullptr,
                       int gridStep = GRID_PITCH);
+    // A frame around every part of the level that is marked or holds a marked part inside:
+    // where a runaway simulation ran away. The marks are compared, never followed.
+    static void PaintMarks(CDC* dc, CComplexComponent* level,
+                           const std::unordered_set<const CComponent*>& marked);
+    // The marks' colour: apart from the red of a level 1.
+    static constexpr COLORREF MARK_COLOR = RGB(255, 128, 0);
     // A single grey pixel at every multiple of `step` inside the area.
     static void PaintGrid(CDC* dc, const CRect& area, int step = GRID_PITCH);
     // The grid pitch, doubled until its dots stand at least MIN_DOT_DISTANCE pixels apart

@@ -29,7 +29,7 @@ std::size_t CSimulator::GetStateBytes(const CState& state) {
 
 CSimulator::CSimulator() = default;
 
-int CSimulator::Run(int ticks) {
+int CSimulator::Run(int ticks, std::size_t pauseAt) {
     const int asked = ticks;
     while (ticks > 0 && m_queue.GetPendingCount() > 0 && !m_queue.IsStopped()) {
         // The steps that would find nothing due only move the clock and leave what was due
@@ -39,6 +39,9 @@ int CSimulator::Run(int ticks) {
         m_nTime += steps;
         ticks -= steps;
         Deliver();
+        if (m_queue.GetPendingCount() >= pauseAt) {
+            return asked - ticks;
+        }
     }
     // Without pending events the remaining steps change nothing.
     return m_queue.IsStopped() ? asked - ticks : asked;

@@ -45,8 +45,9 @@ public:
     }
     // `ticks` times Advance and Deliver, with the same result, but a span of time units at
     // which nothing is due is crossed in one jump. Returns the steps taken: `ticks`, or
-    // fewer when the event limit stopped the simulation in the last of them.
-    int Run(int ticks);
+    // fewer when the event limit stopped the simulation in the last of them. With `pauseAt`
+    // it returns early, after the first step that leaves at least that many events pending.
+    int Run(int ticks, std::size_t pauseAt = SIZE_MAX);
     // Appends an event at the tail of the queue.
     void Post(const CSimEvent& event) { m_queue.Post(event.target, event.time, m_nTime); }
 

@@ -73,9 +73,11 @@ CFileGrade UncheckedGrade(const CTestTable& table, const std::string& tableName,
 
 CFileGrade GradeCircuit(const CTestTable& table, const std::string& tableName,
                         const std::string& path, CComponent* level, int timeoutSeconds,
-                        std::chrono::steady_clock::time_point start, const CComponent* solution) {
+                        std::chrono::steady_clock::time_point start, const CComponent* solution,
+                        std::size_t eventLimit) {
     CFileGrade grade = Skeleton(table, tableName, path);
     CTestRunner runner(table, level);
+    runner.SetEventLimit(eventLimit);
     if (!runner.GetErrors().empty()) {
         // A name the circuit lacks is said once, with what it has; other faults as found.
         const std::vector<std::string>& missing = runner.GetMissingNames();

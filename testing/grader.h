@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "sim/simulator.h"
 #include "testing/filegrade.h"
 #include "testing/testtable.h"
 
@@ -18,7 +19,8 @@ class CComponent;
 CFileGrade GradeCircuit(const CTestTable& table, const std::string& tableName,
                         const std::string& path, CComponent* level, int timeoutSeconds = 0,
                         std::chrono::steady_clock::time_point start = {},
-                        const CComponent* solution = nullptr);
+                        const CComponent* solution = nullptr,
+                        std::size_t eventLimit = DEFAULT_EVENT_LIMIT);
 
 // A file that was never checked: every group at zero, the reason as its one message.
 CFileGrade UncheckedGrade(const CTestTable& table, const std::string& tableName,

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "components/iodevice.h"
+#include "components/oscillationfinder.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 #include "testing/rowfailure.h"
@@ -54,7 +55,7 @@ constexpr long long DEADLINE_STRIDE = 64;
 }  // namespace
 
 CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
-    : m_table(table), m_pLevel(level) {
+    : m_table(table), m_pLevel(level), m_nEventLimit(DEFAULT_EVENT_LIMIT) {
     const auto bind = [this](const std::vector<std::string>& names, bool (*fits)(int),
                              const char* none, const char* several,
                              std::vector<CIoDevice*>& devices) {
@@ -156,6 +157,10 @@ std::vector<CRowResult> CTestRunner::RunAll() {
         return results;
     }
     CSimulator sim;
+    sim.SetEventLimit(m_nEventLimit);
+    // The simulation runs on the objects, so every event's target is a component.
+    m_pFinder = std::make_shared<COscillationFinder>();
+    m_pFinder->Attach(sim);
     // Memory running out stops the simulation as the event limit does: the rows left are
     // checked against the levels as they stand, and the program goes on.
     try {
@@ -175,6 +180,8 @@ std::vector<CRowResult> CTestRunner::RunAll() {
             results.push_back(std::move(result));
         }
     }
+    m_pFinder->Detach(sim);
+    m_pFinder.reset();
     return results;
 }
 
@@ -207,22 +214,31 @@ std::vector<std::string> CTestRunner::GetNamesOnLevel() const {
     return names;
 }
 
-void CTestRunner::Step(CSimulator& sim) {
+bool CTestRunner::Step(CSimulator& sim) {
+    if (sim.IsOverBudget()) {
+        return false;
+    }
     sim.Advance();
     sim.Deliver();
     ++m_nSteps;
+    ++m_nRowSteps;
     if (m_bDeadline && m_nSteps % DEADLINE_STRIDE == 0 &&
         std::chrono::steady_clock::now() >= m_deadline) {
         m_bTimedOut = true;
     }
+    return true;
 }
 
 bool CTestRunner::Settle(CSimulator& sim) {
     for (int tick = 0; tick < m_table.m_nSettle && sim.GetPendingCount() > 0 && !m_bTimedOut;
          ++tick) {
-        Step(sim);
+        if (!Step(sim)) {
+            break;
+        }
     }
-    return sim.GetPendingCount() == 0;
+    const bool settled = sim.GetPendingCount() == 0;
+    m_bRowSettled = m_bRowSettled && settled;
+    return settled;
 }
 
 // As a click in the simulation: the switch flips and drives its new level at once.
@@ -235,9 +251,17 @@ void CTestRunner::SetSwitch(CSimulator& sim, CIoDevice* device, int state) {
 
 CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     if (!m_errors.empty() || row >= m_table.m_rows.size()) {
-        return {row, false, {}, {}};
+        CRowResult none;
+        none.row = row;
+        return none;
     }
     const CTestRow& wanted = m_table.m_rows[row];
+    m_nRowSteps = 0;
+    m_bRowSettled = true;
+    const bool stoppedBefore = sim.IsOverBudget();
+    if (m_pFinder) {
+        m_pFinder->Clear();
+    }
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         if (wanted.inputs[i] != 'C') {
             SetSwitch(sim, m_inputs[i], wanted.inputs[i] - '0');
@@ -254,13 +278,16 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
         }
     }
     const long long unsettledAt = m_nSteps;
-    for (int tick = 0; tick < wanted.wait && !m_bTimedOut; ++tick) {
-        Step(sim);
+    for (int tick = 0; tick < wanted.wait && !m_bTimedOut && Step(sim); ++tick) {
     }
     CRowResult result;
     result.row = row;
-    result.passed = true;
-    if (!settled && !m_bFreeRunning && !m_bTimedOut) {
+    result.stopped = sim.IsOverBudget();
+    result.steps = m_nRowSteps;
+    result.settled = m_bRowSettled && !result.stopped;
+    // A stopped simulation shows levels that no longer follow the inputs.
+    result.passed = !result.stopped;
+    if (!settled && !m_bFreeRunning && !m_bTimedOut && !result.stopped) {
         result.failure = rowfailure::NotAtRest(unsettledAt);
     }
     for (std::size_t i = 0; i < m_outputs.size(); ++i) {
@@ -268,7 +295,29 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
         const int expected = m_expected[row][i];
         result.passed = result.passed && (expected == ANY || expected == m_outputs[i]->m_nState);
     }
+    if (result.stopped) {
+        // Only the row the simulation stopped in ran at all; the later ones say where.
+        result.failure = stoppedBefore ? rowfailure::NotRun(m_nStoppedLine)
+                                       : rowfailure::Stopped(result.steps, m_nEventLimit);
+        if (!stoppedBefore) {
+            m_nStoppedLine = wanted.line;
+        }
+    }
     result.passed = result.passed && result.failure.empty();
+    if (m_pFinder && !result.settled && !stoppedBefore) {
+        if (result.stopped) {
+            m_pFinder->NotePending(sim);
+        }
+        result.unrest = COscillationFinder::Describe(m_pFinder->Find());
+    }
+    if (!result.passed) {
+        if (result.failure.empty() && !result.settled) {
+            result.failure = rowfailure::Restless(m_table.m_nSettle);
+        }
+        if (!result.unrest.empty()) {
+            result.failure += " " + result.unrest;
+        }
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 class CComponent;
 class CIoDevice;
+class COscillationFinder;
 class CSimulator;
 
 // What one row of a table gave: whether every output matched, and what each output showed.
@@ -18,6 +20,15 @@ struct CRowResult {
     std::vector<std::string> seen;
     // Why the row failed beyond its values (the circuit never came to rest); empty otherwise.
     std::string failure;
+    // The simulation stopped at its event limit in this row or before; such a row fails.
+    bool stopped = false;
+    // Steps the row took, up to the stop when it stopped.
+    int steps = 0;
+    // Whether the circuit came to rest each time the row let it settle.
+    bool settled = true;
+    // Where the circuit ran away when it stopped or did not come to rest in this row
+    // ("Schwingt: ..."), as far as RunAll watched it; else empty.
+    std::string unrest;
 };
 
 // Runs a test table against the switches and outputs of one circuit level. Rows run in order
@@ -43,7 +54,10 @@ public:
     bool TimedOut() const { return m_bTimedOut; }
 
     // Every row on a new simulation started as the editor starts one: switches start at 0.
+    // Its deliveries are watched, so that a row that runs away says where.
     std::vector<CRowResult> RunAll();
+    // The most events RunAll's simulation may hold pending.
+    void SetEventLimit(std::size_t limit) { m_nEventLimit = limit; }
     // Sets every switch of the level to 0, as when a document is opened.
     void ResetSwitches();
     // Resets the switches and evaluates the level once with `sim`.
@@ -64,7 +78,8 @@ private:
     // Ticks until no event is pending or the table's settle budget is used up; false when
     // events were still pending at the end.
     bool Settle(CSimulator& sim);
-    void Step(CSimulator& sim);
+    // One step of the row; false once the simulation has stopped at its limit.
+    bool Step(CSimulator& sim);
     void SetSwitch(CSimulator& sim, CIoDevice* device, int state);
     // The expected value as the device's m_nState, -1 for any; false when it cannot show it.
     static bool ParseExpected(const CIoDevice* device, const std::string& text, int& value);
@@ -83,4 +98,10 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     bool m_bDeadline = false;
     bool m_bTimedOut = false;
+    std::size_t m_nEventLimit;
+    // While RunAll runs: what watches its simulation, and the row's steps and rest.
+    std::shared_ptr<COscillationFinder> m_pFinder;
+    int m_nRowSteps = 0;
+    bool m_bRowSettled = true;
+    int m_nStoppedLine = 0;  // the table line of the row the simulation stopped in
 };

@@ -2,10 +2,10 @@
 
 #include "components/iodevice.h"
 #include "sim/simulator.h"
-#include "testing/testrunner.h"
 
 bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
-                       std::vector<std::string> outputs, CTestTable& table, std::string& error) {
+                       std::vector<std::string> outputs, CTestTable& table, std::string& error,
+                       std::size_t eventLimit, std::vector<CRowResult>* results) {
     const bool defaultInputs = inputs.empty();
     const bool defaultOutputs = outputs.empty();
     for (CComponent* child : level->m_children) {
@@ -47,11 +47,16 @@ bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
     if (!error.empty()) {
         return false;
     }
-    for (const CRowResult& result : runner.RunAll()) {
+    runner.SetEventLimit(eventLimit);
+    const std::vector<CRowResult> rows = runner.RunAll();
+    for (const CRowResult& result : rows) {
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             const std::string& seen = result.seen[i];
             table.m_rows[result.row].outputs[i] = seen == "U" || seen == "Z" ? "x" : seen;
         }
+    }
+    if (results != nullptr) {
+        *results = rows;
     }
     return true;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/simulator.h"
+#include "testing/testrunner.h"
 #include "testing/testtable.h"
 
 class CComponent;
@@ -16,7 +18,11 @@ public:
 
     // Empty name lists take every named switch, and every named LED, display and output pin,
     // of the level in document order. False with a German message when the columns do not
-    // name one component each or there are more than MAX_INPUTS inputs.
+    // name one component each or there are more than MAX_INPUTS inputs. The simulation holds
+    // at most `eventLimit` pending events; `results`, when given, receives what each row gave
+    // (a stop at the limit, a row that did not come to rest).
     static bool Make(CComponent* level, std::vector<std::string> inputs,
-                     std::vector<std::string> outputs, CTestTable& table, std::string& error);
+                     std::vector<std::string> outputs, CTestTable& table, std::string& error,
+                     std::size_t eventLimit = DEFAULT_EVENT_LIMIT,
+                     std::vector<CRowResult>* results = nullptr);
 };

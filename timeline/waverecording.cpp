@@ -30,6 +30,31 @@ std::size_t CWaveRecording::AddRow(int time, int value) {
     return m_rows.size() - 1;
 }
 
+std::size_t CWaveRecording::AddRow(const std::vector<Change>& history) {
+    const std::size_t index = AddRow(history.front().time, history.front().value);
+    for (std::size_t i = 1; i < history.size(); ++i) {
+        Row& row = m_rows[index];
+        const Change& change = history[i];
+        if (change.value == row.lastValue || change.time < row.startTime) {
+            continue;
+        }
+        m_nEndTime = std::max(m_nEndTime, change.time);
+        row.lastValue = change.value;
+        if (!row.changes.empty() && row.changes.back().time == change.time) {
+            row.changes.back().value = change.value;
+        } else if (row.changes.empty() && row.startTime == change.time) {
+            row.baseValue = change.value;
+        } else {
+            row.changes.push_back(change);
+            m_order.push_back(static_cast<std::uint32_t>(index));
+            if (m_order.size() > m_nCapacity) {
+                DropOldest();
+            }
+        }
+    }
+    return index;
+}
+
 void CWaveRecording::RemoveRow(std::size_t row) {
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
     std::deque<std::uint32_t> order;

@@ -33,6 +33,9 @@ public:
 
     // A new row whose recording begins at `time` with `value`; returns its index.
     std::size_t AddRow(int time, int value);
+    // A new row with a past: it begins at the first change's time and value and goes on with
+    // the others (in time order), as if it had been recorded.
+    std::size_t AddRow(const std::vector<Change>& history);
     void RemoveRow(std::size_t row);
     std::size_t GetRowCount() const { return m_rows.size(); }
 

@@ -10,7 +10,12 @@
 CWaveTimeline::CWaveTimeline(std::size_t capacity) : m_recording(capacity) {}
 
 bool CWaveTimeline::Add(CComponent* component, int time) {
-    if (!CWaveProbe::CanProbe(component) || Contains(component)) {
+    return Add(component,
+               {{time, CWaveProbe::CanProbe(component) ? CWaveProbe(component).Value() : 0}});
+}
+
+bool CWaveTimeline::Add(CComponent* component, const std::vector<CWaveRecording::Change>& history) {
+    if (history.empty() || !CWaveProbe::CanProbe(component) || Contains(component)) {
         return false;
     }
     const CWaveProbe probe(component);
@@ -20,7 +25,7 @@ bool CWaveTimeline::Add(CComponent* component, int time) {
     }
     m_probes.push_back(probe);
     m_names.push_back(probe.DefaultName(number));
-    m_recording.AddRow(time, probe.Value());
+    m_recording.AddRow(history);
     return true;
 }
 

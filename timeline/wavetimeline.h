@@ -20,6 +20,8 @@ public:
     // Adds a row for a component that can be probed and is not shown yet; its recording
     // begins at `time`. False when nothing was added.
     bool Add(CComponent* component, int time);
+    // The same with the row's past, change by change from its first.
+    bool Add(CComponent* component, const std::vector<CWaveRecording::Change>& history);
     bool Remove(const CComponent* component);
     bool Contains(const CComponent* component) const;
     // Forgets every row.

@@ -121,8 +121,14 @@ bool CTestTableCommands::TestWith(const QString& path) {
     // The rows in table order: groups follow one another, so their rows do too.
     std::vector<CRowResult> results;
     for (const CGradedGroup& group : m_grade.groups) {
-        for (const CGradedRow& row : group.rows)
-            results.push_back({results.size(), row.passed, row.seen, row.failure});
+        for (const CGradedRow& row : group.rows) {
+            CRowResult result;
+            result.row = results.size();
+            result.passed = row.passed;
+            result.seen = row.seen;
+            result.failure = row.failure;
+            results.push_back(std::move(result));
+        }
     }
     if (!m_pResults) {
         m_pResults = new CTestResultWnd(m_pView->window());

@@ -8,9 +8,12 @@
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
+#include "editor/timelinerecorder.h"
+#include "editor/viewpainter.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
+#include "tests/components/recordingdc.h"
 #include "tests/editor/fakeviewwindow.h"
 
 namespace {
@@ -74,6 +77,68 @@ TEST_F(SimulationBudgetTest, MouseMoveTickStopsARunawayToo) {
     for (int i = 0; i < 400 && view.GetSimulator() != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
     EXPECT_EQ(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.messages.size(), 1u);
+}
+
+TEST_F(SimulationBudgetTest, TheStopNamesTheLoopAndMarksItsPartsUntilTheNextRun) {
+    view.OnInitialUpdate();
+    view.OnCommand(ID_INSERT_LED);
+    view.OnLButtonDown(0, {300, 300});
+    view.OnLButtonUp(0, {300, 300});
+    view.OnCommand(ID_INSERT_LED);
+    CComponent* clock = PlaceRunawayClock();
+    CComponent* bystander = doc.GetCurrentLevel()->m_children.front();
+    ASSERT_NE(bystander, clock);
+    view.OnCommand(ID_SIMULATE);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    ASSERT_EQ(window.messages.size(), 1u);
+    const std::string name = COscillationFinder::NameOf(clock);
+    EXPECT_NE(window.messages[0].find("Ereignisse stehen aus.\nSchwingt: " + name +
+                                      " -> Schaltung -> " + name),
+              std::string::npos)
+        << window.messages[0];
+    EXPECT_EQ(view.GetRunawayMarks().count(clock), 1u);
+    EXPECT_EQ(view.GetRunawayMarks().count(bystander), 0u);
+
+    // The canvas frames the looping clock alone, in the marks' own colour.
+    CRecordingDC dc;
+    CViewPainter::PaintMarks(&dc, doc.GetCurrentLevel(), view.GetRunawayMarks());
+    const std::vector<CRecordingDC::Op> frames = dc.Calls("Rectangle");
+    ASSERT_FALSE(frames.empty());
+    const CRect body = clock->GetRect();
+    for (const CRecordingDC::Op& frame : frames) {
+        EXPECT_EQ(frame.pen.color, CViewPainter::MARK_COLOR);
+        EXPECT_TRUE(frame.brush.null);
+        EXPECT_LT(frame.args[0], body.left);
+        EXPECT_GT(frame.args[2], body.right);
+    }
+
+    // A fresh run forgets the marks.
+    clock->m_outputs.at(0)->m_receivers.clear();
+    view.OnCommand(ID_SIMULATE);
+    EXPECT_TRUE(view.GetRunawayMarks().empty());
+}
+
+TEST_F(SimulationBudgetTest, ADiagramInUseGetsTheLoopsPartsWithTheirLastTicks) {
+    view.OnInitialUpdate();
+    view.OnCommand(ID_INSERT_LED);
+    view.OnLButtonDown(0, {300, 300});
+    view.OnLButtonUp(0, {300, 300});
+    view.OnCommand(ID_INSERT_LED);
+    CWaveTimeline& diagram = view.GetTimeline()->GetTimeline();
+    ASSERT_TRUE(diagram.Add(doc.GetCurrentLevel()->m_children.front(), 0));
+    CComponent* clock = PlaceRunawayClock();
+    view.OnCommand(ID_SIMULATE);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    ASSERT_EQ(view.GetSimulator(), nullptr);
+    ASSERT_EQ(diagram.GetRowCount(), 2u);
+    EXPECT_EQ(diagram.GetProbe(1).GetComponent(), clock);
+    // The clock's row reaches back before the stop and shows it switching there.
+    const CWaveRecording& recording = diagram.GetRecording();
+    const int present = view.GetTimeline()->GetPresentTime();
+    const auto changes = recording.ChangesBetween(1, 0, present);
+    ASSERT_GE(changes.size(), 3u);
+    EXPECT_LT(changes[1].time, present);
+    EXPECT_NE(changes[1].value, changes[2].value);
 }
 
 // A setting far beyond the memory (the largest 4-byte value) is held to what the memory holds,

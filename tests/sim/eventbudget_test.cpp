@@ -195,3 +195,17 @@ TEST(EventBudget, EachPostMeetsTheLimitWithWhatIsPendingAtThatMoment) {
     EXPECT_TRUE(sim.IsOverBudget());
     EXPECT_EQ(sim.GetPendingCount(), 2u);
 }
+
+TEST(EventBudget, RunPausesAfterTheStepThatLeavesEnoughEventsPending) {
+    std::unique_ptr<CComponent> chain = Read(NestedPinChain(12));
+    CSimulator sim;
+    chain->Simulate(&sim);
+    const int steps = sim.Run(1000, 100);
+    EXPECT_LT(steps, 1000);
+    EXPECT_GE(sim.GetPendingCount(), 100u);
+    EXPECT_FALSE(sim.IsOverBudget());
+    EXPECT_EQ(sim.GetTime(), steps);
+    // Without the pause the same simulation runs on to rest.
+    EXPECT_EQ(sim.Run(1000 - steps), 1000 - steps);
+    EXPECT_EQ(sim.GetPendingCount(), 0u);
+}

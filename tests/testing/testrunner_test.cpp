@@ -161,3 +161,44 @@ TEST(TestRunner, ASettledCircuitStopsBeforeTheBudgetAndEverySwitchStartsAtZero) 
 }
 
 }  // namespace
+
+TEST(TestRunner, ARowThatDoesNotComeToRestSaysWhereItSwings) {
+    auto root = ReadCircuit(kSource / "tests" / "fixtures" / "ring3.tvx");
+    CTestRunner runner(Table("S | L\n0 | 1\n1 | x\n0 | 1\n"), root.get());
+    const std::vector<CRowResult> results = runner.RunAll();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0].settled);
+    EXPECT_EQ(results[0].unrest, "");
+    EXPECT_FALSE(results[1].settled);
+    // Without a clock a circuit that never rests fails its row, even where any value is right.
+    EXPECT_FALSE(results[1].passed);
+    EXPECT_EQ(results[1].steps, 1000);
+    EXPECT_EQ(results[1].unrest,
+              "Schwingt: Und-Gatter 2 → Nicht-Gatter 7 → Nicht-Gatter 10 → Und-Gatter 2");
+    EXPECT_NE(results[1].failure.find("kommt nicht zur Ruhe"), std::string::npos);
+    EXPECT_NE(results[1].failure.find(results[1].unrest), std::string::npos);
+    // Switched off, the ring rests again and only its own stretch counts.
+    EXPECT_TRUE(results[2].settled);
+    EXPECT_TRUE(results[2].passed);
+    EXPECT_EQ(results[2].unrest, "");
+}
+
+TEST(TestRunner, AStopAtTheEventLimitFailsItsRowAndEveryLaterOne) {
+    // Each IC's pin drives the next IC directly, so a change wakes the deeper ICs once per
+    // shallower one: far more events than the limit allows.
+    auto root = ReadCircuit(kSource / "tests" / "fixtures" / "icchain.tvx");
+    CTestRunner runner(Table("S | L\n0 | x\n1 | x\n"), root.get());
+    runner.SetEventLimit(500);
+    const std::vector<CRowResult> results = runner.RunAll();
+    ASSERT_EQ(results.size(), 2u);
+    // Every output may show anything, yet neither row passes: the levels stand still.
+    EXPECT_TRUE(results[0].stopped);
+    EXPECT_FALSE(results[0].passed);
+    EXPECT_EQ(results[0].steps, 3);
+    EXPECT_EQ(results[0].unrest.rfind("Ereignisse stauen sich bei: IC 8 → IC 12 → ", 0), 0u)
+        << results[0].unrest;
+    EXPECT_TRUE(results[1].stopped);
+    EXPECT_FALSE(results[1].passed);
+    EXPECT_EQ(results[1].steps, 0);
+    EXPECT_EQ(results[1].unrest, "");
+}

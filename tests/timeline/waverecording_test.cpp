@@ -122,3 +122,24 @@ TEST(WaveRecording, ShrinkingTheCapacityDropsTheOldestChanges) {
 }
 
 }  // namespace
+
+TEST(WaveRecording, ARowAddedWithItsPastReadsAsIfRecordedAndSamplesOnFromThere) {
+    CWaveRecording recording(4);
+    recording.AddRow(0, 0);
+    recording.Sample(50, {1});
+    // Repeated values and a second change at one time collapse as sampling would.
+    const std::size_t row = recording.AddRow({{20, 1}, {30, 0}, {30, 1}, {40, 1}, {45, 0}});
+    EXPECT_EQ(recording.ValueAt(row, 19), WAVE_VALUE_LOST);
+    EXPECT_EQ(recording.ValueAt(row, 25), 1);
+    EXPECT_EQ(recording.ValueAt(row, 30), 1);
+    EXPECT_EQ(recording.ValueAt(row, 44), 1);
+    EXPECT_EQ(recording.ValueAt(row, 45), 0);
+    EXPECT_EQ(recording.GetChangeCount(), 3u);
+    EXPECT_FALSE(recording.HasLostChanges());
+    // Sampling goes on from the past's last value; the capacity counts the past too.
+    recording.Sample(60, {0, 1});
+    EXPECT_EQ(recording.ValueAt(row, 59), 0);
+    EXPECT_EQ(recording.ValueAt(row, 60), 1);
+    EXPECT_EQ(recording.GetChangeCount(), 4u);
+    EXPECT_TRUE(recording.HasLostChanges());
+}
