@@ -13,15 +13,16 @@ class COutputPort;
 struct CPortImage;
 
 // The components below a level compiled into packed arrays for the simulation. Each gate,
-// wire, IC and device is a cell of 32 bytes whose class is its kind (so the event's
-// one virtual call lands in the evaluation of that kind), each output port of the level one
-// level slot; the first output of cell i is slot i. Events for them go to their cells, which
-// run their kind's kernel (the Step the objects' Simulate runs too) on the arrays (a device's
-// stored state stays in its own fields, which its cell uses); an IC's cell evaluates its children's
-// cells. Other components keep running on their objects. While the image lives the levels live in
-// it: a port reads its level from the image (GetLevel) and Send writes it there, and a wire reads
-// its last level from its cell (GetLastLevel), so painting, dumps and clicks see what they always
-// saw. When the image goes, the levels are written back to the ports and wires.
+// wire, IC and device is a cell of 32 bytes whose class is its kind (so the event's one
+// virtual call lands in the evaluation of that kind), each output port of the level one level
+// slot; the first output of cell i is slot i. Events for them go to their cells, which run
+// their kind's kernel on the arrays: the same Step the objects' Simulate runs (a device's
+// stored state stays in its own fields, which its cell uses); an IC's cell evaluates its
+// children's cells. Other components keep running on their objects. While the image lives
+// the levels live in it: a port reads its level from the image (GetLevel) and Send writes it
+// there, and a wire reads its last level from its cell (GetLastLevel), so painting, dumps and
+// clicks see what they always saw. When the image goes, the levels are written back to the
+// ports and wires.
 //
 // The links must not change while the image lives, and a tree has one image at a time; it
 // is built when a simulation starts.

@@ -440,7 +440,7 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     if (m_pDrag != nullptr)
         m_pDrag->AddFeedback(feedback);
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
-                        &m_levelIndex);
+                        &m_levelIndex, CViewPainter::GridStepAt(m_nZoom));
 }
 
 // ---- commands ----

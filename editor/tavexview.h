@@ -11,6 +11,7 @@
 #include "editor/levelindex.h"
 #include "editor/simulationpacer.h"
 #include "editor/viewcontext.h"
+#include "editor/viewpainter.h"
 
 class CComplexComponent;
 class CComponent;
@@ -24,8 +25,6 @@ class CTimelineRecorder;
 struct CToolSet;
 class CViewTool;
 class CViewWindow;
-
-constexpr int GRID_PITCH = 10;
 
 // Zoom steps in percent of one logical unit per pixel.
 constexpr int ZOOM_STEPS[] = {25, 50, 75, 100, 150, 200, 300, 400};

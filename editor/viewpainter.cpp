@@ -6,39 +6,43 @@
 
 namespace {
 
-constexpr int GRID_PITCH = 10;
-
 bool MeetsArea(CComponent* component, const CRect& area) {
     CRect rect;
     component->GetRect(&rect);
     return !rect.Inflated(CViewPainter::CULL_MARGIN).Intersect(area).IsEmpty();
 }
 
-// The smallest multiple of the grid pitch that is not below v.
-int FirstGridLine(int v) {
-    int r = v % GRID_PITCH;
+// The smallest multiple of `step` that is not below v.
+int FirstGridLine(int v, int step) {
+    int r = v % step;
     if (r == 0)
         return v;
-    return r > 0 ? v - r + GRID_PITCH : v - r;
+    return r > 0 ? v - r + step : v - r;
 }
 
 }  // namespace
 
-void CViewPainter::PaintGrid(CDC* dc, const CRect& area) {
-    for (int y = FirstGridLine(area.top); y < area.bottom; y += GRID_PITCH) {
-        for (int x = FirstGridLine(area.left); x < area.right; x += GRID_PITCH) {
+void CViewPainter::PaintGrid(CDC* dc, const CRect& area, int step) {
+    for (int y = FirstGridLine(area.top, step); y < area.bottom; y += step) {
+        for (int x = FirstGridLine(area.left, step); x < area.right; x += step) {
             dc->SetPixel(x, y, COLOR_GREY);
         }
     }
 }
 
+int CViewPainter::GridStepAt(int zoom) {
+    int step = GRID_PITCH;
+    while (step * zoom < MIN_DOT_DISTANCE * 100) step *= 2;
+    return step;
+}
+
 void CViewPainter::Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
-                         const Feedback& feedback, CLevelIndex* index) {
+                         const Feedback& feedback, CLevelIndex* index, int gridStep) {
     dc->SelectPen(CPen{COLOR_BLACK});
     dc->SelectBrush(CBrush{COLOR_WHITE});
     const CRect area = dc->GetClipBox();
     if (grid)
-        PaintGrid(dc, area);
+        PaintGrid(dc, area, gridStep);
 
     // An open level draws its children in order; only those meeting the area are asked.
     if (level->GetStatus() == STATUS_VISIBLE && index != nullptr) {

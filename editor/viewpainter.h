@@ -8,6 +8,8 @@ class CComplexComponent;
 class CDC;
 class CLevelIndex;
 
+constexpr int GRID_PITCH = 10;
+
 // The picture of a view: grid dots, the level, the selection's handles and the drag
 // feedback, drawn in that order onto one context, in logical units.
 class CViewPainter {
@@ -24,8 +26,15 @@ public:
 
     // Only what meets the context's clip box is drawn. With an index (made with CULL_MARGIN)
     // the children of an open level are found through it instead of asking each of them.
+    // The grid's dots stand `gridStep` units apart (a multiple of the grid pitch).
     static void Paint(CDC* dc, CComplexComponent* level, CComplexComponent* selection, bool grid,
-                      const Feedback& feedback, CLevelIndex* index = nullptr);
-    // A single grey pixel at every multiple of the grid pitch inside the area.
-    static void PaintGrid(CDC* dc, const CRect& area);
+                      const Feedback& feedback, CLevelIndex* index = nullptr,
+                      int gridStep = GRID_PITCH);
+    // A single grey pixel at every multiple of `step` inside the area.
+    static void PaintGrid(CDC* dc, const CRect& area, int step = GRID_PITCH);
+    // The grid pitch, doubled until its dots stand at least MIN_DOT_DISTANCE pixels apart
+    // at `zoom` percent: a reduced view thins its grid out instead of greying over.
+    static int GridStepAt(int zoom);
+
+    static constexpr int MIN_DOT_DISTANCE = 5;
 };

@@ -115,6 +115,17 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
     m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, timeline);
     m_pFrame->statusBar()->insertPermanentWidget(0, timeline->StatusPane());
+    // The zoom in percent; every change of it repaints the view.
+    auto* zoom = new QLabel(m_pFrame.get());
+    zoom->setObjectName(QStringLiteral("ZOOM"));
+    zoom->setFrameShape(QFrame::Panel);
+    zoom->setFrameShadow(QFrame::Sunken);
+    m_pFrame->statusBar()->insertPermanentWidget(1, zoom);
+    const auto showZoom = [this, zoom] {
+        zoom->setText(QStringLiteral("%1 %").arg(m_pView->View().GetZoom()));
+    };
+    QObject::connect(m_pView, &CTavexViewWidget::viewPainted, zoom, showZoom);
+    showZoom();
     m_pFrame->SetCommandTargets({&m_pView->View(), timeline, this});
     m_pFrame->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_pFrame->SetCloseGuard([this] { return SaveModified(); });

@@ -21,8 +21,16 @@ CDC* COffscreenImage::Begin(const CRect& area) {
     m_rcArea = area;
     const qreal ratio = m_target.device()->devicePixelRatioF();
     const qreal pixels = ratio * m_scale;
-    const QSize size(std::max(1, static_cast<int>(std::ceil(area.Width() * pixels))),
-                     std::max(1, static_cast<int>(std::ceil(area.Height() * pixels))));
+    // Zoomed, the area's corner may fall between two pixels. The image starts at the pixel
+    // below it and its picture is shifted by the rest, so every paint puts a line on the same
+    // pixels wherever its area began: a wire never shows two strokes after partial repaints.
+    const QPointF corner = m_target.worldTransform().map(QPointF(area.left, area.top));
+    m_ptImage =
+        QPoint(static_cast<int>(std::floor(corner.x())), static_cast<int>(std::floor(corner.y())));
+    const QPointF rest = corner - QPointF(m_ptImage);
+    const QSize size(
+        std::max(1, static_cast<int>(std::ceil(area.Width() * pixels + rest.x() * ratio))),
+        std::max(1, static_cast<int>(std::ceil(area.Height() * pixels + rest.y() * ratio))));
     // Let go of the previous picture first, so that the spare is not shared with it.
     m_image = QImage();
     QImage& spare = SpareImage();
@@ -34,6 +42,7 @@ CDC* COffscreenImage::Begin(const CRect& area) {
     }
     m_image.setDevicePixelRatio(ratio);
     m_painter.begin(&m_image);
+    m_painter.translate(rest);
     if (m_scale != 1)
         m_painter.scale(m_scale, m_scale);
     m_painter.translate(-area.left, -area.top);
@@ -46,10 +55,9 @@ void COffscreenImage::End() {
     m_painter.end();
     m_target.save();
     // The image holds the picture at the target's scale already: it goes on pixel for pixel.
-    const QPoint at = m_target.worldTransform().map(QPointF(m_rcArea.left, m_rcArea.top)).toPoint();
     m_target.resetTransform();
     m_target.setCompositionMode(QPainter::CompositionMode_Source);
-    m_target.drawImage(at, m_image);
+    m_target.drawImage(m_ptImage, m_image);
     m_target.restore();
     SpareImage() = m_image;
 }

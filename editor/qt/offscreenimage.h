@@ -24,6 +24,7 @@ private:
     QPainter& m_target;
     qreal m_scale;
     CRect m_rcArea;
+    QPoint m_ptImage;  // the image's top-left corner on the target, in its pixels
     QImage m_image;
     QPainter m_painter;
     std::optional<CPainterDC> m_dc;

@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -202,11 +203,17 @@ void CPainterDC::FillSpan(int left, int top, int right, int bottom, QRgb color, 
         PreparePainter(rop);
         const QRect rect(left, top, right - left, bottom - top);
         const QTransform t = m_painter.worldTransform();
-        if (t.m11() < 1 || t.m22() < 1) {
-            // Reduced, a line one unit wide would fall between the pixel centres and vanish:
-            // every span covers the pixels it touches.
+        if (t.m11() != 1 || t.m22() != 1) {
+            // Zoomed, a span starts at the pixel edge nearest to its corner and is as many
+            // pixels wide as its width rounds to, at least one: every line one unit wide gets
+            // the same stroke wherever it lies, and none vanishes when reduced.
+            const auto edge = [](qreal v) { return static_cast<int>(std::floor(v + 0.5)); };
+            const QPointF corner = t.map(QPointF(left, top));
+            const QRect pixels(edge(corner.x()), edge(corner.y()),
+                               std::max(1, edge((right - left) * t.m11())),
+                               std::max(1, edge((bottom - top) * t.m22())));
             m_painter.setWorldTransform(QTransform());
-            m_painter.fillRect(t.mapRect(QRectF(rect)).toAlignedRect(), QColor(color));
+            m_painter.fillRect(pixels, QColor(color));
             m_painter.setWorldTransform(t);
             return;
         }

@@ -153,7 +153,6 @@ private:
 class SimulationPacerImage : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SimulationPacerImage, DeliversAndShowsWhatTheObjectsDeliverAndShow) {
-    // One after the other: the simulators share the one process-wide generator.
     CSession objects(GetParam(), false);
     objects.Run();
     CSession image(GetParam(), true);

@@ -7,10 +7,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -30,6 +32,7 @@
 #include "editor/qt/mainframe.h"
 #include "editor/qt/readerrordlg.h"
 #include "editor/qt/splashwnd.h"
+#include "editor/qt/tavexviewwidget.h"
 #include "model/commandids.h"
 #include "tests/editor/qt/scriptedprompter.h"
 #include "tests/qtapp.h"
@@ -107,6 +110,23 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(TavexAppTest, TheStatusBarShowsTheZoomInPercent) {
+    CTavexApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    auto* zoom = app.Frame()->statusBar()->findChild<QLabel*>("ZOOM");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->text().toStdString(), "100 %");
+    for (const auto& [command, shown] : {std::pair{ID_VIEW_ZOOM_IN, "150 %"},
+                                         {ID_VIEW_ZOOM_IN, "200 %"},
+                                         {ID_VIEW_ZOOM_ORIGINAL, "100 %"},
+                                         {ID_VIEW_ZOOM_OUT, "75 %"}}) {
+        app.Frame()->Route(command);
+        QCoreApplication::sendPostedEvents();
+        app.Frame()->findChild<CTavexViewWidget*>()->repaint();
+        EXPECT_EQ(zoom->text().toStdString(), shown) << command;
+    }
+}
 
 TEST_F(TavexAppTest, WithoutArgumentsAnEmptyUntitledDocumentIsShownInTheInstallation) {
     CTavexApp app;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <set>
 
 #include "components/complexcomponent.h"
 #include "document/tavexdoc.h"
@@ -92,6 +94,61 @@ TEST_F(ViewScrollAreaTest, PlacingAndWiringSnapToTheSameGridAtEveryZoom) {
         // A device point that maps to logical (43, 57) places at the snapped (40, 60).
         CComponent* gate = Place(ID_INSERT_AND, {43, 57});
         EXPECT_EQ(gate->GetPosition(), (CPoint{40, 60}));
+    }
+}
+
+TEST_F(ViewScrollAreaTest, AtEveryZoomAWireKeepsOneStrokeWidthWhateverTheRepaintedStrips) {
+    // Horizontal and vertical wires at every tenth unit, so each meets the pixel grid
+    // differently at a fractional zoom.
+    View().OnCommand(ID_TOOL_WIRE);
+    for (int i = 0; i < 6; ++i) {
+        const int y = 40 + 10 * i;
+        const CPoint from = View().ToDevice({20, y});
+        const CPoint to = View().ToDevice({140, y});
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(from.x, from.y));
+        QTest::mouseMove(widget, QPoint(to.x, to.y));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(to.x, to.y));
+        const CPoint top = View().ToDevice({150 + 10 * i, 20});
+        const CPoint bottom = View().ToDevice({150 + 10 * i, 120});
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(top.x, top.y));
+        QTest::mouseMove(widget, QPoint(bottom.x, bottom.y));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(bottom.x, bottom.y));
+    }
+    View().OnCommand(ID_TOOL_WIRE);
+    for (const int zoom : {75, 150, 300}) {
+        View().SetZoom(zoom, {0, 0});
+        View().ScrollTo({0, 0});
+        // Painted in strips of odd sizes, as partial repaints come, both ways across.
+        QImage picture(700, 450, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int strip = 0; strip < 2; ++strip) {
+            for (int at = 0; at < 700; at += 7 + strip * 6) {
+                QPainter painter(&picture);
+                painter.setClipRect(strip == 0 ? QRect(at, 0, 7, 450) : QRect(0, at, 700, 13));
+                CTavexViewWidget::Paint(painter, View());
+            }
+        }
+        const auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 100; };
+        // The strokes seen across each wire, every wire and every column or row of it.
+        std::set<int> strokes;
+        const auto across = [&](bool horizontal, int along, int from, int to) {
+            for (int t = from; t < to; ++t) {
+                int count = 0;
+                for (int d = -4; d <= 4; ++d)
+                    count += horizontal ? dark(t, along + d) : dark(along + d, t);
+                strokes.insert(count);
+            }
+        };
+        for (int i = 0; i < 6; ++i) {
+            const CPoint left = View().ToDevice({40, 40 + 10 * i});
+            const CPoint right = View().ToDevice({120, 40 + 10 * i});
+            across(true, left.y, left.x, right.x);
+            const CPoint top = View().ToDevice({150 + 10 * i, 30});
+            const CPoint bottom = View().ToDevice({150 + 10 * i, 110});
+            across(false, top.x, top.y, bottom.y);
+        }
+        EXPECT_EQ(strokes, (std::set<int>{std::max(1, (zoom + 50) / 100)}))
+            << zoom << "%: " << ::testing::PrintToString(strokes);
     }
 }
 
