@@ -94,7 +94,7 @@ int CSetupApp::Main(int argc, char** argv) {
             .arg(DefaultTargetDirectory()),
         QStringLiteral("verzeichnis"));
     commandLine.AddOption(target);
-    if (const std::optional<int> exitCode = commandLine.Parse(1))
+    if (const std::optional<int> exitCode = commandLine.Parse())
         return *exitCode;
     CQSettingsStore store;
     CSetupApp setup(QCoreApplication::applicationDirPath(), store);
