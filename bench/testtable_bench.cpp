@@ -81,4 +81,22 @@ void GradeFromMemory(benchmark::State& state) {
 }
 BENCHMARK(GradeFromMemory)->Unit(benchmark::kMillisecond);
 
+// A header of N distinct columns and one row: reading must grow linearly with N.
+void ReadWideHeader(benchmark::State& state) {
+    const auto columns = static_cast<int>(state.range(0));
+    std::string header;
+    std::string row;
+    for (int i = 0; i < columns; ++i) {
+        header += "E" + std::to_string(i) + " ";
+        row += "0 ";
+    }
+    const std::string text = header + "| S\n" + row + "| 1\n";
+    for (auto _ : state) {
+        const CTestTableReader reader(text);
+        benchmark::DoNotOptimize(reader.GetTable().m_inputs.size());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(ReadWideHeader)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

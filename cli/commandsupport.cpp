@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
+#include "sim/memoryceiling.h"
 #include "sim/simulator.h"
 
 int Usage(const std::string& message) {
@@ -15,11 +17,42 @@ int Usage(const std::string& message) {
     return EXIT_USAGE;
 }
 
+std::string UnreadableReason(const std::string& path) {
+    // Every query takes an error code: a path that cannot be resolved (a loop of symbolic
+    // links, a name too long) is a reason, never an exception.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    if (error) {
+        return "der Pfad lässt sich nicht auflösen";
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        return "ein Verzeichnis";
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return "keine gewöhnliche Datei";
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > MAX_TEXT_FILE_BYTES) {
+        return "größer als 1 GiB";
+    }
+    return {};
+}
+
+int Unreadable(const std::string& what, const std::string& path) {
+    const std::string reason = UnreadableReason(path);
+    std::cerr << "tavsim: " << what << " " << path << " kann nicht gelesen werden"
+              << (reason.empty() ? "" : " (" + reason + ")") << ".\n";
+    return EXIT_UNREADABLE;
+}
+
 int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root) {
     CReadCircuitResult read;
-    if (std::filesystem::is_directory(path) || !ReadCircuitFile(path, read)) {
-        std::cerr << "tavsim: Die Datei " << path << " kann nicht gelesen werden.\n";
-        return EXIT_UNREADABLE;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error) || !ReadCircuitFile(path, read)) {
+        return Unreadable("Die Datei", path);
     }
     if (!read.root) {
         std::cerr << "tavsim: " << path << " ist keine Schaltungsdatei.\n";
@@ -41,6 +74,10 @@ bool ParseCount(const std::string& text, int& value) {
     }
     value = std::stoi(text);
     return true;
+}
+
+std::string MaxCountText() {
+    return std::to_string(MAX_COUNT);
 }
 
 bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks) {
@@ -87,9 +124,24 @@ bool StoppedByBudget(const CSimulator& sim, int tick) {
     if (!sim.IsOverBudget()) {
         return false;
     }
-    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: mehr als "
-              << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    std::cerr << "tavsim: Die Simulation wurde in Schritt " << tick << " angehalten: ";
+    if (sim.IsOutOfMemory()) {
+        std::cerr << "Der Arbeitsspeicher reicht nicht.\n";
+    } else {
+        std::cerr << "mehr als " << sim.GetEventLimit() << " Ereignisse stehen aus.\n";
+    }
     return true;
+}
+
+std::size_t EventLimitFor(int asked, bool given) {
+    const auto wanted = static_cast<std::size_t>(asked);
+    const std::size_t limit = EventLimitInForce(wanted, AvailableMemoryBytes());
+    if (limit < wanted) {
+        std::cerr << "tavsim: " << (given ? "--max-events " : "Die Vorgabe --max-events ") << wanted
+                  << " ist mehr, als der Arbeitsspeicher hält; es gelten höchstens " << limit
+                  << " ausstehende Ereignisse.\n";
+    }
+    return limit;
 }
 
 void Tick(CSimulator& sim) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,11 +32,20 @@ int Usage(const std::string& message);
 // with LF line ends. Returns 0, 1 with read errors, or 2 and 3 (with a message on standard
 // error) when nothing was read.
 int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CComponent>& root);
+// Why `path` cannot be read, in German for a message ("ein Verzeichnis"); empty when no reason
+// is known (a missing file, a read that failed).
+std::string UnreadableReason(const std::string& path);
+// The message that `what` ("Die Datei", "Die Tabelle") at `path` cannot be read, with its
+// reason, on standard error; returns EXIT_UNREADABLE.
+int Unreadable(const std::string& what, const std::string& path);
 // Whether Load gave a circuit.
 bool Loaded(int status);
 
-// A decimal count of at most nine digits.
+// A decimal count of at most nine digits, so at most MAX_COUNT.
+constexpr int MAX_COUNT = 999'999'999;
 bool ParseCount(const std::string& text, int& value);
+// MAX_COUNT for messages.
+std::string MaxCountText();
 
 // A click of --click, "ID@K", appended to `clicks`; false when the text is not of that form.
 using CClickRequest = std::pair<std::string, int>;
@@ -52,7 +62,11 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
 // The component with `id` below `root`; null, with the message, when there is none.
 CComponent* FindComponent(CComponent* root, const std::string& id);
 
-// True, with the message, when the simulation stopped at its event limit in step `tick`.
+// The event limit for `asked` (`given` with --max-events, else the default), held to what the
+// memory can hold; when that lowers it, a note on standard error says so.
+std::size_t EventLimitFor(int asked, bool given);
+// True, with the message, when the simulation stopped in step `tick`: at its event limit or
+// because memory ran out.
 bool StoppedByBudget(const CSimulator& sim, int tick);
 
 // One simulation step as the view's timer takes it.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,23 +39,29 @@ const char kHelp[] =
     "  save EIN AUS\n"
     "      Liest EIN und schreibt die ganze Schaltung neu nach AUS, wie der Editor\n"
     "      speichert. AUS \"-\" schreibt auf die Standardausgabe.\n"
-    "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd] [--stats]\n"
+    "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd|-] [--stats]\n"
     "      [--max-events N]\n"
     "      Simuliert die oberste Ebene N Schritte lang (Vorgabe 1000).\n"
     "      --click ID@K   klickt nach K Schritten auf das Bauteil mit der Kennung ID\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
-    "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump\n"
+    "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump (\"-\": auf die\n"
+    "                     Standardausgabe, die Zustände dann auf die Standardfehlerausgabe)\n"
     "      --stats        meldet die zugestellten Ereignisse und ihre Rate auf stderr\n"
     "      --max-events N höchstens N ausstehende Ereignisse (Vorgabe 16777216); darüber\n"
-    "                     hält die Simulation an\n"
+    "                     hält die Simulation an. Mehr, als der Arbeitsspeicher hält (die\n"
+    "                     Hälfte des freien Speichers, 64 Bytes je Ereignis), wird mit einem\n"
+    "                     Hinweis gesenkt.\n"
+    "      Zahlen (N, K) reichen bis 999999999.\n"
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid] [--max-events N]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
-    "      Simulation und mit Gitternetz.\n"
-    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml] [--jobs N]\n"
+    "      Simulation und mit Gitternetz (in SVG als Muster).\n"
+    "  test TABELLE DATEI [DATEI...] [--junit AUS.xml|-] [--jobs N]\n"
     "      Prüft jede DATEI gegen die Testtabelle (.tvt): meldet jede abweichende Zeile\n"
     "      mit Eingängen, erwarteten und gesehenen Werten und je Datei, wie viele Zeilen\n"
     "      bestanden.\n"
-    "      --junit AUS.xml  schreibt die Ergebnisse als JUnit-XML (ein Testfall je Zeile)\n"
+    "      --junit AUS.xml  schreibt die Ergebnisse als JUnit-XML (ein Testfall je Zeile;\n"
+    "                       \"-\": auf die Standardausgabe, die Zeilen dann auf die\n"
+    "                       Standardfehlerausgabe)\n"
     "      --jobs N         verteilt die Dateien auf N Prozesse\n"
     "  table DATEI [--inputs A,B,...] [--outputs S,C,...]\n"
     "      Gibt die vollständige Wahrheitstabelle im Tabellenformat aus (höchstens 16\n"
@@ -64,6 +71,9 @@ const char kHelp[] =
     "       [--click ID@K]... [--max-events N]\n"
     "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile mit den\n"
     "      Kennungen ID (Schalter, Takte, LEDs, Pins, Gatter, Leitungen, Anzeigen).\n"
+    "      Jede Änderung bleibt erhalten, soweit der Arbeitsspeicher reicht; sonst sagen\n"
+    "      die Standardfehlerausgabe und ein Kommentar der VCD-Datei, ab wann die\n"
+    "      Aufzeichnung vollständig ist.\n"
     "  --help\n"
     "      Zeigt diese Hilfe.\n"
     "\n"
@@ -71,14 +81,15 @@ const char kHelp[] =
     "  0   ohne Fehler\n"
     "  1   mit Lesefehlern (die Schaltung wurde soweit möglich gelesen)\n"
     "  2   keine Schaltungsdatei\n"
-    "  3   Datei nicht lesbar\n"
-    "  4   Ausgabe nicht schreibbar (Datei, Bild oder Standardausgabe; eine alte Datei\n"
-    "      bleibt unverändert) oder Bild zu groß\n"
+    "  3   Datei nicht lesbar (mit dem Grund, etwa ein Pfad, der sich nicht auflösen lässt)\n"
+    "  4   Ausgabe nicht schreibbar (Datei, Bild, Standardausgabe oder -fehlerausgabe;\n"
+    "      eine alte Datei bleibt unverändert), Ausgabeart unbekannt oder Bild zu groß\n"
     "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
-    "  6   Simulation wegen zu vieler ausstehender Ereignisse angehalten\n"
+    "  6   Simulation wegen zu vieler ausstehender Ereignisse oder Speichermangels\n"
+    "      angehalten\n"
     "  7   eine Zeile der Testtabelle nicht bestanden\n"
     "  8   wave: unbekannte oder nicht darstellbare Kennung bei --probe\n"
-    "  64  falscher Aufruf\n";
+    "  64  falscher Aufruf (auch table mit mehr als 16 Eingängen oder einer Spalte zweimal)\n";
 
 int Check(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -118,6 +129,7 @@ struct RunOptions {
     std::string vcd;
     bool stats = false;
     int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
+    bool maxEventsGiven = false;
     std::string picture;
     bool grid = false;
 };
@@ -131,23 +143,24 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
         const bool hasValue = i + 1 < args.size();
         if (arg == "--ticks" && hasValue) {
             if (!ParseCount(args[++i], options.ticks)) {
-                return "--ticks erwartet eine Zahl ab 0.";
+                return "--ticks erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
             options.ticksGiven = true;
         } else if (arg == "--max-events" && hasValue) {
+            options.maxEventsGiven = true;
             if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
-                return "--max-events erwartet eine Zahl ab 1.";
+                return "--max-events erwartet eine Zahl von 1 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--grid" && exporting) {
             options.grid = true;
         } else if (arg == "--click" && hasValue && !exporting) {
             if (!ParseClick(args[++i], options.clicks)) {
-                return "--click erwartet ID@K.";
+                return "--click erwartet ID@K mit K von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--dump-at" && hasValue && !exporting) {
             int tick = 0;
             if (!ParseCount(args[++i], tick)) {
-                return "--dump-at erwartet eine Zahl ab 0.";
+                return "--dump-at erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
             options.dumps.push_back(tick);
         } else if (arg == "--vcd" && hasValue && !exporting) {
@@ -173,7 +186,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, bool exporting
 // A simulator with the limit of the options; the caller starts the circuit.
 std::unique_ptr<CSimulator> NewSimulator(const RunOptions& options) {
     auto sim = std::make_unique<CSimulator>();
-    sim->SetEventLimit(static_cast<std::size_t>(options.maxEvents));
+    sim->SetEventLimit(EventLimitFor(options.maxEvents, options.maxEventsGiven));
     return sim;
 }
 
@@ -192,11 +205,16 @@ int Run(const std::vector<std::string>& args) {
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
-    // The dump streams into its file, which replaces an old one only when it is whole.
+    // The dump streams into its file, which replaces an old one only when it is whole. "-" is
+    // standard output, as for save; the state dumps then go to standard error.
+    const bool vcdToStdout = options.vcd == "-";
+    std::ostream& dumpOut = vcdToStdout ? std::cerr : std::cout;
     std::optional<CReplacingFile> vcdFile;
     std::optional<std::ostream> vcdOut;
     std::unique_ptr<CVcdPortSampler> vcd;
-    if (!options.vcd.empty()) {
+    if (vcdToStdout) {
+        vcd = std::make_unique<CVcdPortSampler>(std::cout, root);
+    } else if (!options.vcd.empty()) {
         vcdFile.emplace(options.vcd);
         if (!vcdFile->IsOpen()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
@@ -208,51 +226,60 @@ int Run(const std::vector<std::string>& args) {
 
     std::unique_ptr<CSimulator> simulator = NewSimulator(options);
     CSimulator& sim = *simulator;
-    const CSimImage image(root);
-    image.Simulate(&sim);
     int result = status;
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
-    for (int k = 0; k <= options.ticks;) {
-        if (StoppedByBudget(sim, k)) {
-            result = EXIT_EVENT_BUDGET;
-            break;
-        }
-        for (const int dump : options.dumps) {
-            if (dump == k) {
-                CCircuitDump::Dump(root, sim, k, std::cout);
+    int k = 0;
+    // Memory running out stops the simulation as the event limit does, keeping what was
+    // written; tavsim itself goes on to report it.
+    try {
+        const CSimImage image(root);
+        image.Simulate(&sim);
+        for (; k <= options.ticks;) {
+            if (StoppedByBudget(sim, k)) {
+                result = EXIT_EVENT_BUDGET;
+                break;
             }
-        }
-        for (const auto& [target, tick] : clicks) {
-            if (tick == k) {
-                ClickWhileSimulating(target, &sim);
+            for (const int dump : options.dumps) {
+                if (dump == k) {
+                    CCircuitDump::Dump(root, sim, k, dumpOut);
+                }
             }
-        }
-        if (StoppedByBudget(sim, k)) {
-            result = EXIT_EVENT_BUDGET;
-            break;
-        }
-        if (vcd) {
-            vcd->Sample(sim.GetTime());
-        }
-        if (k == options.ticks) {
-            break;
-        }
-        // Up to the next step that prints, clicks or samples, in one run of the simulator.
-        int next = vcd ? k + 1 : options.ticks;
-        for (const int dump : options.dumps) {
-            if (dump > k && dump < next) {
-                next = dump;
+            for (const auto& [target, tick] : clicks) {
+                if (tick == k) {
+                    ClickWhileSimulating(target, &sim);
+                }
             }
-        }
-        for (const auto& click : clicks) {
-            if (click.second > k && click.second < next) {
-                next = click.second;
+            if (StoppedByBudget(sim, k)) {
+                result = EXIT_EVENT_BUDGET;
+                break;
             }
+            if (vcd) {
+                vcd->Sample(sim.GetTime());
+            }
+            if (k == options.ticks) {
+                break;
+            }
+            // Up to the next step that prints, clicks or samples, in one run of the simulator.
+            int next = vcd ? k + 1 : options.ticks;
+            for (const int dump : options.dumps) {
+                if (dump > k && dump < next) {
+                    next = dump;
+                }
+            }
+            for (const auto& click : clicks) {
+                if (click.second > k && click.second < next) {
+                    next = click.second;
+                }
+            }
+            const auto start = std::chrono::steady_clock::now();
+            k += sim.Run(next - k);
+            ticking += std::chrono::steady_clock::now() - start;
         }
-        const auto start = std::chrono::steady_clock::now();
-        k += sim.Run(next - k);
-        ticking += std::chrono::steady_clock::now() - start;
+    } catch (const std::bad_alloc&) {
+        sim.StopOutOfMemory();
+        StoppedByBudget(sim, k);
+        result = EXIT_EVENT_BUDGET;
     }
     if (options.stats) {
         const double ms = std::chrono::duration<double, std::milli>(ticking).count();
@@ -263,7 +290,7 @@ int Run(const std::vector<std::string>& args) {
                       ms > 0 ? static_cast<double>(sim.GetDeliveredCount()) / ms / 1000.0 : 0.0);
         std::cerr << line;
     }
-    if (vcd) {
+    if (vcdFile) {
         if (!*vcdOut || !vcdFile->Commit()) {
             std::cerr << "tavsim: Die Datei " << options.vcd << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;
@@ -285,9 +312,15 @@ int Export(const std::vector<std::string>& args) {
     auto* level = static_cast<CComplexComponent*>(root.get());
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
-        const CSimImage image(level);
-        image.Simulate(sim.get());
-        if (StoppedByBudget(*sim, sim->Run(options.ticks))) {
+        int ticks = 0;
+        try {
+            const CSimImage image(level);
+            image.Simulate(sim.get());
+            ticks = sim->Run(options.ticks);
+        } catch (const std::bad_alloc&) {
+            sim->StopOutOfMemory();
+        }
+        if (StoppedByBudget(*sim, ticks)) {
             return EXIT_EVENT_BUDGET;
         }
     }
@@ -305,6 +338,12 @@ int CheckStandardOutput(int status) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "tavsim: Die Standardausgabe kann nicht geschrieben werden.\n";
+        return EXIT_UNWRITABLE;
+    }
+    // Messages lost on standard error (--stats into a full disk) fail a run that went well;
+    // a command that failed already keeps its own code.
+    std::cerr.flush();
+    if ((!std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr)) && Loaded(status)) {
         return EXIT_UNWRITABLE;
     }
     return status;

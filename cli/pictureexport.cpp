@@ -90,6 +90,40 @@ std::optional<std::string> Refusal(const CBounds& area, const std::string& path,
     return std::nullopt;
 }
 
+// The grid pitch of the view, and the offset from a picture's edge to its first grid dot.
+constexpr std::int64_t GRID_PITCH = 10;
+std::int64_t GridOffset(std::int64_t edge) {
+    return ((-edge) % GRID_PITCH + GRID_PITCH) % GRID_PITCH;
+}
+
+// The grid of an SVG picture as one pattern over the whole picture, laid over the white
+// ground, in place of a dot element per grid point: a wide circuit would need millions of them.
+// False when the ground is not where the drawing puts it.
+bool AddGridPattern(std::string& svg, const CBounds& area) {
+    const std::string size = "width=\"" + std::to_string(area.Width()) + "\" height=\"" +
+                             std::to_string(area.Height()) + "\"";
+    // The first rectangle is the ground; the generator may write its size in any notation.
+    const std::size_t at = svg.find("<rect x=\"0\" y=\"0\" ");
+    const std::size_t groupEnd = at == std::string::npos ? at : svg.find("</g>\n", at);
+    if (groupEnd == std::string::npos) {
+        return false;
+    }
+    const std::string grid =
+        "\n<defs>\n<pattern id=\"raster\" x=\"" + std::to_string(GridOffset(area.left)) +
+        "\" y=\"" + std::to_string(GridOffset(area.top)) +
+        "\" width=\"10\" height=\"10\" patternUnits=\"userSpaceOnUse\">\n"
+        "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"#c0c0c0\"/>\n</pattern>\n</defs>\n"
+        "<rect x=\"0\" y=\"0\" " +
+        size + " fill=\"url(#raster)\"/>\n";
+    svg.insert(groupEnd + 5, grid);
+    // Patterns are no part of the tiny profile the generator declares.
+    const std::string tiny = " version=\"1.2\" baseProfile=\"tiny\"";
+    if (const std::size_t header = svg.find(tiny); header != std::string::npos) {
+        svg.replace(header, tiny.size(), " version=\"1.1\"");
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ExportPicture(CComplexComponent* level, const std::string& path, bool grid) {
@@ -110,12 +144,14 @@ std::string ExportPicture(CComplexComponent* level, const std::string& path, boo
     }
     const CRect rect{static_cast<int>(area.left), static_cast<int>(area.top),
                      static_cast<int>(area.right), static_cast<int>(area.bottom)};
-    const DrawFunction draw = [level, grid](CDC& dc) {
-        CViewPainter::Paint(&dc, level, nullptr, grid, {});
+    // A bitmap's grid is drawn dot by dot: it has a pixel for each anyway.
+    const bool gridDots = grid && png;
+    const DrawFunction draw = [level, gridDots](CDC& dc) {
+        CViewPainter::Paint(&dc, level, nullptr, gridDots, {});
     };
     std::string problem;
-    const std::string bytes = RenderPicture(rect, draw, png, problem);
-    if (bytes.empty()) {
+    std::string bytes = RenderPicture(rect, draw, png, problem);
+    if (bytes.empty() || (grid && !png && !AddGridPattern(bytes, area))) {
         return "Das Bild " + path + " (" + SizeText(area) + ") kann nicht erzeugt werden." +
                (problem.empty() ? "" : " " + problem);
     }

@@ -1,9 +1,11 @@
 #include "cli/tablecommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "cli/commandsupport.h"
+#include "components/iodevice.h"
 #include "model/component.h"
 #include "testing/testtable.h"
 #include "testing/truthtable.h"
@@ -41,10 +43,35 @@ int TableCommand(const std::vector<std::string>& args) {
     if (positional.size() != 1) {
         return Usage("table erwartet genau eine Datei.");
     }
+    // A column named twice would make a table that test refuses.
+    for (const auto* names : {&inputs, &outputs}) {
+        for (auto it = names->begin(); it != names->end(); ++it) {
+            if (std::find(it + 1, names->end(), *it) != names->end()) {
+                return Usage("Die Spalte " + *it + " ist zweimal angegeben.");
+            }
+        }
+    }
     std::unique_ptr<CComponent> root;
     const int status = Load(positional[0], std::cerr, root);
     if (status != 0 && status != EXIT_READ_ERRORS) {
         return status;
+    }
+    // A table of more inputs than it can hold is a wrong call, not an unknown name: the
+    // columns are chosen with --inputs.
+    std::size_t inputCount = inputs.size();
+    if (inputs.empty()) {
+        for (CComponent* child : root->m_children) {
+            const auto* device = dynamic_cast<const CIoDevice*>(child);
+            inputCount +=
+                device != nullptr && device->m_nKind == DEVICE_SWITCH && !device->GetName().empty()
+                    ? 1
+                    : 0;
+        }
+    }
+    if (inputCount > CTruthTable::MAX_INPUTS) {
+        return Usage("Die Tabelle hätte " + std::to_string(inputCount) + " Eingänge; höchstens " +
+                     std::to_string(CTruthTable::MAX_INPUTS) +
+                     " sind möglich; --inputs wählt die Eingänge aus.");
     }
     CTestTable table;
     std::string error;

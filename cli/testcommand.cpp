@@ -13,6 +13,7 @@
 #include "components/complexcomponent.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
+#include "fileformat/xmltext.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
 
@@ -29,40 +30,14 @@ struct Outcome {
     std::string junit;
 };
 
-std::string XmlEscape(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\n':
-                escaped += "&#10;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string TestCase(const std::string& file, const std::string& name, const std::string& fault,
                      const char* kind) {
-    std::string xml =
-        "  <testcase classname=\"" + XmlEscape(file) + "\" name=\"" + XmlEscape(name) + "\"";
+    std::string xml = "  <testcase classname=\"" + XmlEscapeAnsi(file) + "\" name=\"" +
+                      XmlEscapeAnsi(name) + "\"";
     if (fault.empty()) {
         return xml + "/>\n";
     }
-    return xml + ">\n   <" + kind + " message=\"" + XmlEscape(fault) + "\"/>\n  </testcase>\n";
+    return xml + ">\n   <" + kind + " message=\"" + XmlEscapeAnsi(fault) + "\"/>\n  </testcase>\n";
 }
 
 Outcome TestFile(const CTestTable& table, const std::string& path) {
@@ -70,12 +45,18 @@ Outcome TestFile(const CTestTable& table, const std::string& path) {
     outcome.rows = static_cast<int>(table.m_rows.size());
     // The loader reports on standard error; the report is kept to print it in file order.
     std::ostringstream err;
+    std::ostringstream readErrors;
     std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
     std::unique_ptr<CComponent> root;
-    outcome.status = Load(path, err, root);
+    outcome.status = Load(path, readErrors, root);
     std::cerr.rdbuf(saved);
-    outcome.err = err.str();
     const std::string prefix = path + ": ";
+    // Among many files, each reader error line says which file it is about.
+    std::istringstream lines(readErrors.str());
+    for (std::string line; std::getline(lines, line);) {
+        err << prefix << line << "\n";
+    }
+    outcome.err = err.str();
     std::string cases;
     if (outcome.status != 0 && outcome.status != EXIT_READ_ERRORS) {
         outcome.rows = 0;
@@ -119,7 +100,7 @@ Outcome TestFile(const CTestTable& table, const std::string& path) {
             outcome.status = EXIT_ROW_FAILED;
         }
     }
-    outcome.junit = " <testsuite name=\"" + XmlEscape(path) + "\" tests=\"" +
+    outcome.junit = " <testsuite name=\"" + XmlEscapeAnsi(path) + "\" tests=\"" +
                     std::to_string(outcome.rows + outcome.errors) + "\" failures=\"" +
                     std::to_string(outcome.failures) + "\" errors=\"" +
                     std::to_string(outcome.errors) + "\">\n" + cases + " </testsuite>\n";
@@ -228,7 +209,7 @@ int TestCommand(const std::vector<std::string>& args) {
             if (value.empty() || value.size() > 4 ||
                 value.find_first_not_of("0123456789") != std::string::npos ||
                 (jobs = std::stoi(value)) < 1) {
-                return Usage("--jobs erwartet eine Zahl ab 1.");
+                return Usage("--jobs erwartet eine Zahl von 1 bis 9999.");
             }
         } else if (args[i].rfind("--", 0) == 0) {
             return Usage("Unbekannte oder unvollständige Option " + args[i] + ".");
@@ -241,8 +222,7 @@ int TestCommand(const std::vector<std::string>& args) {
     }
     std::string text;
     if (!ReadTextFile(positional[0], text)) {
-        std::cerr << "tavsim: Die Tabelle " << positional[0] << " kann nicht gelesen werden.\n";
-        return EXIT_UNREADABLE;
+        return Unreadable("Die Tabelle", positional[0]);
     }
     const CTestTableReader reader(text);
     if (!reader.GetErrors().empty()) {
@@ -267,9 +247,13 @@ int TestCommand(const std::vector<std::string>& args) {
     int failures = 0;
     int errors = 0;
     std::string suites;
+    // "-" writes the report to standard output, as save does; the lines otherwise printed
+    // there go to standard error then.
+    const bool junitToStdout = junit == "-";
+    std::ostream& report = junitToStdout ? std::cerr : std::cout;
     for (const Outcome& outcome : outcomes) {
         std::cerr << outcome.err << std::flush;
-        std::cout << outcome.out << std::flush;
+        report << outcome.out << std::flush;
         if (Severity(outcome.status) > Severity(status)) {
             status = outcome.status;
         }
@@ -278,14 +262,19 @@ int TestCommand(const std::vector<std::string>& args) {
         errors += outcome.errors;
         suites += outcome.junit;
     }
-    if (!junit.empty()) {
+    // Names are kept as the circuit files hold them.
+    const auto writeReport = [&](std::ostream& xml) {
+        xml << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<testsuites name=\""
+            << XmlEscapeAnsi(positional[0]) << "\" tests=\"" << tests << "\" failures=\""
+            << failures << "\" errors=\"" << errors << "\">\n"
+            << suites << "</testsuites>\n";
+    };
+    if (junitToStdout) {
+        writeReport(std::cout);
+    } else if (!junit.empty()) {
         CReplacingFile file{std::filesystem::path(junit)};
         std::ostream xml(&file);
-        // Names are kept as the circuit files hold them.
-        xml << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<testsuites name=\""
-            << XmlEscape(positional[0]) << "\" tests=\"" << tests << "\" failures=\"" << failures
-            << "\" errors=\"" << errors << "\">\n"
-            << suites << "</testsuites>\n";
+        writeReport(xml);
         if (!file.IsOpen() || !xml || !file.Commit()) {
             std::cerr << "tavsim: Die Datei " << junit << " kann nicht geschrieben werden.\n";
             return EXIT_UNWRITABLE;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <new>
 
 #include "cli/commandsupport.h"
 #include "cli/picturerenderer.h"
 #include "fileformat/picturename.h"
 #include "fileformat/replacingfile.h"
 #include "model/component.h"
+#include "sim/memoryceiling.h"
 #include "sim/simulator.h"
 #include "timeline/simulationclick.h"
 #include "timeline/wavediagram.h"
@@ -25,6 +28,7 @@ struct WaveOptions {
     std::string out;
     int ticks = 1000;
     int maxEvents = static_cast<int>(DEFAULT_EVENT_LIMIT);
+    bool maxEventsGiven = false;
     std::vector<std::string> probes;
     std::vector<CClickRequest> clicks;
 };
@@ -36,17 +40,18 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
         const bool hasValue = i + 1 < args.size();
         if (arg == "--ticks" && hasValue) {
             if (!ParseCount(args[++i], options.ticks)) {
-                return "--ticks erwartet eine Zahl ab 0.";
+                return "--ticks erwartet eine Zahl von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--max-events" && hasValue) {
+            options.maxEventsGiven = true;
             if (!ParseCount(args[++i], options.maxEvents) || options.maxEvents == 0) {
-                return "--max-events erwartet eine Zahl ab 1.";
+                return "--max-events erwartet eine Zahl von 1 bis " + MaxCountText() + ".";
             }
         } else if (arg == "--probe" && hasValue) {
             options.probes.push_back(args[++i]);
         } else if (arg == "--click" && hasValue) {
             if (!ParseClick(args[++i], options.clicks)) {
-                return "--click erwartet ID@K.";
+                return "--click erwartet ID@K mit K von 0 bis " + MaxCountText() + ".";
             }
         } else if (arg.rfind("--", 0) == 0) {
             return "Unbekannte oder unvollständige Option " + arg + ".";
@@ -65,11 +70,15 @@ std::string Parse(const std::vector<std::string>& args, WaveOptions& options) {
     return {};
 }
 
-bool EndsWith(std::string text, const std::string& end) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+// Room for every change the request can make (each probe at most once a step, and once more
+// at the start), as far as half the memory allows; never less than the editor keeps.
+std::size_t RingCapacity(std::size_t probes, int ticks) {
+    const std::size_t wanted = probes * (static_cast<std::size_t>(ticks) + 2);
+    const std::size_t available = AvailableMemoryBytes();
+    const std::size_t fits = available == std::numeric_limits<std::size_t>::max()
+                                 ? wanted
+                                 : available / 2 / CWaveRecording::kBytesPerChange;
+    return std::max(CWaveRecording::kDefaultCapacity, std::min(wanted, fits));
 }
 
 // The whole recording in one picture.
@@ -78,8 +87,6 @@ bool WriteDiagram(const CWaveTimeline& timeline, const std::string& path) {
         CWaveDiagram::WholeRecording(timeline, kPicturePlotWidth, kPictureMaxPixelsPerTick);
     const CSize size = CWaveDiagram::GetSize(timeline, view);
     const DrawFunction draw = [&](CDC& dc) { CWaveDiagram::Draw(&dc, timeline, view); };
-    if (!IsPngName(path) && !IsSvgName(path))
-        return false;
     std::string problem;
     const std::string bytes =
         RenderPicture(CRect{0, 0, size.cx, size.cy}, draw, IsPngName(path), problem);
@@ -95,9 +102,12 @@ int Wave(const std::vector<std::string>& args) {
     if (const std::string error = Parse(args, options); !error.empty()) {
         return Usage(error);
     }
-    const bool vcd = EndsWith(options.out, ".vcd");
-    if (!vcd && !EndsWith(options.out, ".svg") && !EndsWith(options.out, ".png")) {
-        return Usage("wave schreibt nur .svg, .png und .vcd.");
+    const bool vcd = IsVcdName(options.out);
+    // As export: an output of a kind that cannot be written is an unwritable output.
+    if (!vcd && !IsSvgName(options.out) && !IsPngName(options.out)) {
+        std::cerr << "tavsim: Die Datei " << options.out
+                  << " kann nicht geschrieben werden (nur .svg, .png und .vcd).\n";
+        return EXIT_UNWRITABLE;
     }
     std::unique_ptr<CComponent> tree;
     std::vector<std::pair<CComponent*, int>> clicks;
@@ -121,29 +131,40 @@ int Wave(const std::vector<std::string>& args) {
     }
 
     CSimulator sim;
-    sim.SetEventLimit(static_cast<std::size_t>(options.maxEvents));
-    root->Simulate(&sim);
-    if (StoppedByBudget(sim, 0)) {
+    sim.SetEventLimit(EventLimitFor(options.maxEvents, options.maxEventsGiven));
+    CWaveTimeline timeline(RingCapacity(probes.size(), options.ticks));
+    int k = 0;
+    // Memory running out stops the simulation as the event limit does.
+    try {
+        root->Simulate(&sim);
+        if (StoppedByBudget(sim, 0)) {
+            return EXIT_EVENT_BUDGET;
+        }
+        for (CComponent* probe : probes) {
+            timeline.Add(probe, sim.GetTime());
+        }
+        // The same steps as run: the clicks of step K, the sample, then the step.
+        for (; k <= options.ticks; ++k) {
+            for (const auto& [target, tick] : clicks) {
+                if (tick == k) {
+                    ClickWhileSimulating(target, &sim);
+                }
+            }
+            timeline.Sample(sim.GetTime());
+            if (k < options.ticks) {
+                Tick(sim);
+                if (StoppedByBudget(sim, k + 1)) {
+                    return EXIT_EVENT_BUDGET;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        sim.StopOutOfMemory();
+        StoppedByBudget(sim, k);
         return EXIT_EVENT_BUDGET;
     }
-    CWaveTimeline timeline;
-    for (CComponent* probe : probes) {
-        timeline.Add(probe, sim.GetTime());
-    }
-    // The same steps as run: the clicks of step K, the sample, then the step.
-    for (int k = 0; k <= options.ticks; ++k) {
-        for (const auto& [target, tick] : clicks) {
-            if (tick == k) {
-                ClickWhileSimulating(target, &sim);
-            }
-        }
-        timeline.Sample(sim.GetTime());
-        if (k < options.ticks) {
-            Tick(sim);
-            if (StoppedByBudget(sim, k + 1)) {
-                return EXIT_EVENT_BUDGET;
-            }
-        }
+    if (timeline.GetRecording().HasLostChanges()) {
+        std::cerr << "tavsim: " << timeline.LostChangesText() << "\n";
     }
     const bool written = vcd ? timeline.SaveVcd(options.out) : WriteDiagram(timeline, options.out);
     if (!written) {

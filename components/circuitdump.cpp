@@ -13,6 +13,18 @@
 
 namespace {
 
+// A dump line is one line whatever an id or a name holds: CR and LF are written as \r and \n.
+std::string OneLine(const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string line;
+    for (const char c : text) {
+        line += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    }
+    return line;
+}
+
 std::string Digit(int level) {
     return std::to_string(level);
 }
@@ -93,9 +105,10 @@ void CCircuitDump::Dump(CComponent* root, const CSimulator& sim, int tick, std::
 void CCircuitDump::DumpChildren(CComponent* parent, int depth, std::string& text,
                                 std::ostream& out) {
     for (CComponent* child : parent->m_children) {
-        text += std::string(2 * depth, ' ') + child->m_pFrame->id + " " + TypeKeyword(child);
+        text +=
+            std::string(2 * depth, ' ') + OneLine(child->m_pFrame->id) + " " + TypeKeyword(child);
         if (!child->GetName().empty()) {
-            text += " name=\"" + child->GetName() + "\"";
+            text += " name=\"" + OneLine(child->GetName()) + "\"";
         }
         text += " out=";
         for (const COutputPort* port : child->m_outputs) {

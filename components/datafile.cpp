@@ -94,8 +94,9 @@ void FillCells(CSequentialDevice& device, int level) {
     }
 }
 
-bool SaveDataFile(const CSequentialDevice& device, const std::filesystem::path& path) {
-    return ReplaceFileContents(path, ToCrLf(DataFileText(device)));
+bool SaveDataFile(const CSequentialDevice& device, const std::filesystem::path& path,
+                  std::error_code* error) {
+    return ReplaceFileContents(path, ToCrLf(DataFileText(device)), error);
 }
 
 std::optional<std::string> ReadDataFile(const std::filesystem::path& path) {

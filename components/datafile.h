@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 class CSequentialDevice;
 
@@ -27,5 +28,6 @@ void FillCells(CSequentialDevice& device, int level);
 
 // The file on disk, with CR LF line ends. Saving is false when the file could not be
 // written (an old file then stays as it was); loading is nullopt when it could not be read.
-bool SaveDataFile(const CSequentialDevice& device, const std::filesystem::path& path);
+bool SaveDataFile(const CSequentialDevice& device, const std::filesystem::path& path,
+                  std::error_code* error = nullptr);
 std::optional<std::string> ReadDataFile(const std::filesystem::path& path);

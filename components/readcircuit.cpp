@@ -30,9 +30,12 @@ CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind) {
     return ReadWith(reader, kind);
 }
 
-bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result) {
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result, std::error_code* error) {
     CTextFileReader file(path);
     if (file.Failed()) {
+        if (error != nullptr) {
+            *error = file.Error();
+        }
         return false;
     }
     CCircuitReader reader(file);
@@ -43,6 +46,9 @@ bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result) {
         rest.clear();
     }
     if (file.Failed()) {
+        if (error != nullptr) {
+            *error = file.Error();
+        }
         return false;
     }
     result = std::move(read);

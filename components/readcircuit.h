@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 class CComplexComponent;
 
@@ -26,5 +27,6 @@ enum class ECircuitText { File, Clipboard };
 CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind = ECircuitText::File);
 // The same for a document or IC file, read piece by piece while it is scanned, so the whole
 // text is never held; false (and `result` left alone) where ReadTextFile would refuse the
-// file.
-bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result);
+// file, with the system's reason in `error` when it is given.
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result,
+                     std::error_code* error = nullptr);

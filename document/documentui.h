@@ -14,6 +14,10 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // The reader's error list, shown until the user closes it.
     virtual void ShowReadErrors(const std::string& errors) = 0;
+    // The same, naming the file it came from.
+    virtual void ShowFileReadErrors(const std::string& errors, const std::string& /*file*/) {
+        ShowReadErrors(errors);
+    }
     // The tree or the current level changed: every view repaints.
     virtual void UpdateAllViews() = 0;
     // The document's modified flag changed (the window title shows it).

@@ -11,6 +11,7 @@
 #include "document/editaction.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
+#include "fileformat/systemreason.h"
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/xmlwriter.h"
@@ -195,11 +196,13 @@ bool CTavexDoc::OnNewDocument() {
 bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
     CReadCircuitResult read;
-    if (!ReadCircuitFile(path.string(), read)) {
+    std::error_code error;
+    if (!ReadCircuitFile(path.string(), read, &error)) {
         if (m_pUi != nullptr) {
-            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
-                               "\" konnte nicht ge\xF6"
-                               "ffnet werden.");
+            m_pUi->ShowMessage(WithReason("Die Datei \"" + PathToAnsi(path) +
+                                              "\" konnte nicht ge\xF6"
+                                              "ffnet werden.",
+                                          error, EFileAccess::Read));
         }
         return false;
     }
@@ -213,7 +216,7 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     }
     ReplaceTree(std::move(read.root));
     if (!read.errors.empty() && m_pUi != nullptr) {
-        m_pUi->ShowReadErrors(read.errors);
+        m_pUi->ShowFileReadErrors(read.errors, PathToAnsi(path));
     }
     m_bReadErrors = !read.errors.empty();
     SetModifiedFlag(false);
@@ -223,10 +226,12 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
 
 bool CTavexDoc::OnSaveDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
-    if (!ReplaceFileContents(path, SavedText())) {
+    std::error_code error;
+    if (!ReplaceFileContents(path, SavedText(), &error)) {
         if (m_pUi != nullptr) {
-            m_pUi->ShowMessage("Die Datei \"" + PathToAnsi(path) +
-                               "\" konnte nicht gespeichert werden.");
+            m_pUi->ShowMessage(WithReason(
+                "Die Datei \"" + PathToAnsi(path) + "\" konnte nicht gespeichert werden.", error,
+                EFileAccess::Write));
         }
         return false;
     }

@@ -10,6 +10,7 @@
 #include "editor/viewwindow.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
+#include "fileformat/systemreason.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
@@ -86,10 +87,12 @@ void CIcCommands::SaveIc() {
     if (!path)
         return;
     // An IC that silently failed to save would be lost; an old file stays whole.
-    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->GetSelection())))) {
+    std::error_code error;
+    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->GetSelection())), &error)) {
         window->MessageBox(
-            "Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.", "tavex",
-            MB_OK | MB_ICONEXCLAMATION);
+            WithReason("Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.",
+                       error, EFileAccess::Write),
+            "tavex", MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
@@ -106,7 +109,7 @@ void CIcCommands::InsertIc() {
     if (!read.root)
         return;
     if (!read.errors.empty())
-        window->ShowReadErrors(read.errors);
+        window->ShowFileReadErrors(read.errors, *path);
     CEditCommands::InsertGroup(m_pView, std::move(read.root), [](CComplexComponent* group) {
         group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
     });

@@ -1,11 +1,14 @@
 #include "editor/simulationpacer.h"
 
+#include <new>
+
 #include "components/complexcomponent.h"
 #include "components/simimage.h"
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "editor/timelinerecorder.h"
 #include "editor/viewwindow.h"
+#include "sim/memoryceiling.h"
 #include "sim/simulator.h"
 
 CSimulationPacer::CSimulationPacer(CViewWindow* window) : m_pWindow(window) {}
@@ -21,12 +24,19 @@ void CSimulationPacer::Start(CComplexComponent* level, std::size_t eventLimit) {
     ReleaseImage();
     delete m_pSimulator;
     m_pSimulator = new CSimulator();
-    m_pSimulator->SetEventLimit(eventLimit);
+    m_nAskedLimit = eventLimit;
+    m_pSimulator->SetEventLimit(EventLimitInForce(
+        eventLimit, m_nAvailableBytes > 0 ? m_nAvailableBytes : AvailableMemoryBytes()));
     m_pWindow->StartTimer(SIM_TIMER_ID, SIM_TIMER_PERIOD);
-    BuildImage();
-    level->Simulate(m_pSimulator);
-    if (m_pTimeline != nullptr)
-        m_pTimeline->OnSimulationStarted(*m_pSimulator);
+    // Memory running out stops the simulation, never the editor with the user's work.
+    try {
+        BuildImage();
+        level->Simulate(m_pSimulator);
+        if (m_pTimeline != nullptr)
+            m_pTimeline->OnSimulationStarted(*m_pSimulator);
+    } catch (const std::bad_alloc&) {
+        m_pSimulator->StopOutOfMemory();
+    }
 }
 
 void CSimulationPacer::Stop() {
@@ -84,18 +94,27 @@ void CSimulationPacer::Prepare() {
 bool CSimulationPacer::OnTimer(int id) {
     if (id != SIM_TIMER_ID || m_pSimulator == nullptr || IsInPast())
         return false;
-    Prepare();
     bool delivered = false;
-    // A simulator stopped at its event limit takes no further steps.
-    for (int i = 0; i < SIM_TICKS_PER_TIMER && !m_pSimulator->IsOverBudget(); ++i)
-        delivered = Step() || delivered;
+    try {
+        Prepare();
+        // A simulator stopped at its event limit takes no further steps.
+        for (int i = 0; i < SIM_TICKS_PER_TIMER && !m_pSimulator->IsOverBudget(); ++i)
+            delivered = Step() || delivered;
+    } catch (const std::bad_alloc&) {
+        m_pSimulator->StopOutOfMemory();
+        return true;
+    }
     return delivered;
 }
 
 void CSimulationPacer::Tick() {
     if (m_pSimulator != nullptr && !IsInPast()) {
-        Prepare();
-        Step();
+        try {
+            Prepare();
+            Step();
+        } catch (const std::bad_alloc&) {
+            m_pSimulator->StopOutOfMemory();
+        }
     }
 }
 

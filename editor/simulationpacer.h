@@ -39,8 +39,13 @@ public:
     void SetTimeline(CTimelineRecorder* timeline) { m_pTimeline = timeline; }
 
     // A fresh simulator holding at most `eventLimit` pending events for the level, which is
-    // evaluated once, and the timer started.
+    // evaluated once, and the timer started. A limit beyond what memory holds is lowered to
+    // that (see sim/memoryceiling.h); memory running out stops the simulation as the limit does.
     void Start(CComplexComponent* level, std::size_t eventLimit);
+    // The limit Start was given, before it was held to the memory.
+    std::size_t GetAskedEventLimit() const { return m_nAskedLimit; }
+    // The memory the next Start takes as available, in place of the system's (for tests).
+    void SetAvailableMemory(std::size_t bytes) { m_nAvailableBytes = bytes; }
     // Ends the simulator and its timer.
     void Stop();
     // Null while nothing runs.
@@ -76,4 +81,6 @@ private:
     CSimulator* m_pSimulator = nullptr;
     std::unique_ptr<CSimImage> m_pImage;
     bool m_bImageUsed = true;
+    std::size_t m_nAskedLimit = 0;
+    std::size_t m_nAvailableBytes = 0;
 };

@@ -417,9 +417,18 @@ bool CTavexView::StopWhenOverBudget() {
     if (simulator == nullptr || !simulator->IsOverBudget())
         return false;
     // The circuit keeps the levels it had; only the simulation ends.
-    const std::string text = "Die Simulation wurde zur Zeit " +
-                             std::to_string(simulator->GetTime()) + " angehalten: mehr als " +
-                             std::to_string(simulator->GetEventLimit()) + " Ereignisse stehen aus.";
+    const std::string at =
+        "Die Simulation wurde zur Zeit " + std::to_string(simulator->GetTime()) + " angehalten: ";
+    const std::size_t limit = simulator->GetEventLimit();
+    const std::size_t asked = m_pacer.GetAskedEventLimit();
+    const std::string text =
+        simulator->IsOutOfMemory()
+            ? at + "Der Arbeitsspeicher reicht nicht."
+            : at + "mehr als " + std::to_string(limit) + " Ereignisse stehen aus." +
+                  (limit < asked ? " Die Ereignisgrenze " + std::to_string(asked) +
+                                       " der Einstellungen wurde auf " + std::to_string(limit) +
+                                       " gesenkt, mehr hält der Arbeitsspeicher nicht."
+                                 : "");
     StopSimulation();
     m_pWindow->CommandStateChanged();
     Repaint();

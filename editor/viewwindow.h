@@ -96,6 +96,10 @@ public:
     virtual void RunRamEditor(CSequentialDevice* device) = 0;
     // The reader's error list, shown until the user closes it.
     virtual void ShowReadErrors(const std::string& errors) = 0;
+    // The same, naming the file they came from.
+    virtual void ShowFileReadErrors(const std::string& errors, const std::filesystem::path&) {
+        ShowReadErrors(errors);
+    }
 
     // Puts the circuit text under the circuit format, together with pictures of `bounds`
     // (logical units) that `draw` paints on a white ground.

@@ -1,6 +1,7 @@
 #include "fileformat/replacingfile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
@@ -25,6 +26,11 @@ std::FILE* CreateExclusive(const fs::path& path) {
 
 constexpr std::size_t SYNC_STEP = std::size_t{4} << 20;
 
+std::error_code LastSystemError() {
+    return errno != 0 ? std::error_code(errno, std::generic_category())
+                      : std::make_error_code(std::errc::io_error);
+}
+
 std::string UniqueSuffix() {
     static const unsigned long long seed = std::random_device{}();
     static std::atomic<unsigned long long> counter{0};
@@ -43,20 +49,34 @@ CReplacingFile::CReplacingFile(const fs::path& target) : m_real(target) {
     }
     m_old = fs::status(m_real, error);
     if (fs::exists(m_old) && !fs::is_regular_file(m_old)) {
+        Fail(std::make_error_code(fs::is_directory(m_old) ? std::errc::is_a_directory
+                                                          : std::errc::not_supported));
         return;
     }
     const fs::path directory = m_real.has_parent_path() ? m_real.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 16 && m_pFile == nullptr; ++attempt) {
         m_temp = directory / (m_real.filename().string() + UniqueSuffix());
+        errno = 0;
         m_pFile = CreateExclusive(m_temp);
-        if (m_pFile == nullptr && !fs::exists(m_temp, error)) {
-            return;  // the directory cannot take a new file at all
+        if (m_pFile == nullptr) {
+            const std::error_code created = LastSystemError();
+            if (!fs::exists(m_temp, error)) {
+                Fail(created);
+                return;  // the directory cannot take a new file at all
+            }
         }
     }
 }
 
 CReplacingFile::~CReplacingFile() {
     Discard();
+}
+
+void CReplacingFile::Fail(std::error_code error) {
+    m_bFailed = true;
+    if (!m_error) {
+        m_error = error;
+    }
 }
 
 void CReplacingFile::Discard() {
@@ -80,14 +100,20 @@ std::streamsize CReplacingFile::xsputn(const char* s, std::streamsize n) {
     if (m_pFile == nullptr || m_bFailed) {
         return 0;
     }
+    errno = 0;
     const std::size_t written = std::fwrite(s, 1, static_cast<std::size_t>(n), m_pFile);
-    m_bFailed = written != static_cast<std::size_t>(n);
+    if (written != static_cast<std::size_t>(n)) {
+        Fail(LastSystemError());
+    }
 #ifdef __linux__
     // The disk starts on what is written while more comes, so the flush at the commit has
     // only the rest to wait for.
     m_nUnsynced += written;
     if (!m_bFailed && m_nUnsynced >= SYNC_STEP) {
-        m_bFailed = std::fflush(m_pFile) != 0;
+        errno = 0;
+        if (std::fflush(m_pFile) != 0) {
+            Fail(LastSystemError());
+        }
         ::sync_file_range(::fileno(m_pFile), 0, 0, SYNC_FILE_RANGE_WRITE);
         m_nUnsynced = 0;
     }
@@ -99,14 +125,22 @@ bool CReplacingFile::Commit() {
     if (m_pFile == nullptr) {
         return false;
     }
+    errno = 0;
     bool ok = !m_bFailed && std::fflush(m_pFile) == 0 && std::ferror(m_pFile) == 0;
 #ifndef _WIN32
     // The new contents reach the disk before they replace the old ones.
     ok = ok && ::fsync(::fileno(m_pFile)) == 0;
 #endif
+    if (!ok) {
+        Fail(LastSystemError());
+    }
     std::FILE* file = m_pFile;
     m_pFile = nullptr;
-    ok = std::fclose(file) == 0 && ok;
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        Fail(LastSystemError());
+        ok = false;
+    }
     std::error_code error;
     if (ok && fs::exists(m_old)) {
         fs::permissions(m_temp, m_old.permissions(), error);
@@ -114,6 +148,9 @@ bool CReplacingFile::Commit() {
     if (ok) {
         fs::rename(m_temp, m_real, error);
         ok = !error;
+        if (error) {
+            Fail(error);
+        }
     }
     if (!ok) {
         fs::remove(m_temp, error);
@@ -121,10 +158,14 @@ bool CReplacingFile::Commit() {
     return ok;
 }
 
-bool ReplaceFileContents(const fs::path& target, std::string_view bytes) {
+bool ReplaceFileContents(const fs::path& target, std::string_view bytes, std::error_code* error) {
     CReplacingFile file(target);
-    return file.IsOpen() &&
-           file.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size())) ==
-               static_cast<std::streamsize>(bytes.size()) &&
-           file.Commit();
+    const bool ok = file.IsOpen() &&
+                    file.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size())) ==
+                        static_cast<std::streamsize>(bytes.size()) &&
+                    file.Commit();
+    if (!ok && error != nullptr) {
+        *error = file.Error() ? file.Error() : std::make_error_code(std::errc::io_error);
+    }
+    return ok;
 }

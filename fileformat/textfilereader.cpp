@@ -1,5 +1,6 @@
 #include "fileformat/textfilereader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -33,22 +34,49 @@ void CTextFileReader::AppendFromCrLf(std::string& out, const char* data, std::si
     }
 }
 
+void CTextFileReader::Fail(std::error_code error) {
+    m_bFailed = true;
+    if (!m_error) {
+        m_error = error ? error : std::make_error_code(std::errc::io_error);
+    }
+}
+
 CTextFileReader::CTextFileReader(const std::string& path, std::size_t pieceBytes)
     : m_nPieceBytes(pieceBytes > 0 ? pieceBytes : 1) {
     // A device or a FIFO would never end or never start, and the reader counts positions in
     // int.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        m_bFailed = true;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        Fail(error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
+        return;
+    }
+    if (error) {
+        Fail(error);
+        return;
+    }
+    if (std::filesystem::is_directory(status)) {
+        Fail(std::make_error_code(std::errc::is_a_directory));
+        return;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        Fail(std::make_error_code(std::errc::not_supported));
         return;
     }
     m_nSize = std::filesystem::file_size(path, error);
-    if (error || m_nSize > MAX_TEXT_FILE_BYTES) {
-        m_bFailed = true;
+    if (error) {
+        Fail(error);
         return;
     }
+    if (m_nSize > MAX_TEXT_FILE_BYTES) {
+        Fail(std::make_error_code(std::errc::file_too_large));
+        return;
+    }
+    errno = 0;
     m_file.open(path, std::ios::binary);
-    m_bFailed = !m_file;
+    if (!m_file) {
+        Fail(std::error_code(errno, std::generic_category()));
+    }
 }
 
 bool CTextFileReader::ReadPiece(std::string& text) {
@@ -59,8 +87,12 @@ bool CTextFileReader::ReadPiece(std::string& text) {
     m_file.read(m_piece.data(), static_cast<std::streamsize>(m_piece.size()));
     const auto got = static_cast<std::size_t>(m_file.gcount());
     m_nTotal += got;
-    if (m_nTotal > MAX_TEXT_FILE_BYTES || m_file.bad()) {
-        m_bFailed = true;
+    if (m_nTotal > MAX_TEXT_FILE_BYTES) {
+        Fail(std::make_error_code(std::errc::file_too_large));
+        return false;
+    }
+    if (m_file.bad()) {
+        Fail(std::error_code(errno, std::generic_category()));
         return false;
     }
     const std::size_t before = text.size();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // A text file read piece by piece, each CR LF turned into LF on the way, so that a large file
@@ -20,6 +21,9 @@ public:
     bool ReadPiece(std::string& text);
     // The file could not be opened, a read failed, or it grew past the bound while being read.
     bool Failed() const { return m_bFailed; }
+    // Why it failed, as the system said it (std::errc::file_too_large beyond the bound,
+    // std::errc::not_supported for what is no regular file).
+    std::error_code Error() const { return m_error; }
     // The file's size when it was opened.
     std::uintmax_t GetSize() const { return m_nSize; }
 
@@ -28,6 +32,8 @@ public:
     static void AppendFromCrLf(std::string& out, const char* data, std::size_t size, bool& heldCr);
 
 private:
+    void Fail(std::error_code error);
+
     std::ifstream m_file;
     std::size_t m_nPieceBytes;
     std::vector<char> m_piece;
@@ -35,5 +41,6 @@ private:
     std::uintmax_t m_nTotal = 0;
     bool m_bHeldCr = false;
     bool m_bFailed = false;
+    std::error_code m_error;
     bool m_bDone = false;
 };

@@ -43,7 +43,7 @@ int CSetupApp::RunInteractive(CSetupPrompter& prompter) {
     background.showMaximized();
     CTargetDlg target(&background, prompter);
     prompter.SetOwner(&target);
-    if (target.exec() != QDialog::Accepted) {
+    if (prompter.Run(target) != QDialog::Accepted) {
         prompter.SetOwner(nullptr);
         return 0;
     }
@@ -51,7 +51,7 @@ int CSetupApp::RunInteractive(CSetupPrompter& prompter) {
     installation.SetTargetCreated(target.Choice().created);
     CInstallDlg progress(&background, installation, prompter);
     prompter.SetOwner(&progress);
-    const int code = progress.exec();
+    const int code = prompter.Run(progress);
     prompter.SetOwner(nullptr);
     return code;
 }
@@ -94,7 +94,7 @@ int CSetupApp::Main(int argc, char** argv) {
             .arg(DefaultTargetDirectory()),
         QStringLiteral("verzeichnis"));
     commandLine.AddOption(target);
-    if (const std::optional<int> exitCode = commandLine.Parse(1))
+    if (const std::optional<int> exitCode = commandLine.Parse())
         return *exitCode;
     CQSettingsStore store;
     CSetupApp setup(QCoreApplication::applicationDirPath(), store);

@@ -55,6 +55,13 @@ public:
     std::size_t GetLimit() const { return m_nLimit; }
     // Whether a Post found the queue full; it delivers nothing from then on.
     bool IsStopped() const { return m_bStopped; }
+    // Stops the queue as a full one stops, and drops every later Post: after an allocation
+    // failed, nothing may ask for memory again.
+    void Stop() {
+        m_bStopped = true;
+        m_nLimit = 0;
+        m_nCheckAt = m_nNextSeq;
+    }
 
     // Delivers the events due at `sim`'s time, of which there is one, in their order until
     // none is left, the walk ends (see the .cpp) or the queue stops; `observer`, when set,

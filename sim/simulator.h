@@ -55,6 +55,13 @@ public:
     std::size_t GetEventLimit() const { return m_queue.GetLimit(); }
     // Whether a Post found the queue full; the simulation has stopped at GetTime().
     bool IsOverBudget() const { return m_queue.IsStopped(); }
+    // After an allocation failed while the simulation ran: it stops as at the event limit,
+    // later events are dropped, and IsOutOfMemory tells the caller which stop it was.
+    void StopOutOfMemory() {
+        m_queue.Stop();
+        m_bOutOfMemory = true;
+    }
+    bool IsOutOfMemory() const { return m_bOutOfMemory; }
     // Called with every event's target and time just before the target runs.
     void SetDeliveryObserver(std::function<void(const CSimTarget*, int)> observer) {
         m_observer = std::move(observer);
@@ -94,6 +101,7 @@ public:
 
 private:
     CEventQueue m_queue{DEFAULT_EVENT_LIMIT};
+    bool m_bOutOfMemory = false;
     std::function<void(const CSimTarget*, int)> m_observer;
     CRandom m_random;
 };

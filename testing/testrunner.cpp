@@ -1,5 +1,7 @@
 #include "testing/testrunner.h"
 
+#include <new>
+
 #include "components/iodevice.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
@@ -129,9 +131,20 @@ std::vector<CRowResult> CTestRunner::RunAll() {
         return results;
     }
     CSimulator sim;
-    Start(sim);
+    // Memory running out stops the simulation as the event limit does: the rows left are
+    // checked against the levels as they stand, and the program goes on.
+    try {
+        Start(sim);
+    } catch (const std::bad_alloc&) {
+        sim.StopOutOfMemory();
+    }
     for (std::size_t row = 0; row < m_table.m_rows.size(); ++row) {
-        results.push_back(RunRow(sim, row));
+        try {
+            results.push_back(RunRow(sim, row));
+        } catch (const std::bad_alloc&) {
+            sim.StopOutOfMemory();
+            results.push_back(RunRow(sim, row));
+        }
     }
     return results;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 #include "fileformat/ansipath.h"
 
@@ -35,9 +37,13 @@ bool IsOutputValue(const std::string& value) {
 }  // namespace
 
 CTestTableReader::CTestTableReader(const std::string& raw) {
+    // Editors that save UTF-8 may put a byte-order mark first; it belongs to no name.
+    const bool marked = raw.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const std::string unmarked = marked ? raw.substr(3) : std::string();
+    const std::string& source = marked ? unmarked : raw;
     // Names are Windows-1252 as in circuit files; a table saved as UTF-8 reads the same.
-    const std::optional<std::string> decoded = Utf8ToAnsi(raw);
-    const std::string& text = decoded ? *decoded : raw;
+    const std::optional<std::string> decoded = Utf8ToAnsi(source);
+    const std::string& text = decoded ? *decoded : source;
     int line = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -147,12 +153,15 @@ void CTestTableReader::ReadHeader(const std::vector<std::string>& tokens, int li
     if (m_table.m_outputs.empty()) {
         Error(line, "Die Kopfzeile nennt keinen Ausgang.");
     }
+    // A set of the names seen so far: a header of many thousand columns is read in linear time.
     for (const auto* names : {&m_table.m_inputs, &m_table.m_outputs}) {
-        for (auto it = names->begin(); it != names->end(); ++it) {
-            if (it->empty()) {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(names->size());
+        for (const std::string& name : *names) {
+            if (name.empty()) {
                 Error(line, "Ein Name in Anführungszeichen ist leer.");
-            } else if (std::find(names->begin(), it, *it) != it) {
-                Error(line, "Die Spalte " + *it + " steht zweimal in der Kopfzeile.");
+            } else if (!seen.insert(name).second) {
+                Error(line, "Die Spalte " + name + " steht zweimal in der Kopfzeile.");
             }
         }
     }

@@ -42,6 +42,15 @@ std::string CVcdWriter::Identifier(const std::string& text) {
     return result;
 }
 
+void CVcdWriter::Comment(const std::string& text) {
+    // "$end" inside the text would end the comment early.
+    std::string safe;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        safe += text.compare(i, 4, "$end") == 0 ? '_' : text[i];
+    }
+    m_out << "$comment " << safe << " $end\n";
+}
+
 void CVcdWriter::BeginScope(const std::string& name) {
     m_out << "$scope module " << name << " $end\n";
 }

@@ -12,6 +12,8 @@ class CVcdWriter {
 public:
     explicit CVcdWriter(std::ostream& out);
 
+    // A note for the reader of the file, among the declarations (before the first Write).
+    void Comment(const std::string& text);
     void BeginScope(const std::string& name);
     void EndScope();
     // A variable of `width` bits; its index is the position of its value in Write.

@@ -15,6 +15,8 @@ constexpr int WAVE_VALUE_LOST = -1;
 class CWaveRecording {
 public:
     static constexpr std::size_t kDefaultCapacity = 1'000'000;
+    // What one kept change costs at most: its time and value, and its row in the order.
+    static constexpr std::size_t kBytesPerChange = 16;
 
     struct Change {
         int time;

@@ -90,6 +90,9 @@ bool CWaveTimeline::SaveVcd(const std::filesystem::path& path) const {
 
 void CWaveTimeline::WriteVcd(std::ostream& out) const {
     CVcdWriter vcd(out);
+    if (m_recording.HasLostChanges()) {
+        vcd.Comment(LostChangesText());
+    }
     vcd.BeginScope("Zeitdiagramm");
     for (std::size_t row = 0; row < m_probes.size(); ++row) {
         vcd.Declare(CVcdWriter::Identifier(m_names[row]), m_probes[row].GetWidth());
@@ -112,4 +115,10 @@ void CWaveTimeline::WriteVcd(std::ostream& out) const {
         }
         vcd.Write(time, values);
     }
+}
+
+std::string CWaveTimeline::LostChangesText() const {
+    return "Vollständig erst ab Zeit " + std::to_string(m_recording.GetCompleteFrom()) +
+           ": aufbewahrt werden höchstens " + std::to_string(m_recording.GetCapacity()) +
+           " Änderungen, ältere gingen verloren.";
 }

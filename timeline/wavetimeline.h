@@ -36,7 +36,11 @@ public:
     // A row's value as the diagram writes it: the level digit, "x"/"z" as in a dump, or the
     // bus value; empty where not recorded.
     std::string ValueText(std::size_t row, int value) const;
-    // The recorded rows as a Value Change Dump, one variable per row in a scope of its own.
+    // When the recording lost its oldest changes: since when it is complete and how many
+    // changes it keeps, as a German sentence.
+    std::string LostChangesText() const;
+    // The recorded rows as a Value Change Dump, one variable per row in a scope of its own;
+    // a recording that lost changes says so in a comment.
     void WriteVcd(std::ostream& out) const;
     // The same into a file; false when it cannot be written.
     bool SaveVcd(const std::filesystem::path& path) const;

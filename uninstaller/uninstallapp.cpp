@@ -35,7 +35,7 @@ int CUninstallApp::Main(int argc, char** argv) {
                        "beantwortet, Meldungen erscheinen auf der Standardausgabe. Exit-Code 0 "
                        "bei Erfolg, -1 (255) wenn nichts installiert ist oder etwas nicht "
                        "gelöscht werden konnte."));
-    if (const std::optional<int> exitCode = commandLine.Parse(CRemoval::EXIT_FAILED))
+    if (const std::optional<int> exitCode = commandLine.Parse())
         return *exitCode;
     CQSettingsStore store;
     if (commandLine.IsUnattended()) {

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -16,6 +15,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "editor/qt/dialogsupport.h"
 
 CHelpWindow::CHelpWindow(const QUrl& startPage, std::function<bool(const QUrl&)> openInBrowser,
                          QWidget* parent, const QString& noBrowserReason)
@@ -194,7 +195,6 @@ void CHelpWindow::OpenInBrowser() {
     if (m_openInBrowser && m_openInBrowser(m_pBrowser->source()))
         return;
     GreyBrowserButton({});
-    QMessageBox::information(
-        this, windowTitle(),
-        QStringLiteral("Es wurde kein Browser gefunden, der die Seite zeigt."));
+    ShowAppMessage(this, QStringLiteral("Es wurde kein Browser gefunden, der die Seite zeigt."),
+                   QMessageBox::Information);
 }

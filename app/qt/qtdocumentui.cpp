@@ -1,9 +1,10 @@
 #include "app/qt/qtdocumentui.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "editor/qt/codepage.h"
+#include "editor/qt/dialogsupport.h"
+#include "editor/qt/prompter.h"
 #include "editor/qt/readerrordlg.h"
 
 CQtDocumentUi::CQtDocumentUi(QWidget* parent, std::function<void()> updateAllViews,
@@ -21,14 +22,16 @@ void CQtDocumentUi::EndWaitCursor() {
 }
 
 void CQtDocumentUi::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), FromAnsi(text),
-                    QMessageBox::Ok, m_pParent);
-    box.exec();
+    ShowAppMessage(m_pParent, FromAnsi(text), QMessageBox::Warning);
 }
 
 void CQtDocumentUi::ShowReadErrors(const std::string& errors) {
-    CReadErrorDlg dialog(errors, m_pParent);
-    dialog.exec();
+    ShowFileReadErrors(errors, std::string());
+}
+
+void CQtDocumentUi::ShowFileReadErrors(const std::string& errors, const std::string& file) {
+    CReadErrorDlg dialog(errors, FromAnsi(file), m_pParent);
+    CPrompter::Current().Run(dialog);
 }
 
 void CQtDocumentUi::UpdateAllViews() {

@@ -17,6 +17,7 @@ public:
     void EndWaitCursor() override;
     void ShowMessage(const std::string& text) override;
     void ShowReadErrors(const std::string& errors) override;
+    void ShowFileReadErrors(const std::string& errors, const std::string& file) override;
     void UpdateAllViews() override;
     void ModifiedChanged(bool modified) override;
 

@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -21,8 +19,10 @@
 #include "document/tavexdoc.h"
 #include "editor/qt/aboutdlg.h"
 #include "editor/qt/codepage.h"
+#include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/mainframe.h"
+#include "editor/qt/prompter.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testtablecommands.h"
@@ -35,7 +35,6 @@
 
 namespace {
 
-const QString APP_TITLE = QStringLiteral("tavex");
 // The window title of the document template, trailing blank included.
 const QString WINDOW_TITLE = QStringLiteral("Quarn ");
 const QString UNTITLED = QStringLiteral("Unbenannt");
@@ -199,12 +198,21 @@ void CTavexApp::OfferRecovery() {
         const QString question =
             QStringLiteral("Ungespeicherte Änderungen an %1 vom %2 wiederherstellen?")
                 .arg(name, QLocale().toString(copy.time, QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-        QMessageBox box(QMessageBox::Question, APP_TITLE, question,
-                        QMessageBox::Yes | QMessageBox::No, m_pFrame.get());
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setInformativeText(QStringLiteral("Mit „Nein“ wird die Sicherungskopie gelöscht."));
-        if (box.exec() != QMessageBox::Yes) {
+        CMessage offer;
+        offer.text = question;
+        offer.icon = QMessageBox::Question;
+        offer.details = QStringLiteral(
+            "Mit „Nein“ wird die Sicherungskopie gelöscht, mit "
+            "„Später“ beim nächsten Start wieder angeboten.");
+        offer.answers = {EAnswer::Yes, EAnswer::No, EAnswer::Later};
+        offer.defaultAnswer = EAnswer::Yes;
+        const EAnswer answer = CPrompter::Current().Ask(m_pFrame.get(), offer);
+        if (answer == EAnswer::No) {
             m_pRecovery->Remove(copy);
+            continue;
+        }
+        if (answer != EAnswer::Yes) {
+            m_pRecovery->Release(copy);
             continue;
         }
         if (!m_pDocument->OnOpenDocument(std::filesystem::path(copy.copyPath.toStdU16String()))) {
@@ -217,6 +225,7 @@ void CTavexApp::OfferRecovery() {
         m_strPathName = copy.originalPath;
         m_pDocument->SetModifiedFlag(true);
         m_bSaveAsFirst = true;
+        m_fileStamp = CFileStamp();
         UpdateTitle();
         // Until the next autosave this session's own copy keeps the work safe.
         if (WriteRecoveryCopy())
@@ -265,6 +274,7 @@ bool CTavexApp::NewDocument() {
         return false;
     m_pView->View().OnInitialUpdate();
     m_bSaveAsFirst = false;
+    m_fileStamp = CFileStamp();
     SetPathName(QString());
     return true;
 }
@@ -279,6 +289,7 @@ bool CTavexApp::OpenDocumentFile(const QString& path) {
     m_pView->View().GetTimeline()->LoadProbes(file);
     // What could not be read would be lost if the damaged original were written over.
     m_bSaveAsFirst = m_pDocument->HadReadErrors();
+    StampFile(file, false);
     SetPathName(path);
     return true;
 }
@@ -288,40 +299,82 @@ bool CTavexApp::SaveModified() {
         return true;
     const QString name =
         m_strPathName.isEmpty() ? UNTITLED : QDir::toNativeSeparators(m_strPathName);
-    const auto answer = QMessageBox::question(
-        m_pFrame.get(), APP_TITLE, QStringLiteral("Änderungen in %1 speichern?").arg(name),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::No)
-        return true;
-    return Save();
+    CMessage question;
+    question.text = QStringLiteral("Änderungen in %1 speichern?").arg(name);
+    question.icon = QMessageBox::Question;
+    question.answers = {EAnswer::Yes, EAnswer::No, EAnswer::Cancel};
+    question.defaultAnswer = EAnswer::Yes;
+    switch (CPrompter::Current().Ask(m_pFrame.get(), question)) {
+        case EAnswer::Yes:
+            return Save();
+        case EAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CTavexApp::StampFile(const std::filesystem::path& file, bool saved) {
+    m_fileStamp = CFileStamp::Of(file);
+    m_bStampedBySave = saved;
 }
 
 bool CTavexApp::Save() {
-    return DoSave(m_bSaveAsFirst ? QString() : m_strPathName);
+    if (m_bSaveAsFirst || m_strPathName.isEmpty())
+        return DoSave(QString());
+    if (m_fileStamp.ChangedOnDisk(std::filesystem::path(m_strPathName.toStdU16String()))) {
+        CMessage question;
+        question.text = QStringLiteral(
+                            "Die Datei \"%1\" wurde seit dem %2 geändert, vielleicht "
+                            "von einem anderen Programm. Soll sie überschrieben "
+                            "werden?")
+                            .arg(QDir::toNativeSeparators(m_strPathName),
+                                 m_bStampedBySave ? QStringLiteral("letzten Speichern")
+                                                  : QStringLiteral("Öffnen"));
+        question.icon = QMessageBox::Warning;
+        question.details = QStringLiteral(
+            "Mit „Nein“ wird unter einem anderen Namen "
+            "gespeichert, und die Datei bleibt, wie sie ist.");
+        question.answers = {EAnswer::Yes, EAnswer::No, EAnswer::Cancel};
+        // Enter keeps the other's work.
+        question.defaultAnswer = EAnswer::No;
+        switch (CPrompter::Current().Ask(m_pFrame.get(), question)) {
+            case EAnswer::Yes:
+                break;
+            case EAnswer::No:
+                return DoSave(QString());
+            default:
+                return false;
+        }
+    }
+    return DoSave(m_strPathName);
 }
 
 bool CTavexApp::DoSave(const QString& path) {
     QString target = path;
     if (target.isEmpty()) {
-        QFileDialog dialog(m_pFrame.get(), QStringLiteral("Speichern unter"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(FileFilter());
-        dialog.setDefaultSuffix(QStringLiteral("tvx"));
-        dialog.selectFile(m_strPathName.isEmpty() ? UNTITLED : m_strPathName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        CFileQuestion question;
+        question.save = true;
+        question.caption = QStringLiteral("Speichern unter");
+        question.nameFilter = FileFilter();
+        question.defaultSuffix = QStringLiteral("tvx");
+        question.proposed = m_strPathName.isEmpty() ? UNTITLED : m_strPathName;
+        const std::optional<QString> chosen =
+            CPrompter::Current().ChooseFile(m_pFrame.get(), question);
+        if (!chosen)
             return false;
-        target = dialog.selectedFiles().first();
+        target = *chosen;
     }
     const std::filesystem::path file(target.toStdU16String());
     if (!m_pDocument->OnSaveDocument(file))
         return false;
     if (!m_pView->View().GetTimeline()->SaveProbes(file))
-        QMessageBox::warning(m_pFrame.get(), APP_TITLE,
-                             QStringLiteral("Die Zeilen des Zeitdiagramms konnten nicht neben "
-                                            "der Schaltung gespeichert werden."));
+        ShowAppMessage(m_pFrame.get(),
+                       QStringLiteral("Die Zeilen des Zeitdiagramms konnten nicht neben "
+                                      "der Schaltung gespeichert werden."),
+                       QMessageBox::Warning);
     m_bSaveAsFirst = false;
+    StampFile(file, true);
     SetPathName(target);
     return true;
 }
@@ -348,9 +401,9 @@ void CTavexApp::OpenHelp() {
         return;
     }
     if (!recorded) {
-        QMessageBox::information(
-            m_pFrame.get(), APP_TITLE,
-            QStringLiteral("Fehler: Installieren Sie das Programm bitte erneut."));
+        ShowAppMessage(m_pFrame.get(),
+                       QStringLiteral("Fehler: Installieren Sie das Programm bitte erneut."),
+                       QMessageBox::Information);
         return;
     }
     // The recorded help is not there: the system may still know what to show for it.
@@ -408,10 +461,12 @@ bool CTavexApp::OnCommand(unsigned id) {
                 NewDocument();
             return true;
         case ID_FILE_OPEN: {
-            const QString path = QFileDialog::getOpenFileName(
-                m_pFrame.get(), QStringLiteral("Öffnen"), QString(), FileFilter());
-            if (!path.isEmpty())
-                OpenDocumentFile(path);
+            CFileQuestion question;
+            question.caption = QStringLiteral("Öffnen");
+            question.nameFilter = FileFilter();
+            if (const std::optional<QString> path =
+                    CPrompter::Current().ChooseFile(m_pFrame.get(), question))
+                OpenDocumentFile(*path);
             return true;
         }
         case ID_FILE_SAVE:
@@ -422,7 +477,7 @@ bool CTavexApp::OnCommand(unsigned id) {
             return true;
         case ID_APP_ABOUT: {
             CAboutDlg about(m_pFrame.get());
-            about.exec();
+            CPrompter::Current().Run(about);
             return true;
         }
         case ID_HTML_HELP:

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "app/filestamp.h"
 #include "app/qt/qsettingsstore.h"
 #include "app/qt/qtdocumentui.h"
 #include "document/commandtarget.h"
@@ -63,8 +64,11 @@ private:
     bool NewDocument();
     // Saves under `path`, or asks for a name when it is empty; true when saved.
     bool DoSave(const QString& path);
-    // "Speichern": the document's own file, unless it must first be chosen again.
+    // "Speichern": the document's own file, unless it must first be chosen again or someone
+    // else has written it since it was opened or saved here.
     bool Save();
+    // Remembers what the document's file holds now (after opening or saving it).
+    void StampFile(const std::filesystem::path& file, bool saved);
     void SetPathName(const QString& path);
     void AddToRecentFileList(const QString& path);
     void UpdateTitle();
@@ -91,6 +95,9 @@ private:
     QStringList m_recentFiles;
     // After a read with errors or a recovery the next save asks for the name.
     bool m_bSaveAsFirst = false;
+    // The document's file as this editor last read or wrote it.
+    CFileStamp m_fileStamp;
+    bool m_bStampedBySave = false;
     QPointer<CHelpWindow> m_pHelp;
     std::unique_ptr<CRecoveryStore> m_pRecovery;
     QTimer* m_pAutosave = nullptr;

@@ -22,18 +22,45 @@ bool Write(const std::filesystem::path& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
+const char kUsage[] = "Aufruf: quarn_makepeers VERZEICHNIS [GATTER]...\n";
+
+// Every argument is checked before anything is written: a mistyped option must never become
+// the name of a folder filled with circuits.
+int UsageError(const std::string& message) {
+    std::cerr << "quarn_makepeers: " << message << "\n" << kUsage;
+    return 64;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "Aufruf: quarn_makepeers VERZEICHNIS [GATTER]...\n";
-        return 64;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage
+                  << "Schreibt die Schaltungen des Vergleichs mit anderen Simulatoren nach\n"
+                     "VERZEICHNIS, je Größe (Vorgabe 10000 und 100000 Gatter) als .tvx, als\n"
+                     "Verilog-Netzliste und mit den erwarteten Ausgängen.\n";
+        return 0;
     }
-    const std::filesystem::path dir = argv[1];
+    if (args.empty()) {
+        return UsageError("Kein Verzeichnis angegeben.");
+    }
     std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i) {
-        sizes.push_back(std::stoi(argv[i]));
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.empty() && arg[0] == '-') {
+            return UsageError("Unbekannte Option " + arg + ".");
+        }
+        if (i == 0) {
+            continue;
+        }
+        if (arg.empty() || arg.size() > 9 ||
+            arg.find_first_not_of("0123456789") != std::string::npos || std::stoi(arg) == 0) {
+            return UsageError("GATTER erwartet eine Zahl ab 1, nicht " + arg + ".");
+        }
+        sizes.push_back(std::stoi(arg));
     }
+    const std::filesystem::path dir = args[0];
     if (sizes.empty()) {
         sizes = {10000, 100000};
     }

@@ -1,9 +1,10 @@
 #include "editor/qt/dialogsupport.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QPushButton>
 #include <QWidget>
+
+#include "editor/qt/prompter.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ void ApplyDialogFont(QWidget* dialog) {
 }
 
 void ShowAppMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
-    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::NoButton, parent);
-    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
-    box.exec();
+    CMessage message;
+    message.text = text;
+    message.icon = icon;
+    CPrompter::Current().Ask(parent, message);
 }

@@ -14,6 +14,6 @@ QSize DialogSize(int width, int height);
 // The dialogs' 8-point font; the faces that stand for it where it is missing come next.
 void ApplyDialogFont(QWidget* dialog);
 
-// A message box owned by `parent` with an OK button and the application's title.
+// A message box owned by `parent` with an OK button and the program's title.
 void ShowAppMessage(QWidget* parent, const QString& text,
                     QMessageBox::Icon icon = QMessageBox::NoIcon);

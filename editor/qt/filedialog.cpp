@@ -1,9 +1,9 @@
 #include "editor/qt/filedialog.h"
 
-#include <QFileDialog>
 #include <QStringList>
 
 #include "editor/qt/codepage.h"
+#include "editor/qt/prompter.h"
 
 QString QtNameFilter(const std::string& filter) {
     const QStringList parts = FromAnsi(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
@@ -33,14 +33,13 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, bool save,
                                                    const std::string& defaultExt,
                                                    const std::string& proposedName,
                                                    const std::string& filter) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QtNameFilter(filter));
-    dialog.setDefaultSuffix(FromAnsi(defaultExt));
-    if (!proposedName.empty())
-        dialog.selectFile(FromAnsi(proposedName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CFileQuestion question;
+    question.save = save;
+    question.nameFilter = QtNameFilter(filter);
+    question.defaultSuffix = FromAnsi(defaultExt);
+    question.proposed = FromAnsi(proposedName);
+    const std::optional<QString> chosen = CPrompter::Current().ChooseFile(parent, question);
+    if (!chosen)
         return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdU16String());
+    return std::filesystem::path(chosen->toStdU16String());
 }

@@ -193,6 +193,7 @@ void CMainFrame::CreateAccelerators() {
          {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
     bind(ID_DELETE_SELECTION, {QKeySequence(Qt::Key_Delete)});
     bind(ID_HTML_HELP, {QKeySequence(Qt::Key_F1)});
+    bind(ID_APP_EXIT, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     // The menu promises Ctrl+Z for undo, so the keys undo (Alt+Backspace as well).
     bind(ID_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     bind(ID_REDO,

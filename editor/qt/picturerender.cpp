@@ -7,6 +7,7 @@
 
 #include "editor/qt/painterdc.h"
 #include "fileformat/replacingfile.h"
+#include "fileformat/xmltext.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ QByteArray RenderToSvg(const CRect& area, const DrawFunction& draw) {
     QPainter painter(&generator);
     DrawArea(painter, r, draw);
     painter.end();
-    return svg;
+    // The generator copies a name's control characters into the text, where XML forbids them.
+    std::string text(svg.constData(), static_cast<std::size_t>(svg.size()));
+    ReplaceXmlForbiddenBytes(text);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QByteArray RenderToFile(const CRect& area, const DrawFunction& draw, bool png) {

@@ -14,6 +14,7 @@
 #include "editor/qt/painterdc.h"
 #include "editor/viewwindow.h"
 #include "fileformat/ansipath.h"
+#include "fileformat/systemreason.h"
 #include "sim/level.h"
 
 CSequentialEditorDlg::CSequentialEditorDlg(CSequentialDevice* device, const CLayout& layout,
@@ -110,9 +111,11 @@ void CSequentialEditorDlg::SaveData() {
     if (!path)
         return;
     // Contents that silently failed to save would be lost; an old file stays whole.
-    if (!SaveDataFile(*m_pDevice, *path)) {
-        ShowAppMessage(this, QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.")
-                                 .arg(FromAnsi(PathToAnsi(*path))));
+    std::error_code error;
+    if (!SaveDataFile(*m_pDevice, *path, &error)) {
+        ShowAppMessage(this, FromAnsi(WithReason("Die Datei \"" + PathToAnsi(*path) +
+                                                     "\" konnte nicht gespeichert werden.",
+                                                 error, EFileAccess::Write)));
     }
 }
 

@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -21,6 +19,7 @@
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
 #include "editor/qt/pinnamedlg.h"
+#include "editor/qt/prompter.h"
 #include "editor/qt/ramdlg.h"
 #include "editor/qt/readerrordlg.h"
 #include "editor/qt/shiftregisterdlg.h"
@@ -114,64 +113,59 @@ void CTavexViewWidget::CommandStateChanged() {
     emit commandStateChanged();
 }
 
-int CTavexViewWidget::MessageBox(const std::string& text, const std::string& caption,
+int CTavexViewWidget::MessageBox(const std::string& text, const std::string& /*caption*/,
                                  unsigned style) {
-    QMessageBox box(this);
-    box.setWindowTitle(FromAnsi(caption));
-    box.setText(FromAnsi(text));
+    // Every box carries the program's title, whatever the logic names it.
+    CMessage message;
+    message.text = FromAnsi(text);
     switch (style & 0xF0) {
         case MB_ICONSTOP:
-            box.setIcon(QMessageBox::Critical);
+            message.icon = QMessageBox::Critical;
             break;
         case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
+            message.icon = QMessageBox::Question;
             break;
         case MB_ICONEXCLAMATION:
-            box.setIcon(QMessageBox::Warning);
+            message.icon = QMessageBox::Warning;
             break;
         case MB_ICONINFORMATION:
-            box.setIcon(QMessageBox::Information);
+            message.icon = QMessageBox::Information;
             break;
         default:
             break;
     }
-    struct Answer {
-        QString text;
-        QMessageBox::ButtonRole role;
-        int result;
-    };
-    std::vector<Answer> answers;
     switch (style & 0x0F) {
         case MB_OKCANCEL:
-            answers = {{"OK", QMessageBox::AcceptRole, IDOK},
-                       {"Abbrechen", QMessageBox::RejectRole, IDCANCEL}};
+            message.answers = {EAnswer::Ok, EAnswer::Cancel};
             break;
         case MB_YESNOCANCEL:
-            answers = {{"&Ja", QMessageBox::YesRole, IDYES},
-                       {"&Nein", QMessageBox::NoRole, IDNO},
-                       {"Abbrechen", QMessageBox::RejectRole, IDCANCEL}};
+            message.answers = {EAnswer::Yes, EAnswer::No, EAnswer::Cancel};
             break;
         case MB_YESNO:
-            answers = {{"&Ja", QMessageBox::YesRole, IDYES}, {"&Nein", QMessageBox::NoRole, IDNO}};
+            message.answers = {EAnswer::Yes, EAnswer::No};
             break;
         default:
-            answers = {{"OK", QMessageBox::AcceptRole, IDOK}};
+            message.answers = {EAnswer::Ok};
             break;
     }
-    std::vector<QPushButton*> buttons;
-    for (const Answer& answer : answers) buttons.push_back(box.addButton(answer.text, answer.role));
-    box.setDefaultButton(buttons.front());
-    box.exec();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (box.clickedButton() == buttons[i])
-            return answers[i].result;
+    message.defaultAnswer = message.answers.front();
+    switch (CPrompter::Current().Ask(this, message)) {
+        case EAnswer::Ok:
+            return IDOK;
+        case EAnswer::Yes:
+            return IDYES;
+        case EAnswer::No:
+            return IDNO;
+        case EAnswer::Cancel:
+        case EAnswer::Later:
+            break;
     }
-    return answers.back().result;
+    return IDCANCEL;
 }
 
 bool CTavexViewWidget::RunPinNameDialog(std::string& name) {
     CPinNameDlg dialog(name, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
         return false;
     name = dialog.GetText();
     return true;
@@ -179,7 +173,7 @@ bool CTavexViewWidget::RunPinNameDialog(std::string& name) {
 
 bool CTavexViewWidget::RunLabelDialog(std::string& text) {
     CLabelDlg dialog(text, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
         return false;
     text = dialog.GetText();
     return true;
@@ -203,7 +197,7 @@ void CTavexViewWidget::ShowContextMenu(const std::vector<unsigned>& commands, CP
 
 bool CTavexViewWidget::RunNameDialog(std::string& name) {
     CNameDlg dialog(name, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
         return false;
     name = dialog.GetText();
     return true;
@@ -211,22 +205,31 @@ bool CTavexViewWidget::RunNameDialog(std::string& name) {
 
 bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {
     CClockDlg dialog(clock, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
         return false;
     name = dialog.GetName();
     return true;
 }
 
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {
-    CShiftRegisterDlg(device, this).exec();
+    CShiftRegisterDlg dialog(device, this);
+    CPrompter::Current().Run(dialog);
 }
 
 void CTavexViewWidget::RunRamEditor(CSequentialDevice* device) {
-    CRamDlg(device, this).exec();
+    CRamDlg dialog(device, this);
+    CPrompter::Current().Run(dialog);
 }
 
 void CTavexViewWidget::ShowReadErrors(const std::string& errors) {
-    CReadErrorDlg(errors, this).exec();
+    CReadErrorDlg dialog(errors, QString(), this);
+    CPrompter::Current().Run(dialog);
+}
+
+void CTavexViewWidget::ShowFileReadErrors(const std::string& errors,
+                                          const std::filesystem::path& file) {
+    CReadErrorDlg dialog(errors, QString::fromStdU16String(file.u16string()), this);
+    CPrompter::Current().Run(dialog);
 }
 
 void CTavexViewWidget::WriteClipboard(const std::string& circuitText, const CRect& bounds,

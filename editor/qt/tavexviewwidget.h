@@ -39,6 +39,7 @@ public:
     void RunShiftRegisterEditor(CSequentialDevice* device) override;
     void RunRamEditor(CSequentialDevice* device) override;
     void ShowReadErrors(const std::string& errors) override;
+    void ShowFileReadErrors(const std::string& errors, const std::filesystem::path& file) override;
     void WriteClipboard(const std::string& circuitText, const CRect& bounds,
                         const std::function<void(CDC*)>& draw) override;
     std::optional<std::string> ReadClipboard() override;

@@ -7,12 +7,15 @@
 
 namespace {
 
-// Decided before the application object exists, since it decides which one to make.
+// Decided before the application object exists, since it decides which one to make. Only
+// the target alone still opens the dialogs; anything else is answered on the console, so a
+// wrong option is refused even where no window can be shown.
 bool WantsConsole(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QLatin1String arg(argv[i]);
-        if (arg == QLatin1String("--unattended") || arg == QLatin1String("-u") ||
-            arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+        if ((arg == QLatin1String("-t") || arg == QLatin1String("--target")) && i + 1 < argc) {
+            ++i;
+        } else if (!QString(arg).startsWith(QLatin1String("--target="))) {
             return true;
         }
     }
@@ -36,10 +39,17 @@ CSetupCommandLine::CSetupCommandLine(int& argc, char** argv, const QString& prog
     m_parser.addOptions({m_help, m_unattended});
 }
 
-std::optional<int> CSetupCommandLine::Parse(int errorCode) {
-    if (!m_parser.parse(QCoreApplication::arguments())) {
-        QTextStream(stderr) << m_parser.errorText() << Qt::endl;
-        return errorCode;
+std::optional<int> CSetupCommandLine::Parse() {
+    const bool parsed = m_parser.parse(QCoreApplication::arguments());
+    if (!parsed || !m_parser.positionalArguments().isEmpty()) {
+        const QString name = QCoreApplication::applicationName();
+        QTextStream(stderr)
+            << (parsed ? QStringLiteral("Unerwartetes Argument '%1'.")
+                             .arg(m_parser.positionalArguments().first())
+                       : m_parser.errorText())
+            << Qt::endl
+            << QStringLiteral("Aufruf: %1 [Optionen]\nMehr mit: %1 --help").arg(name) << Qt::endl;
+        return EXIT_USAGE;
     }
     if (m_parser.isSet(m_help)) {
         QTextStream(stdout) << m_parser.helpText();

@@ -15,9 +15,12 @@ public:
                       const QString& description, const QString& unattendedHelp);
 
     void AddOption(const QCommandLineOption& option) { m_parser.addOption(option); }
-    // Parses the arguments. An exit code when the run ends here: `errorCode` after a wrong
-    // argument (the message on standard error), 0 after showing the help.
-    std::optional<int> Parse(int errorCode);
+    // Wrong usage: an unknown option, a missing value, an argument neither program takes.
+    static constexpr int EXIT_USAGE = 64;
+
+    // Parses the arguments. An exit code when the run ends here: EXIT_USAGE after a wrong
+    // argument (the message and the usage line on standard error), 0 after showing the help.
+    std::optional<int> Parse();
 
     bool IsUnattended() const { return m_parser.isSet(m_unattended); }
     const QCommandLineParser& Parser() const { return m_parser; }

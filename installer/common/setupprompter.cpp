@@ -1,8 +1,13 @@
 #include "installer/common/setupprompter.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
+
+int CSetupPrompter::Run(QDialog& dialog) {
+    return dialog.exec();
+}
 
 void CMessageBoxPrompter::Inform(const QString& text, const QString& caption) {
     QMessageBox::information(m_parent, caption, text, QMessageBox::Ok);

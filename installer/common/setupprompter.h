@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // How installer and uninstaller talk to the person at the machine: message boxes, or, when
@@ -15,6 +16,8 @@ public:
     virtual bool Ask(const QString& text, const QString& caption) = 0;
     // The window that owns later messages, or nullptr.
     virtual void SetOwner(QWidget*) {}
+    // Runs one of the setup's modal dialogs: its result code. Tests answer it in place.
+    virtual int Run(QDialog& dialog);
 };
 
 class CMessageBoxPrompter : public CSetupPrompter {

@@ -5,11 +5,45 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] = "usage: quarn_svgtopng input.svg output.png [width height]\n";
+
+int UsageError(const char* message) {
+    std::fprintf(stderr, "quarn_svgtopng: %s\n%s", message, kUsage);
+    return 64;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        std::fputs("Renders the SVG picture to a PNG of its own or the given size.\n", stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "quarn_svgtopng: unknown option %s\n%s", argv[i], kUsage);
+            return 64;
+        }
+    }
     if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: %s input.svg output.png [width height]\n", argv[0]);
-        return 2;
+        return UsageError("wrong number of arguments");
+    }
+    bool sized = true;
+    QSize size;
+    if (argc == 5) {
+        bool width = false;
+        bool height = false;
+        size = QSize(QString::fromLocal8Bit(argv[3]).toInt(&width),
+                     QString::fromLocal8Bit(argv[4]).toInt(&height));
+        sized = width && height && !size.isEmpty();
+    }
+    if (!sized) {
+        return UsageError("width and height must be positive numbers");
     }
     QGuiApplication app(argc, argv);
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
@@ -17,10 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
-    QSize size = renderer.defaultSize();
-    if (argc == 5) {
-        size =
-            QSize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
+    if (argc == 3) {
+        size = renderer.defaultSize();
     }
     if (size.isEmpty()) {
         std::fprintf(stderr, "%s: no size for %s\n", argv[0], argv[1]);

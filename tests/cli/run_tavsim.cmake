@@ -3,14 +3,19 @@
 #   ARGS         its arguments (a list, "|" separated)
 #   RC           the expected exit status
 #   EXPECTED     optional: a file standard output must equal (CR removed when STRIP_CR is set)
-#   CONTAINS     optional: a text standard output must contain
+#   CONTAINS     optional: a text standard output must contain; several texts separated by "|"
+#                must all appear, in that order
 #   ERR_CONTAINS optional: a text standard error must contain
 #   OUT_FILE, OUT_EQUALS optional: a file the run writes and the file it must equal byte for byte
 #   OUT_CONTAINS optional: a text OUT_FILE must contain
+#   OUT_MAX_BYTES optional: the most bytes OUT_FILE may have
 #   OLD_FILE     optional: copied to OUT_FILE before the run, as the file a write replaces
 #   ABSENT       optional: a file that must not exist after the run (removed before it)
 #   STDOUT_TO    optional: a file standard output goes to in place of the checks above (/dev/full)
+#   STDERR_TO    optional: the same for standard error
+#   ERR_EMPTY    optional: standard error must be empty
 #   FILE_BLOCKS  optional: the size limit (ulimit -f) of the files tavsim writes, as on a full disk
+#   AS_LIMIT     optional: the address-space limit (ulimit -v, in KiB), as on a small machine
 #   LINK, LINK_TO optional: a symbolic link made before the run (a picture name for /dev/full)
 #   CWD          optional: the directory to run in, so that relative paths in the output match
 string(REPLACE "|" ";" args "${ARGS}")
@@ -32,6 +37,9 @@ if(FILE_BLOCKS)
   # The signal of a write beyond the limit stays ignored in tavsim, so the write fails instead.
   set(command sh -c "trap '' XFSZ && ulimit -f ${FILE_BLOCKS} && exec \"$@\"" sh ${command})
 endif()
+if(AS_LIMIT)
+  set(command sh -c "ulimit -v ${AS_LIMIT} && exec \"$@\"" sh ${command})
+endif()
 set(where)
 if(CWD)
   set(where WORKING_DIRECTORY "${CWD}")
@@ -39,6 +47,9 @@ endif()
 if(STDOUT_TO)
   execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_FILE "${STDOUT_TO}"
                   ERROR_VARIABLE err)
+elseif(STDERR_TO)
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_FILE "${STDERR_TO}")
 else()
   execute_process(COMMAND ${command} ${where} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
@@ -56,16 +67,26 @@ if(EXPECTED)
   endif()
 endif()
 if(CONTAINS)
-  string(FIND "${out}" "${CONTAINS}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "stdout lacks '${CONTAINS}':\n${out}")
-  endif()
+  string(REPLACE "|" ";" texts "${CONTAINS}")
+  set(rest "${out}")
+  foreach(text IN LISTS texts)
+    string(FIND "${rest}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "stdout lacks '${text}' (in the order of '${CONTAINS}'):\n${out}")
+    endif()
+    string(LENGTH "${text}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
 endif()
 if(ERR_CONTAINS)
   string(FIND "${err}" "${ERR_CONTAINS}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "stderr lacks '${ERR_CONTAINS}':\n${err}")
   endif()
+endif()
+if(ERR_EMPTY AND NOT err STREQUAL "")
+  message(FATAL_ERROR "stderr is not empty:\n${err}")
 endif()
 if(OUT_FILE)
   if(NOT EXISTS "${OUT_FILE}")
@@ -76,6 +97,12 @@ if(OUT_FILE)
                     RESULT_VARIABLE differs)
     if(differs)
       message(FATAL_ERROR "${OUT_FILE} differs from ${OUT_EQUALS}")
+    endif()
+  endif()
+  if(OUT_MAX_BYTES)
+    file(SIZE "${OUT_FILE}" bytes)
+    if(bytes GREATER OUT_MAX_BYTES)
+      message(FATAL_ERROR "${OUT_FILE} has ${bytes} bytes, more than ${OUT_MAX_BYTES}")
     endif()
   endif()
   if(OUT_CONTAINS)

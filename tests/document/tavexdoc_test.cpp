@@ -15,6 +15,7 @@
 #include "components/rebuildconnections.h"
 #include "document/documentui.h"
 #include "document/editaction.h"
+#include "fileformat/ansipath.h"
 #include "model/inputport.h"
 #include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
@@ -36,12 +37,17 @@ public:
     void EndWaitCursor() override { --waitDepth; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowReadErrors(const std::string& text) override { errors.push_back(text); }
+    void ShowFileReadErrors(const std::string& text, const std::string& file) override {
+        errors.push_back(text);
+        errorFiles.push_back(file);
+    }
     void UpdateAllViews() override { ++updates; }
 
     int waitDepth = 0;
     int updates = 0;
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::vector<std::string> errorFiles;
 };
 
 std::string ReadBytes(const fs::path& path) {
@@ -169,6 +175,7 @@ TEST_F(TavexDocTest, ADamagedCircuitOpensAsFarAsItGoesAndShowsTheErrors) {
     ASSERT_TRUE(doc.OnOpenDocument(dir / "damaged.tvx"));
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("nicht erkanner Status"), std::string::npos);
+    EXPECT_EQ(ui.errorFiles, std::vector<std::string>{PathToAnsi(dir / "damaged.tvx")});
     EXPECT_EQ(doc.GetRoot()->m_children.size(), 1u);
     EXPECT_EQ(doc.GetRoot()->GetStatus(), STATUS_VISIBLE);
     EXPECT_TRUE(doc.HadReadErrors());
@@ -229,6 +236,31 @@ TEST_F(TavexDocTest, ASaveIntoAVanishedDirectoryIsReportedAndLeavesTheDocumentMo
     EXPECT_NE(ui.messages[0].find("konnte nicht gespeichert werden"), std::string::npos);
 }
 
+TEST_F(TavexDocTest, EveryFailedOpenAndSaveNamesTheFileAndTheSystemsReason) {
+    fs::create_directory(dir / "ordner");
+    const struct {
+        bool save;
+        fs::path path;
+        const char* message;
+    } cases[] = {
+        {false, dir / "fehlt.tvx",
+         "\" konnte nicht ge\xF6"
+         "ffnet werden.\nGrund: Datei nicht gefunden."},
+        {false, dir / "ordner",
+         "\" konnte nicht ge\xF6"
+         "ffnet werden.\nGrund: Das ist ein Ordner."},
+        {true, dir / "fehlt" / "a.tvx",
+         "\" konnte nicht gespeichert werden.\nGrund: Ordner nicht gefunden."},
+        {true, dir / "ordner", "\" konnte nicht gespeichert werden.\nGrund: Das ist ein Ordner."},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        EXPECT_FALSE(c.save ? doc.OnSaveDocument(c.path) : doc.OnOpenDocument(c.path));
+        ASSERT_EQ(ui.messages.size(), 1u) << c.path;
+        EXPECT_EQ(ui.messages[0], "Die Datei \"" + PathToAnsi(c.path) + c.message);
+    }
+}
+
 TEST_F(TavexDocTest, TheFailureMessageNamesTheFileInTheMessageCodePage) {
     EXPECT_FALSE(doc.OnSaveDocument(dir / fs::path(u8"Schaltpl\u00e4ne") / u8"\u20ac.tvx"));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -271,6 +303,8 @@ TEST_F(TavexDocTest, AWriteThatBreaksOffLeavesTheOldFileIntactAndNoTemporaryFile
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(saved_ok);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("\nGrund: Die Datei ist zu gro\xDF."), std::string::npos);
     EXPECT_EQ(ReadBytes(dir / "old.tvx"), "old contents");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

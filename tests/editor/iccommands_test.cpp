@@ -99,7 +99,9 @@ TEST_F(IcCommands, SaveThatCannotWriteSaysSo) {
     window.fileName = path.parent_path() / "quarn-no-such-dir" / "x.ic";
     view.OnCommand(ID_IC_SAVE);
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_NE(window.messages[0].find("konnte nicht gespeichert werden."), std::string::npos);
+    EXPECT_NE(window.messages[0].find("konnte nicht gespeichert werden.\nGrund: Ordner nicht "
+                                      "gefunden."),
+              std::string::npos);
 }
 
 TEST_F(IcCommands, FileWithoutPrologueInsertsNothingAndShowsNothing) {

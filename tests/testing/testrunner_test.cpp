@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "fileformat/textfile.h"
@@ -63,6 +64,25 @@ TEST(TestRunner, PassesTheHalfAddersTableAndShowsWhatAFailingRowSaw) {
     EXPECT_EQ(runner.DescribeInputs(1), "A=1 B=1");
     EXPECT_EQ(runner.DescribeOutputs(1, {}), "S=1 C=1");
     EXPECT_EQ(runner.DescribeOutputs(1, results[1].seen), "S=0 C=1");
+}
+
+// A component whose evaluation finds no memory: the run stops as at the event limit, every row
+// is still reported with what it saw, and nothing escapes to the program.
+class CMemoryHungry : public CComponent {
+public:
+    explicit CMemoryHungry(CComponent* parent) : CComponent(parent, CComponentFrame(), "#99") {}
+    void Simulate(CSimulator*) override { throw std::bad_alloc(); }
+};
+
+TEST(TestRunner, MemoryRunningOutStopsTheRunAndEveryRowIsStillReported) {
+    auto root = ReadCircuit(kSource / "examples" / "Halbaddierer.tvx");
+    root->m_children.push_back(new CMemoryHungry(root.get()));
+    CTestRunner runner(Table("A B | S C\n0 0 | 0 0\n1 1 | 0 1\n"), root.get());
+    ASSERT_EQ(runner.GetErrors(), "");
+    std::vector<CRowResult> results;
+    ASSERT_NO_THROW(results = runner.RunAll());
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].seen.size(), 2u);
 }
 
 TEST(TestRunner, ComparesDisplaysByValueSegmentsByLetterAndPinsByLevel) {

@@ -28,6 +28,29 @@ TEST(TestTableReader, ReadsColumnsRowsQuotedNamesWaitAndSettleWithCrLfOrLf) {
     }
 }
 
+TEST(TestTableReader, AByteOrderMarkBeforeTheHeaderBelongsToNoName) {
+    // The mark says UTF-8: the name after it reads in the circuits' code page.
+    const CTestTableReader reader(
+        "\xEF\xBB\xBF"
+        "\xC3\x84 B | S\r\n0 1 | 1\r\n");
+    ASSERT_EQ(reader.GetErrors(), "");
+    EXPECT_EQ(reader.GetTable().m_inputs, (std::vector<std::string>{"\xC4", "B"}));
+    EXPECT_EQ(reader.GetTable().m_rows.at(0).line, 2);
+}
+
+// Many thousand columns are read in time linear in the header (see the benchmark); a name that
+// comes back far apart is still found, and only it.
+TEST(TestTableReader, AWideHeaderNamesEachRepeatedColumnOnce) {
+    std::string header;
+    for (int i = 0; i < 20000; ++i) {
+        header += "E" + std::to_string(i) + " ";
+    }
+    const CTestTableReader reader(header + "E7 | S E19999 S\n");
+    EXPECT_EQ(reader.GetErrors(),
+              "Zeile 1: Die Spalte E7 steht zweimal in der Kopfzeile.\n"
+              "Zeile 1: Die Spalte S steht zweimal in der Kopfzeile.\n");
+}
+
 TEST(TestTableReader, NamesReadTheSameFromUtf8AndFromWindows1252) {
     struct Case {
         const char* text;
@@ -74,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"A | B | S\n", "Zeile 1: Die Kopfzeile nennt die Eingänge, dann ein |"},
         BadTable{"A B |\n0 0 |\n", "Zeile 1: Die Kopfzeile nennt keinen Ausgang."},
         BadTable{"A A | S\n", "Zeile 1: Die Spalte A steht zweimal in der Kopfzeile."},
+        BadTable{"A B | S T S\n", "Zeile 1: Die Spalte S steht zweimal in der Kopfzeile."},
         BadTable{"\"\" | S\n", "Zeile 1: Ein Name in Anführungszeichen ist leer."},
         BadTable{"\"A | S\n", "Zeile 1: Das Anführungszeichen wird nicht geschlossen."},
         BadTable{"A | S\n", "Zeile 1: Die Tabelle hat keine Zeile mit Werten."},

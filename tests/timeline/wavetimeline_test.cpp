@@ -184,4 +184,28 @@ TEST(WaveTimeline, WritesTheRowsAsAValueChangeDump) {
         << out.str();
 }
 
+// A ring that dropped its oldest changes says in the file since when it is complete; a whole
+// recording says nothing.
+TEST(WaveTimeline, AValueChangeDumpOfARecordingThatLostChangesSaysSo) {
+    CComplexComponent root(nullptr, CComponentFrame(), "Schaltung");
+    auto* display = new CIoDevice(&root, CComponentFrame(), "#0", DEVICE_NUMBER_DISPLAY);
+    root.AddChild(display);
+    for (const std::size_t capacity : {std::size_t{2}, std::size_t{10}}) {
+        CWaveTimeline timeline(capacity);
+        timeline.Add(display, 0);
+        for (int time = 1; time <= 4; ++time) {
+            display->m_nState = time;
+            timeline.Sample(time);
+        }
+        std::ostringstream out;
+        timeline.WriteVcd(out);
+        const bool said = out.str().find(
+                              "$comment Vollständig erst ab Zeit 2: aufbewahrt werden "
+                              "höchstens 2 Änderungen, ältere gingen verloren. $end\n"
+                              "$scope") != std::string::npos;
+        EXPECT_EQ(said, capacity == 2) << out.str();
+        EXPECT_EQ(out.str().find("$comment") != std::string::npos, capacity == 2);
+    }
+}
+
 }  // namespace

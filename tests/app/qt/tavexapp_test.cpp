@@ -4,12 +4,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -17,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -36,6 +34,7 @@
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "model/commandids.h"
+#include "tests/editor/qt/scriptedprompter.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -67,80 +66,6 @@ QString ShownTitle(const CTavexApp& app) {
     return app.Frame()->windowHandle()->title();
 }
 
-// Runs `action` and hands every modal dialog it opens to `answer`, which must close it;
-// message boxes that `answer` leaves open are confirmed with their default button.
-struct Dialogs {
-    QStringList messages;
-    int others = 0;
-};
-Dialogs Answering(const std::function<void()>& action,
-                  const std::function<bool(QWidget*)>& answer = {}) {
-    Dialogs seen;
-    QTimer timer;
-    timer.setInterval(5);
-    QPointer<QWidget> answering;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || modal == answering)
-            return;
-        answering = modal;
-        // Answered from a call of its own: a dialog that the answer opens in turn is then
-        // seen by the next tick.
-        QTimer::singleShot(0, modal, [&, modal] {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (box != nullptr)
-                seen.messages << box->text();
-            else
-                ++seen.others;
-            if (answer && answer(modal))
-                return;
-            if (box != nullptr)
-                (box->defaultButton() ? box->defaultButton() : box->buttons().first())->click();
-            else
-                static_cast<QDialog*>(modal)->reject();
-        });
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}
-
-// Answers a message box with `button`.
-std::function<bool(QWidget*)> Reply(QMessageBox::StandardButton button) {
-    return [button](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr || box->button(button) == nullptr)
-            return false;
-        box->button(button)->click();
-        return true;
-    };
-}
-
-// Picks `path` in the file dialog, or cancels it when `path` is empty.
-std::function<bool(QWidget*)> ChooseFile(const QString& path, QString* proposed = nullptr,
-                                         QStringList* filters = nullptr) {
-    return [=](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr)
-            return false;
-        if (proposed)
-            *proposed = dialog->selectedFiles().value(0);
-        if (filters)
-            *filters = dialog->nameFilters();
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            // A focused name field would keep what the user typed.
-            if (QWidget* focus = dialog->focusWidget())
-                focus->clearFocus();
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-        return true;
-    };
-}
-
 // Each test starts in a start directory of its own, with the settings and the profile in
 // another, and an installation directory that "WORKDIR" names.
 class TavexAppTest : public ::testing::Test {
@@ -163,6 +88,21 @@ protected:
     QString RecoveryFolder() const { return m_config.path() + "/Wiederherstellung"; }
     QStringList RecoveryCopies() const {
         return QDir(RecoveryFolder()).entryList({"*.tvx"}, QDir::Files);
+    }
+    // Returns once the running `tavex` has written a recovery copy or has ended, woken by the
+    // folder's change notices; a minute is the most it waits.
+    void WaitForRecoveryCopy(QProcess& tavex) const {
+        ASSERT_TRUE(QDir().mkpath(RecoveryFolder()));
+        QFileSystemWatcher watcher({RecoveryFolder()});
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            if (!RecoveryCopies().isEmpty())
+                loop.quit();
+        });
+        QObject::connect(&tavex, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running)
+            loop.exec();
     }
 
     QTemporaryDir m_start, m_config, m_install;
@@ -213,17 +153,17 @@ TEST_F(TavexAppTest, AFileNamedOnTheCommandLineThatCannotBeOpenedIsReportedAndTh
         const char* message;
     } cases[] = {
         {"brief.txt", "brief.txt\" enthält keine Quarn-Schaltung."},
-        {"fehlt.tvx", "fehlt.tvx\" konnte nicht geöffnet werden."},
+        {"fehlt.tvx", "fehlt.tvx\" konnte nicht geöffnet werden.\nGrund: Datei nicht gefunden."},
     };
     for (const auto& c : cases) {
         QDir::setCurrent(m_start.path());
         CTavexApp app;
-        bool started = false;
-        const Dialogs dialogs = Answering([&] { started = app.InitInstance({c.file}); });
-        ASSERT_TRUE(started) << c.file;
-        ASSERT_EQ(dialogs.messages.size(), 1) << c.file;
-        EXPECT_TRUE(dialogs.messages[0].endsWith(QString::fromUtf8(c.message)))
-            << dialogs.messages[0].toStdString();
+        CScriptedPrompter dialogs;
+        ASSERT_TRUE(app.InitInstance({c.file})) << c.file;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.file;
+        EXPECT_TRUE(dialogs.Texts()[0].endsWith(QString::fromUtf8(c.message)))
+            << dialogs.Texts()[0].toStdString();
+        EXPECT_EQ(dialogs.messages[0].caption, "Quarn");
         EXPECT_TRUE(app.Frame()->isVisible());
         EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
         EXPECT_EQ(ShownTitle(app), "Unbenannt - Quarn ");
@@ -257,9 +197,13 @@ TEST_F(TavexAppTest, AFileFromTheMenuOrTheRecentListThatIsNoCircuitIsReportedAnd
         {"recent list", [&] { recent->trigger(); }},
     };
     for (const auto& way : ways) {
-        const Dialogs dialogs = Answering(way.open, ChooseFile(other, nullptr, &filters));
-        ASSERT_EQ(dialogs.messages.size(), 1) << way.way;
-        EXPECT_TRUE(dialogs.messages[0].contains("zwei.tvx\" enthält keine Quarn-Schaltung."))
+        CScriptedPrompter dialogs;
+        dialogs.files = {other};
+        way.open();
+        if (!dialogs.fileDialogs.empty())
+            filters = dialogs.fileDialogs[0].filters;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << way.way;
+        EXPECT_TRUE(dialogs.Texts()[0].contains("zwei.tvx\" enthält keine Quarn-Schaltung."))
             << way.way;
         EXPECT_EQ(app.PathName(), QFileInfo(circuit).absoluteFilePath()) << way.way;
         EXPECT_EQ(app.Document()->GetRoot()->m_children.size(), 1u) << way.way;
@@ -275,16 +219,19 @@ TEST_F(TavexAppTest, TheTitleShowsUnsavedChangesUntilTheyAreSaved) {
     app.Document()->SetModifiedFlag();
     EXPECT_EQ(ShownTitle(app), "Unbenannt* - Quarn ");
     const QString path = m_start.path() + "/neu.tvx";
-    const Dialogs dialogs = Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(path));
-    EXPECT_EQ(dialogs.others, 1);
+    {
+        CScriptedPrompter dialogs;
+        dialogs.files = {path};
+        app.Frame()->Route(ID_FILE_SAVE);
+        EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+    }
     EXPECT_EQ(ShownTitle(app), "neu.tvx - Quarn ");
     app.Document()->SetModifiedFlag();
     EXPECT_EQ(ShownTitle(app), "neu.tvx* - Quarn ");
-    bool opened = false;
-    const Dialogs question =
-        Answering([&] { opened = app.OpenDocumentFile(path); }, Reply(QMessageBox::No));
-    ASSERT_TRUE(opened);  // the changes were given up
-    EXPECT_EQ(question.messages.size(), 1);
+    CScriptedPrompter question;
+    question.answers = {EAnswer::No};
+    ASSERT_TRUE(app.OpenDocumentFile(path));  // the changes were given up
+    EXPECT_EQ(question.messages.size(), 1u);
     EXPECT_EQ(ShownTitle(app), "neu.tvx - Quarn ");
 }
 
@@ -294,31 +241,31 @@ TEST_F(TavexAppTest, AfterAReadWithErrorsTheFirstSaveAsksForTheNameAndNeverOverw
     const QByteArray original = ReadFile(damaged);
     CTavexApp app;
     ASSERT_TRUE(app.InitInstance({}));
-    bool opened = false;
-    const Dialogs read = Answering([&] { opened = app.OpenDocumentFile(damaged); });
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(read.others, 1);  // the error list
+    CScriptedPrompter dialogs;
+    ASSERT_TRUE(app.OpenDocumentFile(damaged));
+    // The error list, named after the file and titled like every box.
+    EXPECT_EQ(dialogs.dialogs, QStringList{"Quarn"});
 
     // Strg+S offers the same name; cancelling leaves the damaged original as it was.
-    QString proposed;
-    Dialogs saved =
-        Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(QString(), &proposed));
-    EXPECT_EQ(saved.others, 1);
-    EXPECT_EQ(QFileInfo(proposed).fileName(), "damaged.tvx");
+    app.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(QFileInfo(dialogs.fileDialogs[0].proposed).fileName(), "damaged.tvx");
     EXPECT_EQ(ReadFile(damaged), original);
 
     const QString repaired = m_start.path() + "/repaired.tvx";
-    saved = Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(repaired));
-    EXPECT_EQ(saved.others, 1);
+    dialogs.files = {repaired};
+    app.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.fileDialogs.size(), 2u);
     EXPECT_EQ(ReadFile(damaged), original);
     EXPECT_FALSE(ReadFile(repaired).isEmpty());
     EXPECT_EQ(ShownTitle(app), "repaired.tvx - Quarn ");
 
-    // Once the name was chosen, Speichern writes there without asking.
-    WriteFile(repaired, "");
+    // Once the name was chosen, Speichern writes there without asking for it.
+    ASSERT_TRUE(QFile::remove(repaired));
     app.Document()->SetModifiedFlag();
-    saved = Answering([&] { app.Frame()->Route(ID_FILE_SAVE); });
-    EXPECT_EQ(saved.others, 0);
+    app.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(ReadFile(repaired).isEmpty());
 }
 
@@ -422,27 +369,31 @@ TEST_F(TavexAppTest, ARecoveryCopyIsKeptExactlyWhileTheDocumentHasUnsavedChanges
         {
             // A second editor started meanwhile leaves the copy of the running one alone.
             CTavexApp second;
-            bool started = false;
-            const Dialogs dialogs = Answering([&] { started = second.InitInstance({}); });
-            ASSERT_TRUE(started);
-            EXPECT_TRUE(dialogs.messages.isEmpty());
+            CScriptedPrompter dialogs;
+            ASSERT_TRUE(second.InitInstance({}));
+            EXPECT_TRUE(dialogs.messages.empty());
         }
         ASSERT_EQ(RecoveryCopies().size(), 1);
 
+        CScriptedPrompter dialogs;
         const QString path = m_start.path() + "/neu.tvx";
-        Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(path));
+        dialogs.files = {path};
+        app.Frame()->Route(ID_FILE_SAVE);
         EXPECT_TRUE(RecoveryCopies().isEmpty()) << "saved";
 
         app.Document()->SetModifiedFlag();
         ASSERT_TRUE(app.WriteRecoveryCopy());
-        Answering([&] { app.Frame()->Route(ID_FILE_NEW); }, Reply(QMessageBox::No));
+        dialogs.answers = {EAnswer::No};
+        app.Frame()->Route(ID_FILE_NEW);
         EXPECT_TRUE(RecoveryCopies().isEmpty()) << "given up for a new document";
 
         WriteFile(path, "von Hand");
         app.Document()->SetModifiedFlag();
         ASSERT_TRUE(app.WriteRecoveryCopy());
         EXPECT_EQ(ReadFile(path), "von Hand") << "the user's file is never written";
-        Answering([&] { app.Frame()->close(); }, Reply(QMessageBox::No));
+        dialogs.answers = {EAnswer::No};
+        app.Frame()->close();
+        EXPECT_TRUE(dialogs.answers.empty());
     }
     EXPECT_TRUE(RecoveryCopies().isEmpty()) << "closed without saving";
 }
@@ -464,19 +415,17 @@ TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThe
                                                            : 1)),
                          QFileDevice::FileModificationTime);
     }
-    int asked = 0;
-    const auto answer = [&asked](QWidget* modal) {
-        return Reply(++asked == 1 ? QMessageBox::No : QMessageBox::Yes)(modal);
-    };
     CTavexApp app;
-    bool started = false;
-    const Dialogs dialogs = Answering([&] { started = app.InitInstance({}); }, answer);
-    ASSERT_TRUE(started);
+    CScriptedPrompter dialogs;
+    dialogs.answers = {EAnswer::No, EAnswer::Yes};
+    ASSERT_TRUE(app.InitInstance({}));
     // The first is given up, the second becomes the document, the third waits for later.
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("Ungespeicherte Änderungen an Unbenannt vom "));
-    EXPECT_TRUE(dialogs.messages[1].contains(QDir::toNativeSeparators(original)));
-    EXPECT_TRUE(dialogs.messages[1].endsWith(" wiederherstellen?"));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    const QStringList texts = dialogs.Texts();
+    EXPECT_TRUE(texts[0].startsWith("Ungespeicherte Änderungen an Unbenannt vom "));
+    EXPECT_TRUE(texts[1].contains(QDir::toNativeSeparators(original)));
+    EXPECT_TRUE(texts[1].endsWith(" wiederherstellen?"));
+    EXPECT_EQ(dialogs.messages[0].buttons, QStringList({"&Ja", "&Nein", "&Später"}));
     EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/1-1.tvx"));
     EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/2-2.tvx"));
     EXPECT_TRUE(QFile::exists(RecoveryFolder() + "/3-3.tvx"));
@@ -486,6 +435,123 @@ TEST_F(TavexAppTest, CopiesLeftBehindAreOfferedOneAfterAnotherAndNeinDiscardsThe
     EXPECT_EQ(ShownTitle(app), "eins.tvx* - Quarn ");
     // This session keeps the recovered work safe in a copy of its own.
     EXPECT_EQ(RecoveryCopies().size(), 2);
+}
+
+TEST_F(TavexAppTest, LaterLeavesTheCopyForTheNextStartAndTheDocumentUntouched) {
+    QDir().mkpath(RecoveryFolder());
+    const QString original = m_start.path() + "/eins.tvx";
+    WriteFile(RecoveryFolder() + "/1-1.tvx", kEmptyCircuit);
+    WriteFile(RecoveryFolder() + "/1-1.name", original.toUtf8());
+    {
+        CTavexApp app;
+        CScriptedPrompter dialogs;
+        dialogs.answers = {EAnswer::Later};
+        ASSERT_TRUE(app.InitInstance({}));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].details,
+                  "Mit „Nein“ wird die Sicherungskopie gelöscht, mit „Später“ beim nächsten "
+                  "Start wieder angeboten.");
+        EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
+        EXPECT_FALSE(app.Document()->IsModified());
+        EXPECT_EQ(ShownTitle(app), "Unbenannt - Quarn ");
+        EXPECT_EQ(RecoveryCopies(), QStringList{"1-1.tvx"});
+
+        // Left, not kept: the next start offers it again, even while this one runs.
+        CTavexApp next;
+        dialogs.answers = {EAnswer::Yes};
+        ASSERT_TRUE(next.InitInstance({}));
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
+        EXPECT_EQ(next.Document()->GetRoot()->m_children.size(), 1u);
+        EXPECT_EQ(next.PathName(), original);
+    }
+    EXPECT_FALSE(QFile::exists(RecoveryFolder() + "/1-1.tvx"));
+}
+
+TEST_F(TavexAppTest, ASaveOverAFileChangedOnDiskSinceItWasOpenedAsksFirst) {
+    const QString path = m_start.path() + "/eins.tvx";
+    const QString elsewhere = m_start.path() + "/anders.tvx";
+    const QByteArray theirs = "gespeichert von einem anderen Programm";
+    const QString question = "Die Datei \"" + QDir::toNativeSeparators(path) +
+                             "\" wurde seit dem Öffnen geändert, vielleicht von einem anderen "
+                             "Programm. Soll sie überschrieben werden?";
+    const struct {
+        EAnswer answer;
+        bool overwritten;
+        bool savedElsewhere;
+    } cases[] = {
+        {EAnswer::Yes, true, false},
+        {EAnswer::No, false, true},
+        {EAnswer::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        WriteFile(path, kEmptyCircuit);
+        QFile::remove(elsewhere);
+        CTavexApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        ASSERT_TRUE(app.OpenDocumentFile(path));
+        WriteFile(path, theirs);
+        app.Document()->SetModifiedFlag();
+
+        CScriptedPrompter dialogs;
+        dialogs.answers = {c.answer};
+        dialogs.files = {elsewhere};
+        app.Frame()->Route(ID_FILE_SAVE);
+        const int answer = static_cast<int>(c.answer);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << answer;
+        EXPECT_EQ(dialogs.messages[0].text, question);
+        EXPECT_EQ(dialogs.messages[0].buttons, QStringList({"&Ja", "&Nein", "Abbrechen"}));
+        EXPECT_EQ(ReadFile(path) != theirs, c.overwritten) << answer;
+        EXPECT_EQ(dialogs.fileDialogs.size(), c.savedElsewhere ? 1u : 0u) << answer;
+        EXPECT_EQ(QFile::exists(elsewhere), c.savedElsewhere) << answer;
+        EXPECT_EQ(app.Document()->IsModified(), c.answer == EAnswer::Cancel) << answer;
+    }
+}
+
+TEST_F(TavexAppTest, TwoEditorsOnOneFileNeverOverwriteEachOthersSaveUnasked) {
+    const QString path = m_start.path() + "/eins.tvx";
+    WriteFile(path, kEmptyCircuit);
+    CTavexApp first, second;
+    ASSERT_TRUE(first.InitInstance({path}));
+    ASSERT_TRUE(second.InitInstance({path}));
+    CScriptedPrompter dialogs;
+
+    // The second takes the switch away and saves; so far nobody else wrote the file.
+    second.Frame()->Route(ID_SELECT_ALL);
+    second.Frame()->Route(ID_DELETE_SELECTION);
+    second.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_TRUE(dialogs.messages.empty());
+    const QByteArray saved = ReadFile(path);
+    ASSERT_NE(saved, kEmptyCircuit);
+
+    // The first editor's Strg+S asks, and Abbrechen keeps the second's save.
+    first.Document()->SetModifiedFlag();
+    dialogs.answers = {EAnswer::Cancel};
+    first.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("seit dem Öffnen geändert"));
+    EXPECT_EQ(ReadFile(path), saved);
+
+    // The same bytes written again are no change; then the second's next save is one, and
+    // the first now says since when.
+    WriteFile(path, saved);
+    second.Document()->SetModifiedFlag();
+    second.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    dialogs.answers = {EAnswer::Yes};
+    first.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(ReadFile(path), kEmptyCircuit);
+    first.Document()->SetModifiedFlag();
+    first.Frame()->Route(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.messages.size(), 2u) << "its own save is no change";
+    second.Document()->SetModifiedFlag();
+    dialogs.answers = {EAnswer::Cancel};
+    second.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.contains("seit dem letzten Speichern geändert"));
+    first.Document()->SetModifiedFlag(false);
+    second.Document()->SetModifiedFlag(false);
 }
 
 #ifndef _WIN32
@@ -502,9 +568,7 @@ TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnde
     tavex.start(QUARN_CRASH_DRIVER, {original});
     ASSERT_TRUE(tavex.waitForStarted());
     // The driver deletes the switch; the autosave writes the copy within a second.
-    for (int i = 0; i < 600 && RecoveryCopies().isEmpty() && tavex.state() == QProcess::Running;
-         ++i)
-        QThread::msleep(50);
+    WaitForRecoveryCopy(tavex);
     ASSERT_EQ(RecoveryCopies().size(), 1);
     const QString crashed = RecoveryCopies()[0];
     ASSERT_EQ(::kill(static_cast<pid_t>(tavex.processId()), SIGKILL), 0);
@@ -512,13 +576,12 @@ TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnde
     EXPECT_EQ(tavex.exitStatus(), QProcess::CrashExit);
 
     CTavexApp app;
-    bool started = false;
-    const Dialogs dialogs =
-        Answering([&] { started = app.InitInstance({}); }, Reply(QMessageBox::Yes));
-    ASSERT_TRUE(started);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("Ungespeicherte Änderungen an " +
-                                               QDir::toNativeSeparators(original) + " vom "));
+    CScriptedPrompter dialogs;
+    dialogs.answers = {EAnswer::Yes};
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.Texts()[0].startsWith("Ungespeicherte Änderungen an " +
+                                              QDir::toNativeSeparators(original) + " vom "));
     EXPECT_TRUE(app.Document()->GetRoot()->m_children.empty());
     EXPECT_TRUE(app.Document()->IsModified());
     EXPECT_EQ(app.PathName(), original);
@@ -528,9 +591,9 @@ TEST_F(TavexAppTest, AfterTavexIsKilledTheNextStartRecoversTheUnsavedChangesUnde
     EXPECT_NE(RecoveryCopies()[0], crashed);
 
     // Speichern proposes the original name and writes only what the user chooses.
-    QString proposed;
-    Answering([&] { app.Frame()->Route(ID_FILE_SAVE); }, ChooseFile(QString(), &proposed));
-    EXPECT_EQ(proposed, original);
+    app.Frame()->Route(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].proposed, original);
     EXPECT_EQ(ReadFile(original), kEmptyCircuit);
 }
 #endif

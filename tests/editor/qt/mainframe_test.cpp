@@ -197,6 +197,7 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands) {
          {QKeySequence("Ctrl++"), QKeySequence("Ctrl+Shift++"), QKeySequence("Ctrl+=")}},
         {ID_VIEW_ZOOM_OUT, {QKeySequence("Ctrl+-")}},
         {ID_VIEW_ZOOM_ORIGINAL, {QKeySequence("Ctrl+0")}},
+        {ID_APP_EXIT, {QKeySequence("Ctrl+Q")}},
     };
     for (const auto& c : cases) EXPECT_EQ(frame.Action(c.id)->shortcuts(), c.keys) << c.id;
 

@@ -1,34 +1,24 @@
 #pragma once
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-#include <QWidget>
+#include <QStringList>
 #include <functional>
 
-// Runs `action` and answers every message box it opens with OK, keeping their texts and
-// captions.
+#include "tests/editor/qt/scriptedprompter.h"
+
+// Runs `action` and answers every message box it opens with its default button, keeping their
+// texts and captions.
 struct CaughtMessages {
     QStringList texts;
     QStringList captions;
 };
 
 inline CaughtMessages CatchMessageBoxes(const std::function<void()>& action) {
-    CaughtMessages caught;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&caught] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box != nullptr && box->isVisible()) {
-                caught.texts << box->text();
-                caught.captions << box->windowTitle();
-                box->accept();
-            }
-        }
-    });
-    timer.start();
+    CScriptedPrompter prompter;
     action();
-    timer.stop();
+    CaughtMessages caught;
+    for (const CScriptedPrompter::Message& m : prompter.messages) {
+        caught.texts << m.text;
+        caught.captions << m.caption;
+    }
     return caught;
 }

@@ -176,6 +176,20 @@ TEST_F(SequentialEditor, SaveWritesCrLfLinesAndLoadReadsThemBack) {
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
 }
 
+TEST_F(SequentialEditor, ASaveThatCannotWriteNamesTheFileAndTheReason) {
+    auto ram = MakeDevice(SEQ_RAM);
+    CRamDlg dialog(ram.get());
+    UseFile(dialog);
+    answer = path.parent_path() / "quarn-no-such-dir" / "ram.txt";
+    const CaughtMessages caught = CatchMessageBoxes([&] { dialog.GetButton(3)->click(); });
+    ASSERT_EQ(caught.texts.size(), 1);
+    EXPECT_TRUE(caught.texts[0].endsWith(
+        QString::fromUtf8("ram.txt\" konnte nicht gespeichert werden.\nGrund: Ordner nicht "
+                          "gefunden.")))
+        << caught.texts[0].toStdString();
+    EXPECT_EQ(caught.captions, QStringList{"Quarn"});
+}
+
 TEST_F(SequentialEditor, LoadReportsAForeignFileAndABadCharacter) {
     auto ram = MakeDevice(SEQ_RAM);
     CRamDlg dialog(ram.get());
@@ -194,7 +208,7 @@ TEST_F(SequentialEditor, LoadReportsAForeignFileAndABadCharacter) {
         ASSERT_TRUE(WriteTextFile(path.string(), c.text));
         CaughtMessages caught = CatchMessageBoxes([&] { dialog.GetButton(4)->click(); });
         EXPECT_EQ(caught.texts, QStringList{c.message});
-        EXPECT_EQ(caught.captions, QStringList{QCoreApplication::applicationName()});
+        EXPECT_EQ(caught.captions, QStringList{"Quarn"});
         EXPECT_EQ(DataFileText(*ram).substr(4, 4), c.firstLineAfter) << c.text;
     }
 }

@@ -14,6 +14,7 @@
 #include "editor/qt/mainframe.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "tests/editor/qt/scriptedprompter.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -112,6 +113,33 @@ TEST(MainFrameWithView, TheStatusBarShowsARunningSimulatorWhateverToolIsChosen) 
     EXPECT_FALSE(pane->isVisible());
     EXPECT_EQ(widget->View().GetSimulator(), nullptr);
     frame.SetCommandTargets({});
+}
+
+TEST_F(TavexViewWidget, TheViewsBoxesCarryTheProgramsTitleAndGiveTheButtonPressed) {
+    const struct {
+        unsigned style;
+        EAnswer answer;
+        QStringList buttons;
+        int result;
+    } cases[] = {
+        {MB_OK | MB_ICONEXCLAMATION, EAnswer::Ok, {"OK"}, IDOK},
+        {MB_OKCANCEL, EAnswer::Cancel, {"OK", "Abbrechen"}, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, EAnswer::No, {"&Ja", "&Nein"}, IDNO},
+        {MB_YESNOCANCEL, EAnswer::Yes, {"&Ja", "&Nein", "Abbrechen"}, IDYES},
+    };
+    for (const auto& c : cases) {
+        CScriptedPrompter prompter;
+        prompter.answers = {c.answer};
+        EXPECT_EQ(widget.MessageBox("Gr\xFC\xDF"
+                                    "e",
+                                    "tavex", c.style),
+                  c.result)
+            << c.style;
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].caption, "Quarn");
+        EXPECT_EQ(prompter.messages[0].text, QString::fromUtf8("Grüße"));
+        EXPECT_EQ(prompter.messages[0].buttons, c.buttons);
+    }
 }
 
 }  // namespace

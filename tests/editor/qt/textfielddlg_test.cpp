@@ -110,7 +110,7 @@ TEST(TextFieldDlg, CharactersTheFileCannotHoldAreRefusedByName) {
             dialog->GetField()->setText(text);
             CaughtMessages caught = CatchMessageBoxes([&] { dialog->GetOkButton()->click(); });
             EXPECT_EQ(caught.texts, QStringList{message}) << text.toStdString();
-            EXPECT_EQ(caught.captions, QStringList{QCoreApplication::applicationName()});
+            EXPECT_EQ(caught.captions, QStringList{"Quarn"});
             EXPECT_TRUE(dialog->isVisible()) << text.toStdString();
             EXPECT_EQ(dialog->GetText(), "alt");
             // The field keeps the text so the user can mend it.

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "installer/folderdialog.h"
 #include "installer/installdlg.h"
@@ -17,27 +16,29 @@ namespace {
 
 class DialogTest : public SetupFixture {
 protected:
-    // Clicks the button of the first modal dialog of the given type once it is shown.
+    // Answers the first dialog of the given type by clicking its button, after `before` has
+    // looked at it; the other dialogs run as they would.
     template <typename Dialog>
-    static void ClickWhenShown(const QString& buttonText,
-                               std::function<void(Dialog&)> before = {}) {
-        QTimer::singleShot(50, [=] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                ClickWhenShown<Dialog>(buttonText, before);
-                return;
+    static void ClickWhenRun(CScriptedPrompter& prompter, const QString& buttonText,
+                             std::function<void(Dialog&)> before = {}) {
+        prompter.m_answerDialog = [=, answered = false](QDialog& shown) mutable {
+            auto* dialog = qobject_cast<Dialog*>(&shown);
+            if (dialog == nullptr || answered) {
+                return std::optional<int>();
             }
+            answered = true;
             if (before) {
                 before(*dialog);
             }
             for (QPushButton* button : dialog->template findChildren<QPushButton*>()) {
                 if (button->text() == buttonText) {
                     button->click();
-                    return;
+                    return std::optional<int>(dialog->result());
                 }
             }
             ADD_FAILURE() << "no button " << buttonText.toStdString();
-        });
+            return std::optional<int>(QDialog::Rejected);
+        };
     }
 };
 
@@ -45,7 +46,7 @@ TEST_F(DialogTest, CancelInTheTargetDialogChangesNothing) {
     CQSettingsStore store;
     CScriptedPrompter prompter(true);
     CSetupApp setup(m_medium, store);
-    ClickWhenShown<CTargetDlg>(QStringLiteral("Abbrechen"));
+    ClickWhenRun<CTargetDlg>(prompter, QStringLiteral("Abbrechen"));
     EXPECT_EQ(setup.RunInteractive(prompter), 0);
     EXPECT_TRUE(prompter.m_shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_configDir));
@@ -58,7 +59,7 @@ TEST_F(DialogTest, TheDialogsRunTheWholeInstallation) {
     CScriptedPrompter prompter(true);
     CSetupApp setup(m_medium, store);
     const QString target = Path("home/Quarn neu");
-    ClickWhenShown<CTargetDlg>(QStringLiteral("Weiter ->"), [&](CTargetDlg& dialog) {
+    ClickWhenRun<CTargetDlg>(prompter, QStringLiteral("Weiter ->"), [&](CTargetDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quarn installieren"));
         EXPECT_EQ(dialog.TargetEdit()->text(), m_home + QStringLiteral("/Quarn"));
         dialog.TargetEdit()->setText(target);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -145,7 +147,16 @@ protected:
             m_shown.append(caption + QStringLiteral("? ") + text);
             return m_answer;
         }
+        // A dialog that `m_answerDialog` takes is answered by it at once; the others run.
+        int Run(QDialog& dialog) override {
+            if (m_answerDialog) {
+                if (const std::optional<int> result = m_answerDialog(dialog))
+                    return *result;
+            }
+            return dialog.exec();
+        }
         QStringList m_shown;
+        std::function<std::optional<int>(QDialog&)> m_answerDialog;
 
     private:
         bool m_answer;
