@@ -163,6 +163,20 @@ CRect* CComplexComponent::GetRect(CRect* rect) {
     return rect;
 }
 
+// As GetRect, with each child's paint rectangle.
+CRect CComplexComponent::GetPaintRect() {
+    if (m_pFrame->status == STATUS_COMPACT) {
+        return CComponent::GetPaintRect();
+    }
+    CRect bounds;
+    if (m_pFrame->status == STATUS_VISIBLE) {
+        for (CComponent* child : m_children) {
+            bounds = bounds.Union(child->GetPaintRect());
+        }
+    }
+    return bounds;
+}
+
 void CComplexComponent::CollectConnectionPoints(std::vector<CConnectionPoint>& points) {
     if (m_pFrame->status == STATUS_COMPACT) {
         CComponent::CollectConnectionPoints(points);

@@ -27,6 +27,7 @@ public:
     void Offset(int dx, int dy) override;
     void SetPosition(int x, int y) override;
     CRect* GetRect(CRect* rect) override;
+    CRect GetPaintRect() override;
     using CComponent::GetRect;
     void CollectConnectionPoints(std::vector<CConnectionPoint>& points) override;
     std::string ToXml(CIdMap* map, int depth) override;

@@ -37,6 +37,12 @@ constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 const CFont kUprightFont{"Courier New", 12, 0, false};
 const CFont kTurnedFont{"Courier New", 12, 2700, false};
 
+// Room between the body and a name beside it, and a bound on the name's extent per byte and
+// in height, so that painting can know its area without measuring.
+constexpr int kNameGap = 2;
+constexpr int kNameByteWidth = 10;
+constexpr int kNameHeight = 20;
+
 constexpr COLORREF kLedOffColor = RGB(128, 128, 128);
 constexpr COLORREF kLabelColor = RGB(0, 0, 255);
 
@@ -238,6 +244,7 @@ void CIoDevice::Draw(CDC* dc) {
         return;
     }
     CComponent::Draw(dc);
+    DrawName(dc);
     switch (m_nKind) {
         case DEVICE_LED:
             DrawLed(dc);
@@ -252,6 +259,39 @@ void CIoDevice::Draw(CDC* dc) {
         default:
             DrawText(dc);
             break;
+    }
+}
+
+bool CIoDevice::NameRect(CSize extent, CRect* rect) const {
+    // Pins show their name inside the body and a label is its text.
+    if (m_nKind == DEVICE_INPUT_PIN || m_nKind == DEVICE_OUTPUT_PIN || m_nKind == DEVICE_LABEL ||
+        m_pFrame->name.empty()) {
+        return false;
+    }
+    // Above the body unless a port sits on top (a number display, a turned part), then below.
+    bool topUsed = false;
+    for (const CInputPort* port : m_inputs) topUsed |= port->m_pLocation->side == SIDE_TOP;
+    for (const COutputPort* port : m_outputs) topUsed |= port->m_pLocation->side == SIDE_TOP;
+    const CComponentFrame& f = *m_pFrame;
+    const int top = topUsed ? f.y + f.height + kNameGap : f.y - kNameGap - extent.cy;
+    *rect = {f.x, top, f.x + extent.cx, top + extent.cy};
+    return true;
+}
+
+CRect CIoDevice::GetPaintRect() {
+    CRect name;
+    const int bytes = static_cast<int>(m_pFrame->name.size());
+    if (!NameRect({bytes * kNameByteWidth, kNameHeight}, &name)) {
+        return GetRect();
+    }
+    return GetRect().Union(name);
+}
+
+void CIoDevice::DrawName(CDC* dc) {
+    CTextState state(dc, kUprightFont);
+    CRect rect;
+    if (NameRect(dc->GetTextExtent(m_pFrame->name), &rect)) {
+        dc->TextOut(rect.left, rect.top, m_pFrame->name);
     }
 }
 

@@ -29,6 +29,8 @@ public:
     CIoDevice(CComponent* parent, int kind, CCircuitReader* reader);
 
     void Draw(CDC* dc) override;
+    // With the name drawn beside the body, for the kinds that show it there.
+    CRect GetPaintRect() override;
     void Simulate(CSimulator* sim) override;
     // A switch toggles between 0 and 1; every other kind does nothing.
     void Activate() override;
@@ -75,6 +77,9 @@ private:
     void DrawLed(CDC* dc);
     void DrawSevenSegment(CDC* dc);
     void DrawClockPulse(CDC* dc);
+    void DrawName(CDC* dc);
+    // Whether the name stands beside the body, and where for a text of `extent`.
+    bool NameRect(CSize extent, CRect* rect) const;
 };
 
 template <class Io>

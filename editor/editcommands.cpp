@@ -121,8 +121,8 @@ void CEditCommands::Copy() {
         return;
     CViewWindow* window = m_pView->GetWindow();
     CViewWaitCursor wait(window);
-    CRect bounds;
-    selection->GetRect(&bounds);
+    // The picture holds the names drawn beside the parts too.
+    CRect bounds = selection->GetPaintRect();
     bounds = {bounds.left - PICTURE_MARGIN, bounds.top - PICTURE_MARGIN,
               bounds.right + PICTURE_MARGIN, bounds.bottom + PICTURE_MARGIN};
     window->WriteClipboard(selection->ToXml(nullptr, 0), bounds,

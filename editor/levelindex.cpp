@@ -48,7 +48,7 @@ void CLevelIndex::Build(CComplexComponent* level) {
     m_large.clear();
     m_bounds = {};
     for (std::size_t i = 0; i < n; ++i) {
-        children[i]->GetRect(&m_rects[i]);
+        m_rects[i] = children[i]->GetPaintRect();
         m_widened[i] = m_rects[i].Inflated(m_nMargin);
         m_bounds = m_bounds.Union(m_widened[i]);
     }
@@ -151,9 +151,8 @@ const std::vector<CComponent*>& CLevelIndex::Query(CComplexComponent* level, con
 void CLevelIndex::ConfirmHits() {
     if (m_pLevel == nullptr)
         return;
-    CRect now;
     for (std::uint32_t i : m_places) {
-        if (!(*m_pLevel->m_children[i]->GetRect(&now) == m_rects[i])) {
+        if (!(m_pLevel->m_children[i]->GetPaintRect() == m_rects[i])) {
             Invalidate();
             return;
         }

@@ -13,8 +13,8 @@ class CComponent;
 // A uniform grid of buckets over the children of one level, so that painting a small area
 // asks only the children near it instead of every child's rectangle. Built on first use;
 // it listens to the document and forgets itself whenever the level's geometry may have
-// changed or components die. Each child is kept with its rectangle widened by the margin it
-// may paint outside of it.
+// changed or components die. Each child is kept with its paint rectangle widened by the margin
+// its pins may reach outside of it.
 class CLevelIndex : public CChangeListener {
 public:
     explicit CLevelIndex(int margin);

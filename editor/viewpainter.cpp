@@ -7,8 +7,7 @@
 namespace {
 
 bool MeetsArea(CComponent* component, const CRect& area) {
-    CRect rect;
-    component->GetRect(&rect);
+    const CRect rect = component->GetPaintRect();
     return !rect.Inflated(CViewPainter::CULL_MARGIN).Intersect(area).IsEmpty();
 }
 

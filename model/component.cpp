@@ -141,6 +141,11 @@ CRect* CComponent::GetRect(CRect* rect) {
     return rect;
 }
 
+CRect CComponent::GetPaintRect() {
+    CRect rect;
+    return *GetRect(&rect);
+}
+
 void CComponent::SetName(const std::string& name) {
     m_pFrame->name = name;
 }

@@ -38,6 +38,9 @@ public:
     virtual void SetPosition(int x, int y);
     virtual void Activate();
     virtual CRect* GetRect(CRect* rect);
+    // Everything Draw may cover besides the pins around the body (a device's name beside it);
+    // painting, its index and pictures widen this, never hit tests.
+    virtual CRect GetPaintRect();
     virtual void SetName(const std::string& name);
     virtual std::string GetName() const;
     virtual void AddInputPort();

@@ -8,10 +8,13 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/wire.h"
+#include "editor/levelindex.h"
 #include "editor/qt/painterdc.h"
+#include "editor/viewpainter.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
+#include "tests/editor/qt/levelpicture.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -280,6 +283,100 @@ TEST_F(IcNameTest, LongNameIsShortenedWithDotsToFitTheBody) {
     }
     EXPECT_GE(dotsColumns, 3);
     EXPECT_EQ(image.pixel(ink.right() - Extent("...") / 2, ink.top() + 1), kGrey);
+}
+
+// The pixels in which two pictures of the same size differ.
+QRect DiffBox(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return box;
+}
+
+QRect ToQRect(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// A device at (100, 100) drawn without and with a name: the name adds ink only beside the
+// body, on the side without ports, inside the paint rectangle; the unnamed part is drawn
+// as the body alone and claims no more than its rectangle.
+TEST(ComponentRendering, NameOfADeviceStandsBesideTheBodyAwayFromItsPorts) {
+    struct Case {
+        int kind;
+        int turns;
+        bool above;
+    };
+    for (Case c :
+         {Case{DEVICE_SWITCH, 0, true}, Case{DEVICE_LED, 0, true}, Case{DEVICE_CLOCK, 0, true},
+          Case{DEVICE_SEVEN_SEGMENT, 0, true}, Case{DEVICE_NUMBER_DISPLAY, 0, false},
+          Case{DEVICE_LED, 1, false}, Case{DEVICE_LED, 3, true}}) {
+        CIoDevice device(nullptr, CComponentFrame(100, 100), "X", c.kind);
+        for (int i = 0; i < c.turns; ++i) device.Rotate();
+        const CRect body = device.GetRect();
+        EXPECT_EQ(device.GetPaintRect(), body) << c.kind;
+        const QImage plain = Render(device);
+
+        device.SetName("Taster");
+        const QImage named = Render(device);
+        const QRect ink = DiffBox(plain, named);
+        ASSERT_FALSE(ink.isEmpty()) << c.kind << " " << c.turns;
+        EXPECT_TRUE(ToQRect(device.GetPaintRect()).contains(ink)) << c.kind << " " << c.turns;
+        EXPECT_FALSE(ink.intersects(ToQRect(body))) << c.kind << " " << c.turns;
+        if (c.above) {
+            EXPECT_LT(ink.bottom(), body.top) << c.kind << " " << c.turns;
+        } else {
+            EXPECT_GE(ink.top(), body.bottom) << c.kind << " " << c.turns;
+        }
+        EXPECT_EQ(device.GetRect(), body) << c.kind;
+    }
+}
+
+// Pins show their name inside the body, as before.
+TEST(ComponentRendering, PinsKeepTheirNameInsideTheBody) {
+    for (int kind : {DEVICE_INPUT_PIN, DEVICE_OUTPUT_PIN}) {
+        CIoDevice pin(nullptr, CComponentFrame(100, 100), "X", kind);
+        pin.SetName("Eingang");
+        EXPECT_EQ(pin.GetPaintRect(), pin.GetRect()) << kind;
+        const QImage image = Render(pin);
+        EXPECT_TRUE(ColourBox(image, QRect(100, 60, 120, 39), kBlack).isEmpty()) << kind;
+    }
+}
+
+// A view painted in parts through its index shows a long name beyond the cull margin, and
+// after a move the name is at the new place only.
+TEST(ComponentRendering, NameIsPaintedThroughTheIndexAndMovesWithThePart) {
+    EnsureQtApp();
+    CComplexComponent level(nullptr, CComponentFrame(0, 0), "Schaltung");
+    auto* sw = new CIoDevice(&level, CComponentFrame(20, 40), "X", DEVICE_SWITCH);
+    level.AddChild(sw);
+    sw->SetName("Startknopf der Anlage");
+    CLevelIndex index(CViewPainter::CULL_MARGIN);
+
+    // Only the far end of the name, well right of the body and its pins.
+    auto tail = [&](const CComponent& c) {
+        const CRect body = c.GetRect();
+        return CRect{body.right + CViewPainter::CULL_MARGIN + 10, body.top - 25, body.right + 120,
+                     body.top};
+    };
+    auto hasInk = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == kBlack)
+                    return true;
+        return false;
+    };
+    const CRect before = tail(*sw);
+    EXPECT_TRUE(hasInk(LevelPicture(&level, nullptr, before, 1, &index)));
+
+    sw->Offset(200, 100);
+    index.Invalidate();
+    EXPECT_FALSE(hasInk(LevelPicture(&level, nullptr, before, 1, &index)));
+    EXPECT_TRUE(hasInk(LevelPicture(&level, nullptr, tail(*sw), 1, &index)));
 }
 
 }  // namespace
