@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "components/wirepiecepool.h"
 
 class CDC;
 struct CHitTest;
@@ -13,6 +16,10 @@ constexpr int PIECE_SEGMENT = 2;
 class CWirePiece {
 public:
     virtual ~CWirePiece() = default;
+
+    // A wire holds many pieces and makes and drops them one at a time: they come from a pool.
+    static void* operator new(std::size_t size) { return CWirePiecePool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) { CWirePiecePool::Free(p, size); }
 
     virtual bool HitTest(CHitTest* /*hit*/) { return false; }
     virtual void Draw(CDC* /*dc*/) {}
