@@ -17,8 +17,7 @@ namespace {
 
 constexpr const char* kPortName = "NLPART";
 
-static_assert(sizeof(CWireNode) <= CWirePiecePool::SLOT &&
-                  sizeof(CWireSegment) <= CWirePiecePool::SLOT,
+static_assert(sizeof(CWireNode) <= PIECE_SLOT && sizeof(CWireSegment) <= PIECE_SLOT,
               "wire pieces fill one pool slot");
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <string>
 
-#include "components/wirepiecepool.h"
+#include "model/slotpool.h"
 
 class CDC;
 struct CHitTest;
+
+// The pool slot of a node or segment.
+constexpr std::size_t PIECE_SLOT = 24;
 
 constexpr int PIECE_NONE = 0;
 constexpr int PIECE_NODE = 1;
@@ -18,8 +21,8 @@ public:
     virtual ~CWirePiece() = default;
 
     // A wire holds many pieces and makes and drops them one at a time: they come from a pool.
-    static void* operator new(std::size_t size) { return CWirePiecePool::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) { CWirePiecePool::Free(p, size); }
+    static void* operator new(std::size_t size) { return CSlotPool<PIECE_SLOT>::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) { CSlotPool<PIECE_SLOT>::Free(p, size); }
 
     virtual bool HitTest(CHitTest* /*hit*/) { return false; }
     virtual void Draw(CDC* /*dc*/) {}
