@@ -31,10 +31,19 @@ CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind) {
 }
 
 bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result) {
+    bool cancelled = false;
+    return ReadCircuitFile(path, result, {}, cancelled);
+}
+
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result,
+                     const std::function<bool(std::uintmax_t done, std::uintmax_t size)>& progress,
+                     bool& cancelled) {
+    cancelled = false;
     CTextFileReader file(path);
     if (file.Failed()) {
         return false;
     }
+    file.SetProgress(progress);
     CCircuitReader reader(file);
     CReadCircuitResult read = ReadWith(reader, ECircuitText::File);
     // The rest after the circuit is read too: a file that fails or outgrows the bound there
@@ -43,6 +52,7 @@ bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result) {
         rest.clear();
     }
     if (file.Failed()) {
+        cancelled = file.Cancelled();
         return false;
     }
     result = std::move(read);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,3 +30,9 @@ CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind = ECircuitTex
 // text is never held; false (and `result` left alone) where ReadTextFile would refuse the
 // file.
 bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result);
+// The same, telling `progress` after each piece how far the reading is (bytes of the file
+// read, its size); when it returns false the reading stops, false is returned with
+// `cancelled` set and `result` left alone.
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result,
+                     const std::function<bool(std::uintmax_t done, std::uintmax_t size)>& progress,
+                     bool& cancelled);

@@ -63,6 +63,11 @@ bool CTextFileReader::ReadPiece(std::string& text) {
         m_bFailed = true;
         return false;
     }
+    if (m_progress && !m_progress(m_nTotal, m_nSize)) {
+        m_bFailed = true;
+        m_bCancelled = true;
+        return false;
+    }
     const std::size_t before = text.size();
     AppendFromCrLf(text, m_piece.data(), got, m_bHeldCr);
     if (!m_file) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     bool Failed() const { return m_bFailed; }
     // The file's size when it was opened.
     std::uintmax_t GetSize() const { return m_nSize; }
+    // Called after each piece with the bytes read so far and the size; returning false
+    // stops the reading there, as if the file had failed, and Cancelled() tells so.
+    using Progress = std::function<bool(std::uintmax_t done, std::uintmax_t size)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    bool Cancelled() const { return m_bCancelled; }
 
     // Appends `size` bytes with each CR LF turned into LF. A CR at the end is held back in
     // `heldCr` until the next piece shows whether an LF follows it.
@@ -36,4 +42,6 @@ private:
     bool m_bHeldCr = false;
     bool m_bFailed = false;
     bool m_bDone = false;
+    bool m_bCancelled = false;
+    Progress m_progress;
 };
