@@ -192,7 +192,7 @@ public:
             }
         }
         RebuildConnections(level);
-        view.m_pacer.SetImageUsed(image);
+        view.GetPacer().SetImageUsed(image);
         view.OnCommand(ID_SIMULATE);
         // Past the start-up wave, into the clock's steady rhythm.
         for (int i = 0; i < 100; ++i) view.OnTimer(SIM_TIMER_ID);
@@ -207,7 +207,7 @@ public:
 void BM_TimerMessage10kGates(benchmark::State& state) {
     ClockedChains chains(100);
     for (auto _ : state) chains.view.OnTimer(SIM_TIMER_ID);
-    state.counters["pending"] = static_cast<double>(chains.view.m_pSimulator->GetPendingCount());
+    state.counters["pending"] = static_cast<double>(chains.view.GetSimulator()->GetPendingCount());
 }
 BENCHMARK(BM_TimerMessage10kGates)->Unit(benchmark::kMillisecond);
 
@@ -215,11 +215,11 @@ BENCHMARK(BM_TimerMessage10kGates)->Unit(benchmark::kMillisecond);
 // clock's half period (0: its own, 200), 10 for a busy circuit.
 void BM_TimerMessage100kGates(benchmark::State& state) {
     ClockedChains chains(1000, state.range(0) != 0, static_cast<int>(state.range(1)));
-    const std::uint64_t before = chains.view.m_pSimulator->GetDeliveredCount();
+    const std::uint64_t before = chains.view.GetSimulator()->GetDeliveredCount();
     for (auto _ : state) chains.view.OnTimer(SIM_TIMER_ID);
-    state.counters["pending"] = static_cast<double>(chains.view.m_pSimulator->GetPendingCount());
+    state.counters["pending"] = static_cast<double>(chains.view.GetSimulator()->GetPendingCount());
     state.counters["events"] = benchmark::Counter(
-        static_cast<double>(chains.view.m_pSimulator->GetDeliveredCount() - before),
+        static_cast<double>(chains.view.GetSimulator()->GetDeliveredCount() - before),
         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TimerMessage100kGates)
@@ -234,7 +234,7 @@ BENCHMARK(BM_TimerMessage100kGates)
 void BM_EditThenTimerMessage100kGates(benchmark::State& state) {
     ClockedChains chains(1000, state.range(0) != 0);
     for (auto _ : state) {
-        chains.view.RebuildConnections();
+        chains.doc.Change(CHANGE_STRUCTURE, {});
         chains.view.OnTimer(SIM_TIMER_ID);
     }
 }

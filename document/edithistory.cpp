@@ -11,6 +11,7 @@
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "document/editaction.h"
+#include "model/inputport.h"
 #include "sim/simulator.h"
 
 void DiscardEventsOf(CSimulator* simulator, const std::vector<CComponent*>& doomed) {
@@ -50,6 +51,12 @@ bool CEditHistory::IsParked(const CComponent* component) const {
 void CEditHistory::Park(CComponent* component) {
     if (m_removedIndex.emplace(component, m_removed.size()).second) {
         m_removed.push_back(component);
+    }
+    // Off the level nothing drives it, and the next rebuild may free the wire ports its
+    // inputs were linked to while its pending events still read them; putting it back
+    // rebuilds the links.
+    for (CInputPort* in : component->m_inputs) {
+        in->Disconnect();
     }
 }
 

@@ -1,15 +1,21 @@
 #include "document/tavexdoc.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "components/complexcomponent.h"
 #include "components/readcircuit.h"
+#include "components/rebuildconnections.h"
+#include "components/wire.h"
 #include "document/documentui.h"
+#include "document/editaction.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
 #include "fileformat/textfile.h"
+#include "model/inputport.h"
 #include "model/xmlwriter.h"
 #include "settings/settingsstore.h"
+#include "sim/level.h"
 #include "sim/simulator.h"
 
 const char GRID_KEY[] = "SOFTWARE\\Tavex\\user";
@@ -47,6 +53,8 @@ CTavexDoc::CTavexDoc(CSettingsStore* store, CDocumentUi* ui)
       m_pLevel(m_pRoot.get()),
       m_history(m_pLevel),
       m_nEventLimit(DEFAULT_EVENT_LIMIT) {
+    m_history.SetBeforeDestroy(
+        [this](const std::vector<CComponent*>& doomed) { BeforeDestroy(doomed); });
     if (m_pStore != nullptr && m_pStore->CreateKey(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY)) {
         const auto grid =
             m_pStore->QueryDwordValue(CRootKey::HKEY_LOCAL_MACHINE, GRID_KEY, GRID_VALUE);
@@ -71,8 +79,76 @@ std::unique_ptr<CComplexComponent> CTavexDoc::NewRoot() {
 }
 
 void CTavexDoc::SetBeforeDestroy(CBeforeDestroy beforeDestroy) {
-    m_beforeDestroy = beforeDestroy;
-    m_history.SetBeforeDestroy(std::move(beforeDestroy));
+    m_beforeDestroy = std::move(beforeDestroy);
+}
+
+void CTavexDoc::BeforeDestroy(const std::vector<CComponent*>& doomed) {
+    for (CChangeListener* listener : m_listeners) {
+        listener->BeforeDestroy(doomed);
+    }
+    if (m_beforeDestroy) {
+        m_beforeDestroy(doomed);
+    }
+}
+
+void CTavexDoc::Subscribe(CChangeListener* listener) {
+    m_listeners.push_back(listener);
+}
+
+void CTavexDoc::Unsubscribe(CChangeListener* listener) {
+    std::erase(m_listeners, listener);
+}
+
+void CTavexDoc::Apply(unsigned what, const std::function<void()>& edit, bool rebuild) {
+    // A listener may unsubscribe while it is told; the copy keeps the walk valid.
+    const std::vector<CChangeListener*> listeners = m_listeners;
+    for (CChangeListener* listener : listeners) {
+        listener->BeforeChange(what);
+    }
+    if (edit) {
+        edit();
+    }
+    if (rebuild && (what & CHANGE_LINKS) != 0) {
+        ::RebuildConnections(m_pLevel);
+    }
+    for (CChangeListener* listener : listeners) {
+        listener->AfterChange(what);
+    }
+}
+
+void CTavexDoc::Change(unsigned what, const std::function<void()>& edit) {
+    Apply(what, edit, true);
+}
+
+unsigned CTavexDoc::ChangeOf(const CEditAction* action) {
+    return action != nullptr && action->m_nKind == ACTION_RENAME ? CHANGE_NAMES : CHANGE_STRUCTURE;
+}
+
+void CTavexDoc::Record(CEditAction* action, const std::function<void()>& first) {
+    Apply(
+        ChangeOf(action),
+        [this, action, &first] {
+            if (first) {
+                first();
+            }
+            m_history.Record(action);
+        },
+        true);
+    SetModifiedFlag(true);
+}
+
+void CTavexDoc::Undo() {
+    if (m_history.CanUndo()) {
+        Apply(
+            ChangeOf(m_history.GetCurrent()), [this] { m_history.Undo(); }, true);
+    }
+}
+
+void CTavexDoc::Redo() {
+    if (m_history.CanRedo()) {
+        Apply(
+            CHANGE_STRUCTURE, [this] { m_history.Redo(); }, true);
+    }
 }
 
 void CTavexDoc::UpdateAllViews() {
@@ -87,11 +163,15 @@ void CTavexDoc::SetLevel(CComplexComponent* level) {
 }
 
 void CTavexDoc::ReplaceTree(std::unique_ptr<CComplexComponent> root) {
-    SetLevel(root.get());
-    std::unique_ptr<CComplexComponent> old = std::exchange(m_pRoot, std::move(root));
-    if (m_beforeDestroy) {
-        m_beforeDestroy({old.get()});
-    }
+    // The reader linked the new tree already.
+    Apply(
+        CHANGE_TREE,
+        [this, &root] {
+            SetLevel(root.get());
+            std::unique_ptr<CComplexComponent> old = std::exchange(m_pRoot, std::move(root));
+            BeforeDestroy({old.get()});
+        },
+        false);
 }
 
 void CTavexDoc::SetModifiedFlag(bool modified) {
@@ -173,7 +253,8 @@ std::string CTavexDoc::SavedText() const {
 }
 
 void CTavexDoc::StepInto(CComplexComponent* ic) {
-    SetLevel(ic->StepInto());
+    Apply(
+        CHANGE_LEVEL_SHOWN, [this, ic] { SetLevel(ic->StepInto()); }, false);
     UpdateAllViews();
 }
 
@@ -185,8 +266,32 @@ void CTavexDoc::LeaveIc() {
     if (!CanLeaveIc()) {
         return;
     }
-    SetLevel(static_cast<CComplexComponent*>(m_pLevel->Repack()));
+    // Leaving replaces the IC's ports.
+    Apply(
+        CHANGE_LEVEL_SHOWN | CHANGE_LINKS,
+        [this] {
+            SetLevel(static_cast<CComplexComponent*>(m_pLevel->Repack()));
+            ::RebuildConnections(m_pLevel);
+            ShowWireLevels();
+        },
+        false);
     UpdateAllViews();
+}
+
+// The rebuild forgets what every wire carried; the drivers still hold their levels, so
+// the wires show them again instead of waiting for the next change of their driver.
+void CTavexDoc::ShowWireLevels() {
+    for (CComponent* child : m_pLevel->m_children) {
+        auto* wire = dynamic_cast<CWire*>(child);
+        if (wire == nullptr || wire->m_inputs.empty()) {
+            continue;
+        }
+        const int level = wire->m_inputs.front()->GetLevel();
+        // As the wire's own evaluation does: an undefined level is never shown.
+        if (level != LEVEL_UNDEFINED) {
+            wire->SetLastLevel(level);
+        }
+    }
 }
 
 bool CTavexDoc::CanPackIc() const {
@@ -197,10 +302,16 @@ void CTavexDoc::PackIc() {
     if (!CanPackIc()) {
         return;
     }
-    std::unique_ptr<CComplexComponent> old = std::exchange(m_pRoot, NewRoot());
-    SetLevel(m_pRoot.get());
-    CComplexComponent* ic = old.release();
-    ic->Pack(m_pRoot.get());
-    m_pRoot->AddChild(ic);
-    ic->Offset(50, 50);
+    // The circuit gains ports and a new topmost component; Pack links them itself.
+    Apply(
+        CHANGE_LINKS,
+        [this] {
+            std::unique_ptr<CComplexComponent> old = std::exchange(m_pRoot, NewRoot());
+            SetLevel(m_pRoot.get());
+            CComplexComponent* ic = old.release();
+            ic->Pack(m_pRoot.get());
+            m_pRoot->AddChild(ic);
+            ic->Offset(50, 50);
+        },
+        false);
 }

@@ -2,13 +2,17 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "document/circuitchange.h"
 #include "document/edithistory.h"
 
 class CComplexComponent;
 class CDocumentUi;
+class CEditAction;
 class CSettingsStore;
 
 // Where the grid switch lives, under HKEY_LOCAL_MACHINE.
@@ -22,6 +26,10 @@ extern const char EVENT_LIMIT_VALUE[];
 // parent, knows the level being edited and owns that level's edit history. New, open and
 // save work on the whole tree whatever level is shown. The grid switch is loaded from the
 // settings store at construction and stored there at destruction.
+//
+// Every change of the circuit goes through the document (Record, Undo, Redo, Change and the
+// commands below), which tells its listeners before and after it and rebuilds the
+// connections of the edited level when the links may differ.
 class CTavexDoc {
 public:
     // `store` and `ui` may be null (no settings kept, nothing shown); both must outlive the
@@ -35,7 +43,8 @@ public:
 
     CComplexComponent* GetCurrentLevel() const { return m_pLevel; }
     CComplexComponent* GetRoot() const { return m_pRoot.get(); }
-    CEditHistory* GetHistory() { return &m_history; }
+    // Read only: every change goes through Record, Undo and Redo.
+    const CEditHistory* GetHistory() const { return &m_history; }
 
     bool GetGrid() const { return m_bGrid; }
     void SetGrid(bool grid) { m_bGrid = grid; }
@@ -51,6 +60,23 @@ public:
     // events there (DiscardEventsOf). Clear it before that owner goes away.
     void SetBeforeDestroy(CBeforeDestroy beforeDestroy);
 
+    // Listeners hear of every change in the order they subscribed; each must unsubscribe
+    // before it goes.
+    void Subscribe(CChangeListener* listener);
+    void Unsubscribe(CChangeListener* listener);
+    // A change outside the history (a negation point, a turn, a name, stored contents,
+    // levels): the listeners are told before and after `edit`, and the connections of the
+    // edited level are rebuilt after it when `what` holds CHANGE_LINKS.
+    void Change(unsigned what, const std::function<void()>& edit);
+    // Performs and records the action in the history of the edited level and marks the
+    // document modified. `first`, when given, is done before it within the same change (the
+    // last step of a drag, the placing of pasted components).
+    void Record(CEditAction* action, const std::function<void()>& first = {});
+    // Only while the history can. The modified flag stays: the document cannot know whether
+    // the result matches what was saved.
+    void Undo();
+    void Redo();
+
     // "Neu": an empty topmost component, its fresh history, not modified.
     bool OnNewDocument();
     // True when a circuit was read; a file that is no circuit is reported and leaves
@@ -63,8 +89,8 @@ public:
 
     // Opens an IC of the current level for editing (the view's double click).
     void StepInto(CComplexComponent* ic);
-    // "IC verlassen": closes the current IC with freshly built ports and shows its parent;
-    // the caller rebuilds the connections of the new level.
+    // "IC verlassen": closes the current IC with freshly built ports and shows its parent,
+    // its connections rebuilt and its wires showing what their drivers hold.
     bool CanLeaveIc() const;
     void LeaveIc();
     // "IC verpacken": the whole circuit becomes one IC in a new, otherwise empty circuit.
@@ -77,6 +103,13 @@ private:
     void ReplaceTree(std::unique_ptr<CComplexComponent> root);
     void SetLevel(CComplexComponent* level);
     void UpdateAllViews();
+    // The one path of every change; `rebuild` false when `edit` leaves the links right.
+    void Apply(unsigned what, const std::function<void()>& edit, bool rebuild);
+    void BeforeDestroy(const std::vector<CComponent*>& doomed);
+    // The wires of the level show what their drivers hold instead of nothing.
+    void ShowWireLevels();
+    // What undoing or redoing the action changes.
+    static unsigned ChangeOf(const CEditAction* action);
 
     CSettingsStore* m_pStore;
     CDocumentUi* m_pUi;
@@ -84,6 +117,7 @@ private:
     CComplexComponent* m_pLevel;
     CEditHistory m_history;
     CBeforeDestroy m_beforeDestroy;
+    std::vector<CChangeListener*> m_listeners;
     bool m_bGrid = false;
     bool m_bModified = false;
     bool m_bReadErrors = false;

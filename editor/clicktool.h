@@ -6,9 +6,11 @@
 // negation point, turn a component (a double click turns it once more).
 class CClickTool : public CViewTool {
 public:
-    void OnPress(CTavexView& view, unsigned flags, const Hit& hit) override;
-    void OnDoubleClick(CTavexView& view, const Hit& hit) override;
+    using CViewTool::CViewTool;
+
+    void OnPress(unsigned flags, const Hit& hit) override;
+    void OnDoubleClick(const Hit& hit) override;
 
 private:
-    static void Rotate(CTavexView& view, CComponent* component);
+    void Rotate(CComponent* component);
 };

@@ -5,7 +5,7 @@
 #include "document/editaction.h"
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
-#include "editor/tavexview.h"
+#include "editor/viewcontext.h"
 #include "editor/viewwindow.h"
 #include "model/commandids.h"
 
@@ -63,14 +63,14 @@ bool CEditCommands::OnCommand(unsigned id) {
 bool CEditCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
     switch (id) {
         case ID_UNDO:
-            *enabled = m_pView->GetHistory()->CanUndo();
+            *enabled = m_pView->GetDocument()->GetHistory()->CanUndo();
             break;
         case ID_REDO:
-            *enabled = m_pView->GetHistory()->CanRedo();
+            *enabled = m_pView->GetDocument()->GetHistory()->CanRedo();
             break;
         case ID_EDIT_CUT:
         case ID_EDIT_COPY:
-            *enabled = m_pView->m_pSelection != nullptr;
+            *enabled = m_pView->GetSelection() != nullptr;
             break;
         case ID_DELETE_SELECTION:
         case ID_EDIT_PASTE:
@@ -87,36 +87,36 @@ bool CEditCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
 // Undo and redo leave the modified flag alone: the document cannot know whether the
 // result matches what was saved.
 void CEditCommands::Undo() {
-    if (!m_pView->GetHistory()->CanUndo())
+    CTavexDoc* document = m_pView->GetDocument();
+    if (!document->GetHistory()->CanUndo())
         return;
-    EndSelectionDrag(m_pView);
+    m_pView->EndSelectionDrag();
     m_pView->DropSelection();
-    m_pView->GetHistory()->Undo();
+    document->Undo();
     m_pView->Repaint();
-    m_pView->RebuildConnections();
 }
 
 void CEditCommands::Redo() {
-    if (!m_pView->GetHistory()->CanRedo())
+    CTavexDoc* document = m_pView->GetDocument();
+    if (!document->GetHistory()->CanRedo())
         return;
-    EndSelectionDrag(m_pView);
+    m_pView->EndSelectionDrag();
     m_pView->DropSelection();
-    m_pView->GetHistory()->Redo();
+    document->Redo();
     m_pView->Repaint();
-    m_pView->RebuildConnections();
 }
 
 void CEditCommands::DeleteSelection() {
-    if (m_pView->m_pSelection == nullptr)
+    if (m_pView->GetSelection() == nullptr)
         return;
-    EndSelectionDrag(m_pView);
-    CEditAction* action = CEditAction::DeleteGroup(m_pView->m_pSelection);
+    m_pView->EndSelectionDrag();
+    CEditAction* action = CEditAction::DeleteGroup(m_pView->GetSelection());
     m_pView->DropSelection();
     m_pView->RecordAction(action);
 }
 
 void CEditCommands::Copy() {
-    CComplexComponent* selection = m_pView->m_pSelection;
+    CComplexComponent* selection = m_pView->GetSelection();
     if (selection == nullptr)
         return;
     CViewWindow* window = m_pView->GetWindow();
@@ -137,15 +137,12 @@ void CEditCommands::Paste() {
         return;
     // The reader's complaints about clipboard text are not shown; whatever it could read
     // is pasted.
-    CComplexComponent* group =
-        InsertGroup(m_pView, ReadCircuit(std::move(*text), ECircuitText::Clipboard).root);
-    group->Offset(PASTE_OFFSET, PASTE_OFFSET);
-    m_pView->RebuildConnections();
-    m_pView->Repaint();
+    InsertGroup(m_pView, ReadCircuit(std::move(*text), ECircuitText::Clipboard).root,
+                [](CComplexComponent* group) { group->Offset(PASTE_OFFSET, PASTE_OFFSET); });
 }
 
 void CEditCommands::SelectAll() {
-    EndSelectionDrag(m_pView);
+    m_pView->EndSelectionDrag();
     m_pView->DropSelection();
     auto* group = new CComplexComponent(*m_pView->GetLevel());
     // The copy would share the ports of an IC level too; the selection lists components
@@ -156,25 +153,14 @@ void CEditCommands::SelectAll() {
     m_pView->Repaint();
 }
 
-CComplexComponent* CEditCommands::InsertGroup(CTavexView* view,
-                                              std::unique_ptr<CComplexComponent> group) {
-    EndSelectionDrag(view);
+void CEditCommands::InsertGroup(CViewContext* view, std::unique_ptr<CComplexComponent> group,
+                                const std::function<void(CComplexComponent*)>& place) {
+    view->EndSelectionDrag();
     view->DropSelection();
-    view->GetHistory()->Record(CEditAction::PasteGroup(group.get()));
-    view->GetDocument()->SetModifiedFlag(true);
-    CComplexComponent* selection = group.release();
-    view->SetSelection(selection);
-    return selection;
-}
-
-void CEditCommands::EndSelectionDrag(CTavexView* view) {
-    if (view->m_nDrag == STATE_MOVING_SELECTION) {
-        // The way back of the move made so far, as the button release would record it.
-        const CPoint back{view->m_ptPress.x - view->m_ptLastMove.x,
-                          view->m_ptPress.y - view->m_ptLastMove.y};
-        view->m_nDrag = 0;
-        view->RecordAction(CEditAction::MoveGroup(view->m_pSelection, back.x, back.y));
-    } else if (view->m_nDrag == STATE_PRESSED_ON_SELECTION) {
-        view->m_nDrag = 0;
-    }
+    CComplexComponent* selection = group.get();
+    // Placed before it joins the level, so that the level's links are built once.
+    view->GetDocument()->Record(CEditAction::PasteGroup(group.get()),
+                                [&place, selection] { place(selection); });
+    view->SetSelection(group.release());
+    view->Repaint();
 }

@@ -6,7 +6,7 @@
 #include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/editcommands.h"
-#include "editor/tavexview.h"
+#include "editor/viewcontext.h"
 #include "editor/viewwindow.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/replacingfile.h"
@@ -70,7 +70,7 @@ bool CIcCommands::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
 }
 
 CComplexComponent* CIcCommands::SelectedIc() const {
-    const CComplexComponent* selection = m_pView->m_pSelection;
+    const CComplexComponent* selection = m_pView->GetSelection();
     if (selection == nullptr || selection->m_children.size() != 1)
         return nullptr;
     CComponent* only = selection->m_children.front();
@@ -86,7 +86,7 @@ void CIcCommands::SaveIc() {
     if (!path)
         return;
     // An IC that silently failed to save would be lost; an old file stays whole.
-    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->m_pSelection)))) {
+    if (!ReplaceFileContents(*path, ToCrLf(DocumentToXml(m_pView->GetSelection())))) {
         window->MessageBox(
             "Die Datei \"" + PathToAnsi(*path) + "\" konnte nicht gespeichert werden.", "tavex",
             MB_OK | MB_ICONEXCLAMATION);
@@ -107,10 +107,9 @@ void CIcCommands::InsertIc() {
         return;
     if (!read.errors.empty())
         window->ShowReadErrors(read.errors);
-    CComplexComponent* group = CEditCommands::InsertGroup(m_pView, std::move(read.root));
-    group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
-    m_pView->RebuildConnections();
-    m_pView->Repaint();
+    CEditCommands::InsertGroup(m_pView, std::move(read.root), [](CComplexComponent* group) {
+        group->SetPosition(IC_INSERT_X, IC_INSERT_Y);
+    });
 }
 
 void CIcCommands::LabelIc() {
@@ -119,7 +118,7 @@ void CIcCommands::LabelIc() {
         return;
     std::string name = ic->GetName();
     if (m_pView->GetWindow()->RunLabelDialog(name))
-        ic->SetName(name);
+        m_pView->GetDocument()->Change(CHANGE_NAMES, [ic, &name] { ic->SetName(name); });
     m_pView->Repaint();
 }
 
@@ -128,11 +127,7 @@ void CIcCommands::LeaveIc() {
     if (!document->CanLeaveIc())
         return;
     m_pView->DropSelection();
-    // Leaving replaces the IC's ports.
-    m_pView->m_pacer.ReleaseImage();
-    m_pView->ChangeLevel([document] { document->LeaveIc(); });
-    m_pView->RebuildConnections();
-    m_pView->ShowWireLevels();
+    document->LeaveIc();
     m_pView->Repaint();
 }
 
@@ -141,8 +136,6 @@ void CIcCommands::PackIc() {
     if (!document->CanPackIc())
         return;
     m_pView->DropSelection();
-    // The circuit gains ports and a new topmost component.
-    m_pView->m_pacer.ReleaseImage();
     document->PackIc();
     m_pView->Repaint();
 }

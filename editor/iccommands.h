@@ -3,14 +3,14 @@
 #include "document/commandtarget.h"
 
 class CComplexComponent;
-class CTavexView;
+class CViewContext;
 
 // The view's IC commands: leaving and packing, IC files and the IC label. An IC file is a
 // circuit file whose root is the selection group holding one IC; inserting one pastes
 // everything in it.
 class CIcCommands : public CCommandTarget {
 public:
-    explicit CIcCommands(CTavexView* view) : m_pView(view) {}
+    explicit CIcCommands(CViewContext* view) : m_pView(view) {}
 
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, bool* enabled, bool* checked) override;
@@ -24,5 +24,5 @@ private:
     void LeaveIc();
     void PackIc();
 
-    CTavexView* m_pView;
+    CViewContext* m_pView;
 };

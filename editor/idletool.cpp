@@ -4,83 +4,94 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "document/editaction.h"
+#include "document/tavexdoc.h"
+#include "editor/movetool.h"
+#include "editor/rubberbandtool.h"
 #include "editor/viewwindow.h"
 #include "model/commandids.h"
 
-void CIdleTool::OnPress(CTavexView& view, unsigned flags, const Hit& hit) {
+void CIdleTool::OnPress(unsigned flags, const Hit& hit) {
     const bool shift = (flags & MK_SHIFT) != 0;
     if (CComponent* component = hit.Component()) {
         if (shift) {
-            CComplexComponent* group = view.EnsureSelection();
+            CComplexComponent* group = m_view.EnsureSelection();
             if (group->RemoveChild(component) == nullptr)
                 group->AddChild(component);
         } else {
-            if (view.m_pSelection != nullptr && !view.m_pSelection->HasChild(component))
-                view.DropSelection();
-            if (view.m_pSelection == nullptr)
-                view.EnsureSelection()->AddChild(component);
+            if (m_view.GetSelection() != nullptr && !m_view.GetSelection()->HasChild(component))
+                m_view.DropSelection();
+            if (m_view.GetSelection() == nullptr)
+                m_view.EnsureSelection()->AddChild(component);
         }
-        view.Repaint();
+        m_view.Repaint();
     } else if (!shift) {
-        view.DropSelection();
-        view.Repaint();
+        m_view.DropSelection();
+        m_view.Repaint();
     }
 
-    if (view.m_pSelection != nullptr) {
-        view.m_ptLastMove = hit.snapped;
-        view.m_nDrag = STATE_PRESSED_ON_SELECTION;
+    if (m_view.GetSelection() != nullptr) {
+        m_move.Press(hit.snapped);
     } else {
-        view.m_rcRubber = {};
-        view.m_ptRubberAnchor = view.ToDevice(hit.snapped);
-        view.m_nDrag = STATE_RUBBER_BAND;
-        view.GetWindow()->CaptureMouse();
+        m_rubberBand.Press(m_view.ToDevice(hit.snapped));
     }
 }
 
-void CIdleTool::OnDoubleClick(CTavexView& view, const Hit& hit) {
+void CIdleTool::OnDoubleClick(const Hit& hit) {
     CComponent* component = hit.Component();
     if (component == nullptr)
         return;
-    CViewWindow* window = view.GetWindow();
+    CViewWindow* window = m_view.GetWindow();
+    CTavexDoc* document = m_view.GetDocument();
     std::string text = component->GetName();
     switch (component->GetCommandId()) {
         case ID_INSERT_INPUT_PIN:
         case ID_INSERT_OUTPUT_PIN:
             if (window->RunPinNameDialog(text))
-                component->SetName(text);
+                document->Change(CHANGE_NAMES, [&] { component->SetName(text); });
             break;
         case ID_INSERT_LABEL:
             if (window->RunLabelDialog(text))
-                component->SetName(text);
+                document->Change(CHANGE_NAMES, [&] { component->SetName(text); });
             break;
         case ID_IC_LEAVE:
-            view.StepInto(component);
+            m_view.StepInto(component);
             break;
-        case ID_INSERT_CLOCK:
-            if (window->RunClockDialog(static_cast<CIoDevice*>(component), text))
-                Rename(view, component, text);
+        case ID_INSERT_CLOCK: {
+            // The dialog stores the clock's times itself.
+            bool named = false;
+            document->Change(CHANGE_CONTENTS, [&] {
+                named = window->RunClockDialog(static_cast<CIoDevice*>(component), text);
+            });
+            if (named)
+                Rename(component, text);
             break;
+        }
         case ID_INSERT_SWITCH:
         case ID_INSERT_LED:
         case ID_INSERT_SEVEN_SEGMENT:
         case ID_INSERT_NUMBER_DISPLAY:
             if (window->RunNameDialog(text))
-                Rename(view, component, text);
+                Rename(component, text);
             break;
         case ID_INSERT_SHIFT_REGISTER:
-            window->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
+            // The editor changes the cells and loads data files into them.
+            document->Change(CHANGE_CONTENTS, [&] {
+                window->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
+            });
             break;
         case ID_INSERT_RAM:
-            window->RunRamEditor(static_cast<CSequentialDevice*>(component));
+            document->Change(CHANGE_CONTENTS, [&] {
+                window->RunRamEditor(static_cast<CSequentialDevice*>(component));
+            });
             break;
         default:
             return;
     }
-    view.Repaint();
+    m_view.Repaint();
 }
 
 // Names of devices go through the history, so that a rename can be undone.
-void CIdleTool::Rename(CTavexView& view, CComponent* component, const std::string& name) {
+void CIdleTool::Rename(CComponent* component, const std::string& name) {
     if (name != component->GetName())
-        view.RecordAction(CEditAction::Rename(component, name));
+        m_view.RecordAction(CEditAction::Rename(component, name));
 }

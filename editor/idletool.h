@@ -4,13 +4,22 @@
 
 #include "editor/viewtool.h"
 
+class CMoveTool;
+class CRubberBandTool;
+
 // No tool chosen: a press selects (with Umschalt it adds or removes) and starts a move or a
 // rubber band; a double click opens the component's dialog or steps into an IC.
 class CIdleTool : public CViewTool {
 public:
-    void OnPress(CTavexView& view, unsigned flags, const Hit& hit) override;
-    void OnDoubleClick(CTavexView& view, const Hit& hit) override;
+    CIdleTool(CViewContext& view, CMoveTool& move, CRubberBandTool& rubberBand)
+        : CViewTool(view), m_move(move), m_rubberBand(rubberBand) {}
+
+    void OnPress(unsigned flags, const Hit& hit) override;
+    void OnDoubleClick(const Hit& hit) override;
 
 private:
-    static void Rename(CTavexView& view, CComponent* component, const std::string& name);
+    void Rename(CComponent* component, const std::string& name);
+
+    CMoveTool& m_move;
+    CRubberBandTool& m_rubberBand;
 };

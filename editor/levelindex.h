@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/circuitchange.h"
 #include "draw/geometry.h"
 
 class CComplexComponent;
@@ -11,11 +12,19 @@ class CComponent;
 
 // A uniform grid of buckets over the children of one level, so that painting a small area
 // asks only the children near it instead of every child's rectangle. Built on first use;
-// the owner invalidates it whenever the level's geometry may have changed. Each child is
-// kept with its rectangle widened by the margin it may paint outside of it.
-class CLevelIndex {
+// it listens to the document and forgets itself whenever the level's geometry may have
+// changed or components die. Each child is kept with its rectangle widened by the margin it
+// may paint outside of it.
+class CLevelIndex : public CChangeListener {
 public:
     explicit CLevelIndex(int margin);
+
+    // Levels alone move nothing.
+    void AfterChange(unsigned what) override {
+        if (what != CHANGE_LEVELS)
+            Invalidate();
+    }
+    void BeforeDestroy(const std::vector<CComponent*>& /*doomed*/) override { Invalidate(); }
 
     // Forgets everything; the next query builds afresh.
     void Invalidate();

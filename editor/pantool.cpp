@@ -3,40 +3,37 @@
 #include "editor/viewwindow.h"
 #include "model/commandids.h"
 
-void CPanTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
-    if (view.m_nMode != ID_TOOL_PAN)
+void CPanTool::OnPress(unsigned /*flags*/, const Hit& hit) {
+    if (m_view.GetMode() != ID_TOOL_PAN)
         return;
-    // The logical point under the mouse while the work area follows it.
-    view.m_ptPress = hit.snapped;
-    view.GetWindow()->SetCursor(IDC_CURSOR_PANNING);
-    view.m_nDrag = STATE_PANNING;
-    view.GetWindow()->CaptureMouse();
+    m_ptGrip = hit.snapped;
+    m_view.GetWindow()->SetCursor(IDC_CURSOR_PANNING);
+    m_view.BeginDrag(this);
+    m_view.GetWindow()->CaptureMouse();
 }
 
-void CPanTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
+void CPanTool::OnMove(CPoint /*device*/, const Hit& hit) {
     const CPoint p = hit.snapped;
-    if (view.m_nDrag != STATE_PANNING || p == view.m_ptPress)
+    if (!IsDragging() || p == m_ptGrip)
         return;
-    view.m_ptOrigin.x += view.m_ptPress.x - p.x;
-    view.m_ptOrigin.y += view.m_ptPress.y - p.y;
-    view.Repaint();
+    const CPoint origin = m_view.GetOrigin();
+    m_view.ScrollTo({origin.x + m_ptGrip.x - p.x, origin.y + m_ptGrip.y - p.y});
 }
 
-void CPanTool::OnRelease(CTavexView& view, unsigned /*flags*/, const Hit& /*hit*/) {
-    if (view.m_nDrag != STATE_PANNING) {
+void CPanTool::OnRelease(unsigned /*flags*/, const Hit& /*hit*/) {
+    if (!IsDragging()) {
         // Released without a pan in progress: the second release of a double click.
-        view.m_nMode = 0;
-        view.GetWindow()->SetCursor(IDC_ARROW);
+        m_view.LeaveMode();
+        m_view.GetWindow()->SetCursor(IDC_ARROW);
     } else {
-        view.m_nDrag = 0;
-        view.GetWindow()->ReleaseMouse();
+        m_view.EndDrag();
+        m_view.GetWindow()->ReleaseMouse();
     }
 }
 
-void CPanTool::Abandon(CTavexView& view) {
-    if (view.m_nDrag != STATE_PANNING)
+void CPanTool::Abandon() {
+    if (!IsDragging())
         return;
-    view.GetWindow()->ReleaseMouse();
-    view.GetWindow()->SetCursor(IDC_ARROW);
-    view.InvalidateFeedback();
+    m_view.GetWindow()->ReleaseMouse();
+    m_view.GetWindow()->SetCursor(IDC_ARROW);
 }

@@ -2,7 +2,7 @@
 
 #include "editor/viewtools.h"
 
-void CPlaceTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
-    if (const CInsertTool* tool = FindInsertTool(view.m_nMode))
-        view.RecordAction(tool->make(tool->kind, hit.snapped));
+void CPlaceTool::OnPress(unsigned /*flags*/, const Hit& hit) {
+    if (const CInsertTool* tool = FindInsertTool(m_view.GetMode()))
+        m_view.RecordAction(tool->make(tool->kind, hit.snapped));
 }

@@ -6,5 +6,7 @@
 // top-left corner on the grid point under the mouse.
 class CPlaceTool : public CViewTool {
 public:
-    void OnPress(CTavexView& view, unsigned flags, const Hit& hit) override;
+    using CViewTool::CViewTool;
+
+    void OnPress(unsigned flags, const Hit& hit) override;
 };

@@ -3,30 +3,31 @@
 #include "editor/timelinerecorder.h"
 #include "timeline/simulationclick.h"
 
-void CSimulateTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
-    Click(view, hit.Component());
+void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
+    Click(hit.Component());
 }
 
-void CSimulateTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& /*hit*/) {
+void CSimulateTool::OnMove(CPoint /*device*/, const Hit& /*hit*/) {
     // Moving the mouse makes the simulation run faster.
-    view.m_pacer.Tick();
-    view.StopWhenOverBudget();
+    m_view.TickSimulation();
+    m_view.StopWhenOverBudget();
 }
 
-void CSimulateTool::OnDoubleClick(CTavexView& view, const Hit& hit) {
-    Click(view, hit.Component());
+void CSimulateTool::OnDoubleClick(const Hit& hit) {
+    Click(hit.Component());
 }
 
-void CSimulateTool::OnRightClick(CTavexView& view) {
-    view.StopSimulation();
+void CSimulateTool::OnRightClick() {
+    m_view.StopSimulation();
 }
 
-void CSimulateTool::Click(CTavexView& view, CComponent* component) {
+void CSimulateTool::Click(CComponent* component) {
     if (component == nullptr)
         return;
-    ClickWhileSimulating(component, view.m_pSimulator);
-    if (view.m_pSimulator != nullptr)
-        view.GetTimeline()->OnSimulationClicked(component, *view.m_pSimulator);
-    if (!view.StopWhenOverBudget())
-        view.Repaint();
+    CSimulator* simulator = m_view.GetSimulator();
+    ClickWhileSimulating(component, simulator);
+    if (simulator != nullptr)
+        m_view.GetTimeline()->OnSimulationClicked(component, *simulator);
+    if (!m_view.StopWhenOverBudget())
+        m_view.Repaint();
 }

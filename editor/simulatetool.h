@@ -6,11 +6,13 @@
 // tick more, a right click stops the simulator.
 class CSimulateTool : public CViewTool {
 public:
-    void OnPress(CTavexView& view, unsigned flags, const Hit& hit) override;
-    void OnMove(CTavexView& view, CPoint device, const Hit& hit) override;
-    void OnDoubleClick(CTavexView& view, const Hit& hit) override;
-    void OnRightClick(CTavexView& view) override;
+    using CViewTool::CViewTool;
+
+    void OnPress(unsigned flags, const Hit& hit) override;
+    void OnMove(CPoint device, const Hit& hit) override;
+    void OnDoubleClick(const Hit& hit) override;
+    void OnRightClick() override;
 
 private:
-    static void Click(CTavexView& view, CComponent* component);
+    void Click(CComponent* component);
 };

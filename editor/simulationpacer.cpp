@@ -2,6 +2,7 @@
 
 #include "components/complexcomponent.h"
 #include "components/simimage.h"
+#include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "editor/timelinerecorder.h"
 #include "editor/viewwindow.h"
@@ -61,6 +62,18 @@ void CSimulationPacer::ReleaseImage() {
         return const_cast<CSimTarget*>(image.ComponentOf(target));
     });
     m_pImage.reset();
+}
+
+void CSimulationPacer::BeforeChange(unsigned what) {
+    // The image read the links and the negations when it was built; stored contents and
+    // names it reads from the components themselves.
+    if ((what & (CHANGE_LINKS | CHANGE_TREE)) != 0)
+        ReleaseImage();
+}
+
+void CSimulationPacer::BeforeDestroy(const std::vector<CComponent*>& doomed) {
+    ReleaseImage();
+    DiscardEventsOf(m_pSimulator, doomed);
 }
 
 void CSimulationPacer::Prepare() {

@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
+
+#include "document/circuitchange.h"
 
 class CComplexComponent;
 class CSimImage;
 class CSimulator;
+class CTavexDoc;
 class CTimelineRecorder;
 class CViewWindow;
 
@@ -19,14 +23,15 @@ constexpr int SIM_TICKS_PER_TIMER = 37;
 // step and stop; while it shows the past, the clock stands still.
 //
 // The simulation runs on a simulation image of the document's whole tree, which holds the
-// levels while it lives. Before any change of components, ports or links the image goes
-// (ReleaseImage: levels written back, pending events given back to their components); the
-// next step builds a new one, so a drag that changes the links at every mouse move pays for
-// one image per timer message at most.
-class CSimulationPacer {
+// levels while it lives. It listens to the document: before any change of components, ports
+// or links the image goes (levels written back, pending events given back to their
+// components), and the events of destroyed components go with them; the next step builds a
+// new image, so a drag that changes the links at every mouse move pays for one image per
+// timer message at most.
+class CSimulationPacer : public CChangeListener {
 public:
     explicit CSimulationPacer(CViewWindow* window);
-    ~CSimulationPacer();
+    ~CSimulationPacer() override;
     CSimulationPacer(const CSimulationPacer&) = delete;
     CSimulationPacer& operator=(const CSimulationPacer&) = delete;
 
@@ -38,25 +43,28 @@ public:
     void Start(CComplexComponent* level, std::size_t eventLimit);
     // Ends the simulator and its timer.
     void Stop();
-    // Null while nothing runs; the reference stays valid as long as the pacer.
-    CSimulator* const& GetSimulator() const { return m_pSimulator; }
+    // Null while nothing runs.
+    CSimulator* GetSimulator() const { return m_pSimulator; }
 
     // One message of the timer: true when an event arrived, so the picture changed.
     bool OnTimer(int id);
     // One tick between the timer's messages.
     void Tick();
 
-    // Before components, ports or links change while a simulation runs.
-    void ReleaseImage();
     // Null while none lives.
     const CSimImage* GetImage() const { return m_pImage.get(); }
     // Whether simulations run on an image (the default) or on the objects alone; both deliver
     // the same events in the same order.
     void SetImageUsed(bool used) { m_bImageUsed = used; }
 
+    void BeforeChange(unsigned what) override;
+    void BeforeDestroy(const std::vector<CComponent*>& doomed) override;
+
 private:
     // An image for a running simulation that has none; true when one was built.
     bool BuildImage();
+    // Levels back to the ports, events back to the components.
+    void ReleaseImage();
     // Before a step: the image, and the recorder told when it is new.
     void Prepare();
     // One step of the simulator, reported to the recorder; true when an event arrived.

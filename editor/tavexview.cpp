@@ -3,41 +3,21 @@
 #include <algorithm>
 
 #include "components/complexcomponent.h"
-#include "components/iodevice.h"
-#include "components/rebuildconnections.h"
-#include "components/sequentialdevice.h"
-#include "components/wire.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
-#include "editor/clicktool.h"
 #include "editor/editcommands.h"
 #include "editor/iccommands.h"
-#include "editor/idletool.h"
-#include "editor/movetool.h"
-#include "editor/pantool.h"
-#include "editor/placetool.h"
-#include "editor/rubberbandtool.h"
-#include "editor/simulatetool.h"
 #include "editor/timelinerecorder.h"
+#include "editor/toolset.h"
 #include "editor/viewpainter.h"
 #include "editor/viewtools.h"
 #include "editor/viewwindow.h"
-#include "editor/wiretool.h"
-#include "model/inputport.h"
-#include "model/outputport.h"
-#include "sim/level.h"
+#include "model/commandids.h"
 #include "sim/simulator.h"
-#include "timeline/simulationclick.h"
 
 namespace {
-
-// The device rectangle a line from a to b touches.
-CRect LineBounds(CPoint a, CPoint b) {
-    return CRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                 std::max(a.y, b.y) + 1};
-}
 
 // Rounds towards minus infinity, so that a point left of the origin stays left of it.
 int FloorDiv(long long a, long long b) {
@@ -66,26 +46,32 @@ int SnapToGrid(int v) {
 }
 
 CTavexView::CTavexView(CViewWindow* window)
-    : m_pacer(window), m_pWindow(window), m_levelIndex(CViewPainter::CULL_MARGIN) {
-    // Components the document or its history destroy take their pending events along.
-    GetDocument()->SetBeforeDestroy([this](const std::vector<CComponent*>& doomed) {
-        m_levelIndex.Invalidate();
-        m_pacer.ReleaseImage();
-        DiscardEventsOf(m_pSimulator, doomed);
-        m_pTimeline->Forget(doomed);
-    });
+    : m_pWindow(window),
+      m_pacer(window),
+      m_levelIndex(CViewPainter::CULL_MARGIN),
+      m_pTools(std::make_unique<CToolSet>(*this)) {
     AddCommandTarget(std::make_unique<CEditCommands>(this));
     AddCommandTarget(std::make_unique<CIcCommands>(this));
     auto timeline = std::make_unique<CTimelineRecorder>(this);
     m_pTimeline = timeline.get();
     m_pacer.SetTimeline(m_pTimeline);
     AddCommandTarget(std::move(timeline));
+    // The image goes before the recorder hears of a change, which then starts from it.
+    CTavexDoc* document = GetDocument();
+    document->Subscribe(&m_pacer);
+    document->Subscribe(m_pTimeline);
+    document->Subscribe(&m_levelIndex);
+    document->Subscribe(this);
 }
 
 CTavexView::~CTavexView() {
+    CTavexDoc* document = GetDocument();
+    document->Unsubscribe(this);
+    document->Unsubscribe(&m_levelIndex);
+    document->Unsubscribe(m_pTimeline);
+    document->Unsubscribe(&m_pacer);
     // The recorder the pacer would tell goes before the pacer.
-    m_pacer.ReleaseImage();
-    GetDocument()->SetBeforeDestroy(nullptr);
+    m_pacer.SetTimeline(nullptr);
     delete m_pSelection;
 }
 
@@ -97,7 +83,7 @@ CComplexComponent* CTavexView::GetLevel() const {
     return GetDocument()->GetCurrentLevel();
 }
 
-CEditHistory* CTavexView::GetHistory() const {
+const CEditHistory* CTavexView::GetHistory() const {
     return GetDocument()->GetHistory();
 }
 
@@ -203,9 +189,9 @@ bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
     switch (key) {
         case VK_ESCAPE:
             // Whatever a right click ends, Escape ends too, and nothing more.
-            Tool().OnEscape(*this);
+            Tool().OnEscape();
             m_nMode = 0;
-            m_nDrag = 0;
+            m_pDrag = nullptr;
             m_pWindow->CommandStateChanged();
             return true;
         case VK_PRIOR:
@@ -233,13 +219,16 @@ bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
 
 void CTavexView::ArrowKey(int dx, int dy) {
     if (m_pSelection == nullptr || m_pSelection->m_children.empty() || m_nMode != 0 ||
-        m_nDrag != 0) {
+        m_pDrag != nullptr) {
         ScrollBy(dx * ARROW_SCROLL, dy * ARROW_SCROLL);
         return;
     }
     // One grid step, recorded as a move the way a drag is.
-    m_pSelection->Offset(dx * GRID_PITCH, dy * GRID_PITCH);
-    RecordAction(CEditAction::MoveGroup(m_pSelection, -dx * GRID_PITCH, -dy * GRID_PITCH));
+    CComplexComponent* selection = m_pSelection;
+    GetDocument()->Record(
+        CEditAction::MoveGroup(selection, -dx * GRID_PITCH, -dy * GRID_PITCH),
+        [selection, dx, dy] { selection->Offset(dx * GRID_PITCH, dy * GRID_PITCH); });
+    Repaint();
     m_pWindow->CommandStateChanged();
 }
 
@@ -288,20 +277,30 @@ void CTavexView::PruneSelection() {
     std::erase_if(m_pSelection->m_children, [level](CComponent* c) { return !level->HasChild(c); });
 }
 
+void CTavexView::EndSelectionDrag() {
+    if (m_pDrag == &m_pTools->move)
+        m_pTools->move.Finish();
+}
+
 // ---- edits ----
 
 void CTavexView::RecordAction(CEditAction* action) {
-    GetHistory()->Record(action);
-    GetDocument()->SetModifiedFlag(true);
-    RebuildConnections();
+    GetDocument()->Record(action);
     Repaint();
 }
 
-void CTavexView::RebuildConnections() {
-    m_pacer.ReleaseImage();
-    ::RebuildConnections(GetLevel());
-    m_levelIndex.Invalidate();
-    m_pTimeline->OnCircuitChanged();
+void CTavexView::BeforeChange(unsigned what) {
+    if ((what & CHANGE_LEVEL_SHOWN) != 0)
+        m_levelOrigins[GetLevel()] = m_ptOrigin;
+}
+
+// The old level keeps its origin for a return, the new one gets its own back (the top-left
+// corner on a first visit).
+void CTavexView::AfterChange(unsigned what) {
+    if ((what & CHANGE_LEVEL_SHOWN) == 0)
+        return;
+    const auto found = m_levelOrigins.find(GetLevel());
+    m_ptOrigin = found != m_levelOrigins.end() ? found->second : CPoint{};
 }
 
 void CTavexView::Repaint() {
@@ -311,113 +310,72 @@ void CTavexView::Repaint() {
 // ---- mouse ----
 
 CViewTool& CTavexView::Tool() const {
-    static CIdleTool idle;
-    static CMoveTool move;
-    static CRubberBandTool rubberBand;
-    static CWireTool wire;
-    static CPanTool pan;
-    static CClickTool click;
-    static CSimulateTool simulate;
-    static CPlaceTool place;
-    switch (m_nDrag) {
-        case STATE_PRESSED_ON_SELECTION:
-        case STATE_MOVING_SELECTION:
-            return move;
-        case STATE_RUBBER_BAND:
-            return rubberBand;
-        case STATE_DRAWING_WIRE:
-            return wire;
-        case STATE_PANNING:
-            return pan;
-        default:
-            break;
-    }
+    if (m_pDrag != nullptr)
+        return *m_pDrag;
+    CToolSet& tools = *m_pTools;
     switch (m_nMode) {
         case 0:
-            return idle;
+            return tools.idle;
         case ID_TOOL_WIRE:
-            return wire;
+            return tools.wire;
         case ID_TOOL_PAN:
-            return pan;
+            return tools.pan;
         case ID_TOOL_DELETE:
         case ID_TOOL_NEGATION:
         case ID_TOOL_ROTATE:
-            return click;
+            return tools.click;
         case ID_SIMULATE:
-            return simulate;
+            return tools.simulate;
         default:
             break;
     }
-    return place;
+    return tools.place;
 }
 
 void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
     // A click into a past moment shown goes on in the present.
     m_pTimeline->ReturnToPresent();
-    Tool().OnPress(*this, flags, HitAt(point));
+    Tool().OnPress(flags, HitAt(point));
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
-    Tool().OnMove(*this, point, HitAt(point));
+    Tool().OnMove(point, HitAt(point));
 }
 
 void CTavexView::OnLButtonUp(unsigned flags, CPoint point) {
-    Tool().OnRelease(*this, flags, HitAt(point));
+    Tool().OnRelease(flags, HitAt(point));
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::OnLButtonDblClk(unsigned /*flags*/, CPoint point) {
-    Tool().OnDoubleClick(*this, HitAt(point));
+    Tool().OnDoubleClick(HitAt(point));
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::StepInto(CComponent* ic) {
-    ChangeLevel([this, ic] { GetDocument()->StepInto(static_cast<CComplexComponent*>(ic)); });
+    GetDocument()->StepInto(static_cast<CComplexComponent*>(ic));
     DropSelection();
-}
-
-void CTavexView::ChangeLevel(const std::function<void()>& change) {
-    m_levelOrigins[GetLevel()] = m_ptOrigin;
-    change();
-    const auto found = m_levelOrigins.find(GetLevel());
-    m_ptOrigin = found != m_levelOrigins.end() ? found->second : CPoint{};
-}
-
-// The rebuild forgets what every wire carried; the drivers still hold their levels, so
-// the wires show them again instead of waiting for the next change of their driver.
-void CTavexView::ShowWireLevels() {
-    for (CComponent* child : GetLevel()->m_children) {
-        auto* wire = dynamic_cast<CWire*>(child);
-        if (wire == nullptr || wire->m_inputs.empty())
-            continue;
-        const int level = wire->m_inputs.front()->GetLevel();
-        // As the wire's own evaluation does: an undefined level is never shown.
-        if (level != LEVEL_UNDEFINED)
-            wire->SetLastLevel(level);
-    }
-    // Going back in time starts from what is shown now.
-    m_pTimeline->OnCircuitChanged();
 }
 
 void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {
     // Without a tool, a right click on the selection offers what can be done with it.
-    if (m_nMode == 0 && m_nDrag == 0 && m_pSelection != nullptr) {
+    if (m_nMode == 0 && m_pDrag == nullptr && m_pSelection != nullptr) {
         CComponent* component = HitAt(point).Component();
         if (component != nullptr && m_pSelection->HasChild(component)) {
             m_pWindow->ShowContextMenu({ID_TIMELINE_SHOW, ID_TIMELINE_HIDE}, point);
             return;
         }
     }
-    Tool().OnRightClick(*this);
+    Tool().OnRightClick();
     m_nMode = 0;
-    m_nDrag = 0;
+    m_pDrag = nullptr;
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::AbandonDrag() {
-    Tool().Abandon(*this);
-    m_nDrag = 0;
+    Tool().Abandon();
+    m_pDrag = nullptr;
 }
 
 bool CTavexView::OnSetCursor() {
@@ -427,17 +385,8 @@ bool CTavexView::OnSetCursor() {
     return true;
 }
 
-void CTavexView::InvalidateFeedback() {
-    CRect area;
-    if (m_nDrag == STATE_RUBBER_BAND) {
-        area = m_rcRubber;
-        area.right += 1;
-        area.bottom += 1;
-    } else if (m_nDrag == STATE_DRAWING_WIRE || m_nMode == ID_TOOL_WIRE) {
-        area = LineBounds(ToDevice(m_ptWireStart), ToDevice(m_ptWireEnd));
-    } else {
-        return;
-    }
+void CTavexView::InvalidateFeedback(const CRect& device) {
+    CRect area = device;
     // Zoomed, a line of one logical unit covers more than one pixel and rounds either way.
     if (m_nZoom != ZOOM_ORIGINAL)
         area = area.Inflated(m_nZoom / ZOOM_ORIGINAL + 1);
@@ -459,14 +408,18 @@ void CTavexView::StopSimulation() {
     m_pacer.Stop();
 }
 
+void CTavexView::TickSimulation() {
+    m_pacer.Tick();
+}
+
 bool CTavexView::StopWhenOverBudget() {
-    if (m_pSimulator == nullptr || !m_pSimulator->IsOverBudget())
+    const CSimulator* simulator = GetSimulator();
+    if (simulator == nullptr || !simulator->IsOverBudget())
         return false;
     // The circuit keeps the levels it had; only the simulation ends.
     const std::string text = "Die Simulation wurde zur Zeit " +
-                             std::to_string(m_pSimulator->GetTime()) + " angehalten: mehr als " +
-                             std::to_string(m_pSimulator->GetEventLimit()) +
-                             " Ereignisse stehen aus.";
+                             std::to_string(simulator->GetTime()) + " angehalten: mehr als " +
+                             std::to_string(simulator->GetEventLimit()) + " Ereignisse stehen aus.";
     StopSimulation();
     m_pWindow->CommandStateChanged();
     Repaint();
@@ -484,14 +437,8 @@ void CTavexView::OnTimer(int id) {
 void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     COffscreenDC dc(target, surface);
     CViewPainter::Feedback feedback;
-    if (m_nDrag == STATE_RUBBER_BAND) {
-        CPoint topLeft = ToLogical({m_rcRubber.left, m_rcRubber.top});
-        CPoint bottomRight = ToLogical({m_rcRubber.right, m_rcRubber.bottom});
-        feedback.frame = CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    } else if (m_nDrag == STATE_DRAWING_WIRE) {
-        feedback.lineFrom = m_ptWireStart;
-        feedback.lineTo = m_ptWireEnd;
-    }
+    if (m_pDrag != nullptr)
+        m_pDrag->AddFeedback(feedback);
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
                         &m_levelIndex);
 }
@@ -513,7 +460,7 @@ bool CTavexView::OnCommand(unsigned id) {
     switch (id) {
         case ID_SIMULATE:
             // A simulator left running under another tool is stopped, never doubled.
-            if (m_pSimulator != nullptr) {
+            if (GetSimulator() != nullptr) {
                 StopSimulation();
             } else {
                 StartSimulation();
@@ -576,7 +523,7 @@ bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
             return true;
         case ID_INDICATOR_SIMULATION:
             // The status pane shows while a simulator runs, whatever tool is chosen.
-            *enabled = m_pSimulator != nullptr;
+            *enabled = GetSimulator() != nullptr;
             *checked = false;
             return true;
         default:

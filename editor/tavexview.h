@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "document/circuitchange.h"
 #include "document/commandtarget.h"
 #include "draw/geometry.h"
 #include "editor/levelindex.h"
 #include "editor/simulationpacer.h"
-#include "model/hittest.h"
+#include "editor/viewcontext.h"
 
 class CComplexComponent;
 class CComponent;
@@ -20,15 +21,9 @@ class COffscreenSurface;
 class CSimulator;
 class CTavexDoc;
 class CTimelineRecorder;
+struct CToolSet;
 class CViewTool;
 class CViewWindow;
-
-// The states of m_nDrag while a drag runs, whatever tool m_nMode names.
-constexpr unsigned STATE_PRESSED_ON_SELECTION = 1;
-constexpr unsigned STATE_MOVING_SELECTION = 2;
-constexpr unsigned STATE_RUBBER_BAND = 3;
-constexpr unsigned STATE_DRAWING_WIRE = 4;
-constexpr unsigned STATE_PANNING = 5;
 
 constexpr int GRID_PITCH = 10;
 
@@ -46,9 +41,11 @@ int SnapToGrid(int v);
 
 // The editor's view logic: tools, selection, snapping, drags, scrolling and zoom, painting
 // and the live simulation of the document's current level. Mouse and keys go to the tool
-// of the current mode (a CViewTool). It knows its window only through CViewWindow, so it
-// runs without a window system. Mouse points are device units.
-class CTavexView : public CCommandTarget {
+// running a drag, else to the tool of the current mode (each a CViewTool of this view's own,
+// working through CViewContext). It knows its window only through CViewWindow, so it runs
+// without a window system. Mouse points are device units. It hears of every change of the
+// circuit from the document, as its pacer, timing diagram and paint index do.
+class CTavexView : public CCommandTarget, public CViewContext, private CChangeListener {
 public:
     explicit CTavexView(CViewWindow* window);
     ~CTavexView() override;
@@ -84,30 +81,39 @@ public:
     // view's own ones.
     void AddCommandTarget(std::unique_ptr<CCommandTarget> target);
 
-    // Seams for those commands.
-    CViewWindow* GetWindow() const { return m_pWindow; }
-    CTavexDoc* GetDocument() const;
-    CComplexComponent* GetLevel() const;
-    CEditHistory* GetHistory() const;
-    // The timing diagram's probes and recording, fed by this view's simulation.
-    CTimelineRecorder* GetTimeline() const { return m_pTimeline; }
-    // Deletes the group (never its members) and forgets it.
-    void DropSelection();
-    // Takes ownership of a group that lists, without owning, components of the level.
-    void SetSelection(CComplexComponent* group);
-    // Records the action in the level's history, marks the document modified, rebuilds
-    // the connections and repaints.
-    void RecordAction(CEditAction* action);
-    void RebuildConnections();
-    void Repaint();
-    // Runs a change of the shown level: the old level keeps its origin for a return, the
-    // new one gets its own back (the top-left corner on a first visit).
-    void ChangeLevel(const std::function<void()>& change);
-    // After a rebuild: the wires show what their drivers hold instead of nothing.
-    void ShowWireLevels();
+    // The context of the tools, the commands and the timing diagram.
+    CViewWindow* GetWindow() const override { return m_pWindow; }
+    CTavexDoc* GetDocument() const override;
+    CComplexComponent* GetLevel() const override;
+    const CEditHistory* GetHistory() const;
+    CTimelineRecorder* GetTimeline() const override { return m_pTimeline; }
+    CComplexComponent* GetSelection() const override { return m_pSelection; }
+    CComplexComponent* EnsureSelection() override;
+    void DropSelection() override;
+    void SetSelection(CComplexComponent* group) override;
+    void PruneSelection() override;
+    void EndSelectionDrag() override;
+    void RecordAction(CEditAction* action) override;
+    void Repaint() override;
+    void InvalidateFeedback(const CRect& area) override;
     // Device and logical units differ by the window origin.
-    CPoint ToLogical(CPoint device) const;
-    CPoint ToDevice(CPoint logical) const;
+    CPoint ToLogical(CPoint device) const override;
+    CPoint ToDevice(CPoint logical) const override;
+    CPoint GetOrigin() const override { return m_ptOrigin; }
+    unsigned GetMode() const override { return m_nMode; }
+    void LeaveMode() override { m_nMode = 0; }
+    void BeginDrag(CViewTool* tool) override { m_pDrag = tool; }
+    void EndDrag() override { m_pDrag = nullptr; }
+    const CViewTool* GetDrag() const override { return m_pDrag; }
+    CSimulator* GetSimulator() const override { return m_pacer.GetSimulator(); }
+    void TickSimulation() override;
+    void StopSimulation() override;
+    bool StopWhenOverBudget() override;
+    void StepInto(CComponent* ic) override;
+
+    // This view's tools, with what their drags hold.
+    const CToolSet& GetTools() const { return *m_pTools; }
+    CSimulationPacer& GetPacer() { return m_pacer; }
 
     // The zoom belongs to the view, never to the document. Changing it keeps the logical
     // point under `anchor` (device units) where it is.
@@ -119,62 +125,27 @@ public:
     void ZoomToFit();
     // Moves the origin by a distance in device units.
     void ScrollBy(int dx, int dy);
-    void ScrollTo(CPoint origin);
+    void ScrollTo(CPoint origin) override;
     // What the scroll bars cover, in logical units: the level's extent with one window of
     // margin around it, and the area shown now.
     CRect GetScrollArea();
     // The window's size in logical units at the current zoom.
     CSize GetVisibleSize() const;
 
-    // The tool's command id (ID_SIMULATE while simulating), 0 without a tool: what the
-    // command update handlers show.
-    unsigned m_nMode = 0;
-    // The drag under way, one of the STATE_ values, or 0.
-    unsigned m_nDrag = 0;
-    CComplexComponent* m_pSelection = nullptr;
-    CPoint m_ptOrigin;
-    CPoint m_ptWireStart;
-    CPoint m_ptWireEnd;
-    CPoint m_ptLastMove;
-    CPoint m_ptPress;
-    CRect m_rcRubber;
-    CPoint m_ptRubberAnchor;
-    // The running simulator, or null; the pacer owns it.
-    CSimulationPacer m_pacer;
-    CSimulator* const& m_pSimulator = m_pacer.GetSimulator();
-
-    // What lies under a mouse point: its logical point, the grid point nearest to it, and
-    // the level's point test there.
-    struct Hit {
-        CPoint logical;
-        CPoint snapped;
-        CHitTest test;
-
-        CComponent* Component() const {
-            return test.result == HIT_COMPONENT ? test.component : nullptr;
-        }
-    };
-
-    // For the tools. The selection group starts empty when absent.
-    CComplexComponent* EnsureSelection();
-    // Forgets selected components that are no longer on the level.
-    void PruneSelection();
-    // Invalidates the rubber band or the wire line of the current mode.
-    void InvalidateFeedback();
-    void StepInto(CComponent* ic);
-    // Back to idle when the simulation was the mode; the simulator ends either way.
-    void StopSimulation();
-    // Stops a simulation that passed its event limit and says so; true when it did.
-    bool StopWhenOverBudget();
+    using Hit = CViewHit;
 
 private:
+    // Each level keeps its own origin while another one is shown.
+    void BeforeChange(unsigned what) override;
+    void AfterChange(unsigned what) override;
+
     int m_nZoom = ZOOM_ORIGINAL;
     // Each level's origin while another level is shown; keys are only compared.
     std::map<const CComplexComponent*, CPoint> m_levelOrigins;
     void ArrowKey(int dx, int dy);
 
     Hit HitAt(CPoint device) const;
-    // The tool that handles the mouse and keys in the current mode.
+    // The tool that handles the mouse and keys now.
     CViewTool& Tool() const;
     void AbandonDrag();
     void StartSimulation();
@@ -184,9 +155,17 @@ private:
     void ToggleTool(unsigned id);
 
     CViewWindow* m_pWindow;
+    // The tool's command id (ID_SIMULATE while simulating), 0 without a tool.
+    unsigned m_nMode = 0;
+    // The tool running a drag, whatever the mode; null without one.
+    CViewTool* m_pDrag = nullptr;
+    CComplexComponent* m_pSelection = nullptr;
+    CPoint m_ptOrigin;
+    // The running simulator, or none.
+    CSimulationPacer m_pacer;
     std::vector<std::unique_ptr<CCommandTarget>> m_targets;
     CTimelineRecorder* m_pTimeline = nullptr;  // one of m_targets
-    // Where painting finds the level's children; forgotten at every rebuild of the
-    // connections (which follows every change of the drawing) and whenever components die.
+    // Where painting finds the level's children; it hears of every change of the circuit.
     CLevelIndex m_levelIndex;
+    std::unique_ptr<CToolSet> m_pTools;
 };

@@ -6,7 +6,7 @@
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "document/tavexdoc.h"
-#include "editor/tavexview.h"
+#include "editor/viewcontext.h"
 #include "editor/viewwindow.h"
 #include "fileformat/ansipath.h"
 #include "fileformat/textfile.h"
@@ -32,13 +32,13 @@ bool HasExtension(const std::filesystem::path& path, const char* extension) {
 
 }  // namespace
 
-CTimelineRecorder::CTimelineRecorder(CTavexView* view) : m_pView(view) {}
+CTimelineRecorder::CTimelineRecorder(CViewContext* view) : m_pView(view) {}
 
 std::vector<CComponent*> CTimelineRecorder::SelectedComponents() const {
-    if (m_pView->m_pSelection == nullptr) {
+    if (m_pView->GetSelection() == nullptr) {
         return {};
     }
-    return m_pView->m_pSelection->m_children;
+    return m_pView->GetSelection()->m_children;
 }
 
 bool CTimelineRecorder::ShowSelection() {
@@ -125,10 +125,23 @@ void CTimelineRecorder::OnSimulationStopped() {
 }
 
 void CTimelineRecorder::OnCircuitChanged() {
-    if (m_bRecording && m_pView->m_pSimulator != nullptr) {
+    if (m_bRecording && m_pView->GetSimulator() != nullptr) {
         ReturnToPresent();
-        m_rewind.Start(m_pView->GetLevel(), *m_pView->m_pSimulator);
+        m_rewind.Start(m_pView->GetLevel(), *m_pView->GetSimulator());
         Changed();
+    }
+}
+
+void CTimelineRecorder::BeforeChange(unsigned what) {
+    if ((what & ~(CHANGE_NAMES | CHANGE_LEVEL_SHOWN)) != 0) {
+        ReturnToPresent();
+    }
+}
+
+void CTimelineRecorder::AfterChange(unsigned what) {
+    // Names and the level shown leave every level of the recorded simulation as it was.
+    if ((what & (CHANGE_LINKS | CHANGE_CONTENTS | CHANGE_LEVELS | CHANGE_TREE)) != 0) {
+        OnCircuitChanged();
     }
 }
 
@@ -145,18 +158,18 @@ void CTimelineRecorder::OnImageBuilt(const CSimulator& sim) {
 }
 
 void CTimelineRecorder::GoToTime(int time) {
-    if (!m_bRecording || m_pView->m_pSimulator == nullptr) {
+    if (!m_bRecording || m_pView->GetSimulator() == nullptr) {
         return;
     }
-    if (m_rewind.ShowTime(*m_pView->m_pSimulator, time)) {
+    if (m_rewind.ShowTime(*m_pView->GetSimulator(), time)) {
         m_pView->Repaint();
         Changed();
     }
 }
 
 void CTimelineRecorder::ReturnToPresent() {
-    if (m_rewind.IsInPast() && m_pView->m_pSimulator != nullptr) {
-        m_rewind.ReturnToPresent(*m_pView->m_pSimulator);
+    if (m_rewind.IsInPast() && m_pView->GetSimulator() != nullptr) {
+        m_rewind.ReturnToPresent(*m_pView->GetSimulator());
         m_pView->Repaint();
         Changed();
     }

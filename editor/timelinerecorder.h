@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/circuitchange.h"
 #include "document/commandtarget.h"
 #include "draw/geometry.h"
 #include "timeline/simrewind.h"
@@ -12,20 +13,21 @@
 
 class CDC;
 class CSimulator;
-class CTavexView;
+class CViewContext;
 
 // The editor's timing diagram: which components of the document are probed, the recording of
 // their values while the view simulates, and going back in time in that simulation. The view
 // reports every simulation step and click; the commands add and remove the selected components,
 // export the recording, and step through the past. While the past is shown the view's
 // simulation waits; any click into the circuit or any other command returns to the present.
-class CTimelineRecorder : public CCommandTarget {
+// It hears of every change of the circuit from the document.
+class CTimelineRecorder : public CCommandTarget, public CChangeListener {
 public:
     // Writes a picture of `area` drawn by `draw` to a PNG or SVG file; false on failure.
     using PictureWriter = std::function<bool(const std::filesystem::path&, const CRect&,
                                              const std::function<void(CDC*)>&)>;
 
-    explicit CTimelineRecorder(CTavexView* view);
+    explicit CTimelineRecorder(CViewContext* view);
 
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, bool* enabled, bool* checked) override;
@@ -39,6 +41,10 @@ public:
     void OnSimulationStopped();
     // After every change of the circuit: going back can reach no earlier than this.
     void OnCircuitChanged();
+    // Any edit is made on the present.
+    void BeforeChange(unsigned what) override;
+    void AfterChange(unsigned what) override;
+    void BeforeDestroy(const std::vector<CComponent*>& doomed) override { Forget(doomed); }
     // Before the simulation image goes: the present is shown again and the checkpoints,
     // which name the image's cells and levels, go with it.
     void OnImageReleasing();
@@ -96,7 +102,7 @@ private:
     int NeighbourChange(int time, bool later) const;
     void Changed();
 
-    CTavexView* m_pView;
+    CViewContext* m_pView;
     CWaveTimeline m_timeline;
     CSimRewind m_rewind;
     PictureWriter m_writePicture;

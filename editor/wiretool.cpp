@@ -1,5 +1,6 @@
 #include "editor/wiretool.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "components/complexcomponent.h"
@@ -9,60 +10,72 @@
 #include "model/commandids.h"
 #include "model/hittest.h"
 
-void CWireTool::OnPress(CTavexView& view, unsigned /*flags*/, const Hit& hit) {
-    if (view.m_nMode != ID_TOOL_WIRE)
+void CWireTool::OnPress(unsigned /*flags*/, const Hit& hit) {
+    if (m_view.GetMode() != ID_TOOL_WIRE)
         return;
-    view.m_ptWireStart = view.m_ptWireEnd = hit.snapped;
-    view.m_nDrag = STATE_DRAWING_WIRE;
+    m_ptStart = m_ptEnd = hit.snapped;
+    m_view.BeginDrag(this);
 }
 
-void CWireTool::OnMove(CTavexView& view, CPoint /*device*/, const Hit& hit) {
+// The device rectangle the line touches.
+void CWireTool::InvalidateLine() {
+    const CPoint a = m_view.ToDevice(m_ptStart);
+    const CPoint b = m_view.ToDevice(m_ptEnd);
+    m_view.InvalidateFeedback(CRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                    std::max(a.y, b.y) + 1});
+}
+
+void CWireTool::OnMove(CPoint /*device*/, const Hit& hit) {
     CPoint p = hit.snapped;
-    if (view.m_nDrag == STATE_DRAWING_WIRE && p != view.m_ptWireEnd) {
+    if (IsDragging() && p != m_ptEnd) {
         // Wires run along the dominant axis; a tie gives a vertical segment.
-        const CPoint start = view.m_ptWireStart;
-        if (std::abs(p.x - start.x) > std::abs(p.y - start.y)) {
-            p.y = start.y;
+        if (std::abs(p.x - m_ptStart.x) > std::abs(p.y - m_ptStart.y)) {
+            p.y = m_ptStart.y;
         } else {
-            p.x = start.x;
+            p.x = m_ptStart.x;
         }
-        view.InvalidateFeedback();
-        view.m_ptWireEnd = p;
-        view.InvalidateFeedback();
+        InvalidateLine();
+        m_ptEnd = p;
+        InvalidateLine();
     }
     // A point test never reports ports, so the port cursor has its own port test.
     CHitTest portTest(hit.logical.x, hit.logical.y);
     portTest.mode = HITMODE_PORT;
-    view.GetLevel()->HitTest(&portTest);
+    m_view.GetLevel()->HitTest(&portTest);
     if (portTest.result == HIT_PORT) {
-        view.GetWindow()->SetCursor(IDC_CURSOR_PORT);
+        m_view.GetWindow()->SetCursor(IDC_CURSOR_PORT);
     } else if (hit.test.piece != nullptr) {
-        view.GetWindow()->SetCursor(IDC_CURSOR_WIRE);
+        m_view.GetWindow()->SetCursor(IDC_CURSOR_WIRE);
     }
 }
 
-void CWireTool::OnRelease(CTavexView& view, unsigned /*flags*/, const Hit& /*hit*/) {
-    if (view.m_nDrag == STATE_DRAWING_WIRE)
-        FinishWire(view);
+void CWireTool::OnRelease(unsigned /*flags*/, const Hit& /*hit*/) {
+    if (IsDragging())
+        FinishWire();
 }
 
-void CWireTool::Abandon(CTavexView& view) {
-    if (view.m_nDrag == STATE_DRAWING_WIRE)
-        view.InvalidateFeedback();
+void CWireTool::Abandon() {
+    if (IsDragging())
+        InvalidateLine();
 }
 
-void CWireTool::FinishWire(CTavexView& view) {
-    view.m_nDrag = 0;
-    view.InvalidateFeedback();
-    const CPoint s = view.m_ptWireStart;
-    const CPoint e = view.m_ptWireEnd;
+void CWireTool::AddFeedback(CViewPainter::Feedback& feedback) const {
+    feedback.lineFrom = m_ptStart;
+    feedback.lineTo = m_ptEnd;
+}
+
+void CWireTool::FinishWire() {
+    m_view.EndDrag();
+    InvalidateLine();
+    const CPoint s = m_ptStart;
+    const CPoint e = m_ptEnd;
     if (s == e)
         return;
 
     CHitTest atStart(s.x, s.y);
     CHitTest atEnd(e.x, e.y);
-    view.GetLevel()->HitTest(&atStart);
-    view.GetLevel()->HitTest(&atEnd);
+    m_view.GetLevel()->HitTest(&atStart);
+    m_view.GetLevel()->HitTest(&atEnd);
     // A piece is only ever reported together with the wire that holds it.
     CWire* startWire = atStart.piece ? static_cast<CWire*>(atStart.component) : nullptr;
     CWire* endWire = atEnd.piece ? static_cast<CWire*>(atEnd.component) : nullptr;
@@ -79,7 +92,7 @@ void CWireTool::FinishWire(CTavexView& view) {
     }
     if (action == nullptr)
         return;
-    view.RecordAction(action);
+    m_view.RecordAction(action);
     // Joined wires leave the level; the selection must not keep them.
-    view.PruneSelection();
+    m_view.PruneSelection();
 }

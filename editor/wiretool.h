@@ -6,11 +6,21 @@
 // release makes a new wire, extends one or joins two. The cursor shows ports and wires.
 class CWireTool : public CViewTool {
 public:
-    void OnPress(CTavexView& view, unsigned flags, const Hit& hit) override;
-    void OnMove(CTavexView& view, CPoint device, const Hit& hit) override;
-    void OnRelease(CTavexView& view, unsigned flags, const Hit& hit) override;
-    void Abandon(CTavexView& view) override;
+    using CViewTool::CViewTool;
+
+    void OnPress(unsigned flags, const Hit& hit) override;
+    void OnMove(CPoint device, const Hit& hit) override;
+    void OnRelease(unsigned flags, const Hit& hit) override;
+    void Abandon() override;
+    void AddFeedback(CViewPainter::Feedback& feedback) const override;
+    // The segment drawn so far, in logical units.
+    CPoint GetStart() const { return m_ptStart; }
+    CPoint GetEnd() const { return m_ptEnd; }
 
 private:
-    static void FinishWire(CTavexView& view);
+    void FinishWire();
+    void InvalidateLine();
+
+    CPoint m_ptStart;
+    CPoint m_ptEnd;
 };

@@ -7,6 +7,10 @@
 # folder that may include other Qt folders (of lower layers). Unknown folders fail too,
 # so that every new folder gets its place here.
 #
+# Inside one folder, a header and its source count as one unit; the units of a folder must
+# not include each other in a circle, so that each can be understood (and tested) on top of
+# those it uses. The folders listed in `circular_folders` still hold such circles.
+#
 # Run as: cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -52,6 +56,9 @@ foreach(entry ${layers})
   set(side_of_${folder} ${side})
 endforeach()
 
+# Folders whose units still include each other in a circle; they are not checked for it.
+set(circular_folders fileformat model components sim)
+
 # Tests, benchmarks and fuzz targets sit above everything and may include any folder;
 # build trees are no part of the layers.
 set(outside tests bench fuzz build)
@@ -69,11 +76,25 @@ foreach(file ${sources})
     list(APPEND violations "${file}: the folder ${folder} has no layer")
     continue()
   endif()
+  get_filename_component(unit ${file} NAME_WE)
+  if(NOT folder IN_LIST folders_seen)
+    list(APPEND folders_seen ${folder})
+  endif()
+  if(NOT unit IN_LIST "units_of_${folder}")
+    list(APPEND "units_of_${folder}" ${unit})
+  endif()
   file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
   foreach(line ${lines})
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
     get_filename_component(target ${header} DIRECTORY)
-    if(target STREQUAL folder OR "${target}/qt" STREQUAL folder)
+    if(target STREQUAL folder)
+      get_filename_component(used ${header} NAME_WE)
+      if(NOT used STREQUAL unit)
+        list(APPEND "uses_${folder}/${unit}" ${used})
+      endif()
+      continue()
+    endif()
+    if("${target}/qt" STREQUAL folder)
       continue()
     endif()
     set(reason "")
@@ -92,6 +113,46 @@ foreach(file ${sources})
       endif()
     endif()
   endforeach()
+endforeach()
+
+# Units that use nothing left, and then units that nothing left uses, are peeled off in
+# turn; what remains lies on a circle.
+foreach(folder ${folders_seen})
+  if(folder IN_LIST circular_folders)
+    continue()
+  endif()
+  set(left ${units_of_${folder}})
+  foreach(direction uses usedby)
+    set(peeled TRUE)
+    while(peeled)
+      set(peeled FALSE)
+      foreach(unit ${left})
+        set(tied FALSE)
+        foreach(other ${left})
+          if(direction STREQUAL "uses")
+            set(edges "${uses_${folder}/${unit}}")
+            set(probe ${other})
+          else()
+            set(edges "${uses_${folder}/${other}}")
+            set(probe ${unit})
+          endif()
+          if(probe IN_LIST edges)
+            set(tied TRUE)
+            break()
+          endif()
+        endforeach()
+        if(NOT tied)
+          list(REMOVE_ITEM left ${unit})
+          set(peeled TRUE)
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+  if(left)
+    list(SORT left)
+    list(JOIN left ", " names)
+    list(APPEND violations "${folder}: its files include each other in a circle: ${names}")
+  endif()
 endforeach()
 
 foreach(exception ${known_exceptions})

@@ -281,7 +281,7 @@ void CTavexViewWidget::Paint(QPainter& painter, CTavexView& view) {
     if (view.GetZoom() != ZOOM_ORIGINAL)
         painter.scale(scale, scale);
     CPainterDC target(painter);
-    target.SetWindowOrg(view.m_ptOrigin);
+    target.SetWindowOrg(view.GetOrigin());
     COffscreenImage surface(painter, scale);
     view.OnDraw(&target, &surface);
 }

@@ -128,11 +128,14 @@ bool CTestTableCommands::ShowRow(std::size_t row) {
         return false;
     }
     // A fresh simulation from switches at 0, as the test ran: earlier rows give the state.
-    if (view.m_nMode == ID_SIMULATE)
+    if (view.GetMode() == ID_SIMULATE)
         view.OnCommand(ID_SIMULATE);
     runner.ResetSwitches();
     view.OnCommand(ID_SIMULATE);
-    for (std::size_t i = 0; i <= row; ++i) runner.RunRow(*view.m_pSimulator, i);
+    // The rows click and step outside the view's pacing: going back starts after them.
+    doc->Change(CHANGE_LEVELS, [&] {
+        for (std::size_t i = 0; i <= row; ++i) runner.RunRow(*view.GetSimulator(), i);
+    });
     view.Repaint();
     return true;
 }

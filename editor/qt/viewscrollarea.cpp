@@ -51,9 +51,9 @@ void CViewScrollArea::SyncBars() {
     const CRect area = view.GetScrollArea();
     m_bSyncing = true;
     SetBar(m_pHorizontal, ToPixels(area.left, zoom), ToPixels(area.right, zoom), m_pView->width(),
-           ToPixels(view.m_ptOrigin.x, zoom));
+           ToPixels(view.GetOrigin().x, zoom));
     SetBar(m_pVertical, ToPixels(area.top, zoom), ToPixels(area.bottom, zoom), m_pView->height(),
-           ToPixels(view.m_ptOrigin.y, zoom));
+           ToPixels(view.GetOrigin().y, zoom));
     m_bSyncing = false;
 }
 
@@ -62,7 +62,7 @@ void CViewScrollArea::BarMoved() {
         return;
     CTavexView& view = m_pView->View();
     const int zoom = view.GetZoom();
-    CPoint origin = view.m_ptOrigin;
+    CPoint origin = view.GetOrigin();
     // Only the bar that moved changes its coordinate: rounding must not shift the other.
     if (m_pHorizontal->value() != ToPixels(origin.x, zoom))
         origin.x = ToLogicalUnits(m_pHorizontal->value(), zoom);

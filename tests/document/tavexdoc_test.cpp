@@ -87,7 +87,7 @@ protected:
     }
 
     CComponent* Record(CEditAction* action) {
-        doc.GetHistory()->Record(action);
+        doc.Record(action);
         doc.SetModifiedFlag();
         return action->m_pComponent;
     }
@@ -355,7 +355,7 @@ TEST_F(TavexDocTest, ReplacingTheTreeDropsTheEventsOfEverythingInIt) {
     DrawPackedCircuit();
     simulator.Post({OnlyIc()->m_children.at(1), 1});  // the gate inside the IC
     CComponent* parked = Record(CEditAction::InsertGate(GATE_OR, {300, 300}));
-    doc.GetHistory()->Undo();
+    doc.Undo();
     simulator.Post({parked, 2});
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(simulator.GetPendingCount(), 0u);

@@ -4,6 +4,7 @@
 
 #include "components/wire.h"
 #include "document/edithistory.h"
+#include "editor/toolset.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/editor/editcommandsfixture.h"
@@ -58,7 +59,7 @@ TEST_F(EditCommands, CutAndPasteKeepsWiresAndTheirConnections) {
     view.OnCommand(ID_SELECT_ALL);
     view.OnCommand(ID_EDIT_CUT);
     EXPECT_TRUE(Children().empty());
-    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.GetSelection(), nullptr);
     ASSERT_TRUE(window.clipboard.has_value());
 
     doc.SetModifiedFlag(false);
@@ -104,7 +105,7 @@ TEST_F(EditCommands, UndoOfAPasteTakesItAwayAndRedoBringsTheSameObjectsBack) {
 
     doc.SetModifiedFlag(false);
     view.OnCommand(ID_UNDO);
-    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.GetSelection(), nullptr);
     EXPECT_EQ(Children().size(), 2u);
     EXPECT_EQ(Children()[0], gate);
     EXPECT_TRUE(doc.GetHistory()->IsParked(pasted[0]));
@@ -139,7 +140,7 @@ TEST_F(EditCommands, DeleteSelectionIsOneUndoableStep) {
     view.OnCommand(ID_SELECT_ALL);
     view.OnCommand(ID_DELETE_SELECTION);
     EXPECT_TRUE(Children().empty());
-    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.GetSelection(), nullptr);
     EXPECT_TRUE(doc.IsModified());
     view.OnCommand(ID_UNDO);
     EXPECT_EQ(Children(), (std::vector<CComponent*>{gate, led}));
@@ -206,8 +207,8 @@ TEST_F(EditCommands, SelectAllInsideAnIcCopiesAndPastesItsPinsWithoutItsPorts) {
     ASSERT_EQ(Level(), ic);
 
     view.OnCommand(ID_SELECT_ALL);
-    EXPECT_TRUE(view.m_pSelection->m_inputs.empty());
-    EXPECT_TRUE(view.m_pSelection->m_outputs.empty());
+    EXPECT_TRUE(view.GetSelection()->m_inputs.empty());
+    EXPECT_TRUE(view.GetSelection()->m_outputs.empty());
     EXPECT_EQ(ic->m_inputs.size(), 1u);
     view.OnCommand(ID_EDIT_COPY);
     // One port line per pin, none for the IC.
@@ -236,9 +237,9 @@ TEST_F(EditCommands, CommandsDuringASelectionDragEndTheDragFirst) {
         view.OnCommand(ID_EDIT_COPY);
         view.OnLButtonDown(0, {105, 105});
         view.OnMouseMove(MK_LBUTTON, {135, 105});
-        ASSERT_EQ(view.m_nDrag, STATE_MOVING_SELECTION);
+        ASSERT_TRUE(view.GetTools().move.IsMoving());
         view.OnCommand(id);
-        EXPECT_EQ(view.m_nMode, 0u) << id;
+        EXPECT_EQ(view.GetMode(), 0u) << id;
         view.OnMouseMove(MK_LBUTTON, {165, 125});
         view.OnLButtonUp(0, {165, 125});
         // The part of the move made before the command is one step of the history.

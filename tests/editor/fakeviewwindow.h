@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,15 +41,25 @@ public:
     void ShowContextMenu(const std::vector<unsigned>& commands, CPoint) override {
         contextMenus.push_back(commands);
     }
-    bool RunClockDialog(CIoDevice*, std::string& name) override {
+    bool RunClockDialog(CIoDevice* clock, std::string& name) override {
         dialogs.push_back("clock");
+        if (onClockDialog)
+            onClockDialog(clock);
         if (!clockNameAnswer)
             return false;
         name = *clockNameAnswer;
         return true;
     }
-    void RunShiftRegisterEditor(CSequentialDevice*) override { dialogs.push_back("shift"); }
-    void RunRamEditor(CSequentialDevice*) override { dialogs.push_back("ram"); }
+    void RunShiftRegisterEditor(CSequentialDevice* device) override {
+        dialogs.push_back("shift");
+        if (onSequentialEditor)
+            onSequentialEditor(device);
+    }
+    void RunRamEditor(CSequentialDevice* device) override {
+        dialogs.push_back("ram");
+        if (onSequentialEditor)
+            onSequentialEditor(device);
+    }
     void ShowReadErrors(const std::string& errors) override { messages.push_back(errors); }
     void WriteClipboard(const std::string& circuitText, const CRect&,
                         const std::function<void(CDC*)>&) override {
@@ -81,6 +92,9 @@ public:
     std::optional<std::string> clockNameAnswer;
     std::optional<std::string> clipboard;
     std::optional<std::filesystem::path> fileName;
+    // What the clock dialog and the RAM or shift-register editor do to their device.
+    std::function<void(CIoDevice*)> onClockDialog;
+    std::function<void(CSequentialDevice*)> onSequentialEditor;
 
 private:
     bool Answer(const char* dialog, std::string& text) {

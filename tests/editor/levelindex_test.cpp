@@ -110,14 +110,11 @@ TEST_F(LevelIndexViewTest, PaintFollowsMovesDeletesAndUndo) {
     view.OnCommand(ID_TOOL_DELETE);
     ExpectPaintsRight("deleted");
 
-    doc.GetHistory()->Undo();
-    view.RebuildConnections();
+    doc.Undo();
     ExpectPaintsRight("delete undone");
-    doc.GetHistory()->Undo();
-    view.RebuildConnections();
+    doc.Undo();
     ExpectPaintsRight("move undone");
-    doc.GetHistory()->Redo();
-    view.RebuildConnections();
+    doc.Redo();
     ExpectPaintsRight("move redone");
 
     view.OnCommand(ID_TOOL_ROTATE);

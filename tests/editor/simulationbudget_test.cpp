@@ -47,11 +47,11 @@ TEST_F(SimulationBudgetTest, RunawayCircuitStopsWithOneMessageAndTheDocumentInta
     const std::size_t children = doc.GetCurrentLevel()->m_children.size();
     doc.SetModifiedFlag(false);
     view.OnCommand(ID_SIMULATE);
-    ASSERT_NE(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_pSimulator->GetEventLimit(), 1000u);
-    for (int i = 0; i < 10 && view.m_pSimulator != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
-    EXPECT_EQ(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_nMode, 0u);
+    ASSERT_NE(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetSimulator()->GetEventLimit(), 1000u);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetMode(), 0u);
     EXPECT_TRUE(window.timers.empty());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find("angehalten: mehr als 1000 Ereignisse"), std::string::npos);
@@ -69,8 +69,8 @@ TEST_F(SimulationBudgetTest, MouseMoveTickStopsARunawayToo) {
     view.OnInitialUpdate();
     PlaceRunawayClock();
     view.OnCommand(ID_SIMULATE);
-    for (int i = 0; i < 400 && view.m_pSimulator != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
-    EXPECT_EQ(view.m_pSimulator, nullptr);
+    for (int i = 0; i < 400 && view.GetSimulator() != nullptr; ++i) view.OnMouseMove(0, {5, 5 + i});
+    EXPECT_EQ(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.messages.size(), 1u);
 }
 

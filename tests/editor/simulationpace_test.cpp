@@ -30,7 +30,7 @@ struct CSlowClock {
         view.OnCommand(ID_SIMULATE);
     }
     std::tuple<int, int, int> State() const {
-        return {view.m_pSimulator->GetTime(), clock->m_nState, window.fullRepaints};
+        return {view.GetSimulator()->GetTime(), clock->m_nState, window.fullRepaints};
     }
 
     CMemorySettingsStore store;
@@ -56,8 +56,8 @@ TEST(SimulationPace, TimerMessagesAndMouseMovesStepAsSingleStepsDo) {
         // The oracle: the same steps one by one, repainted when one of them delivered.
         bool delivered = false;
         for (int i = 0; i < (move ? 1 : SIM_TICKS_PER_TIMER); ++i) {
-            stepped.view.m_pSimulator->Advance();
-            delivered = stepped.view.m_pSimulator->Deliver() || delivered;
+            stepped.view.GetSimulator()->Advance();
+            delivered = stepped.view.GetSimulator()->Deliver() || delivered;
         }
         if (delivered && !move)
             ++stepped.window.fullRepaints;

@@ -56,14 +56,14 @@ public:
             EXPECT_TRUE(doc.OnOpenDocument(kExamples / source));
         }
         view.OnInitialUpdate();
-        view.m_pacer.SetImageUsed(image);
+        view.GetPacer().SetImageUsed(image);
         Number(doc.GetRoot());
     }
 
     void Run() {
         view.OnCommand(ID_SIMULATE);
-        view.m_pSimulator->SetDeliveryObserver([this](const CSimTarget* target, int time) {
-            const CSimImage* image = view.m_pacer.GetImage();
+        view.GetSimulator()->SetDeliveryObserver([this](const CSimTarget* target, int time) {
+            const CSimImage* image = view.GetPacer().GetImage();
             imageSeen = imageSeen || image != nullptr;
             const auto* component = static_cast<const CComponent*>(
                 image != nullptr ? image->ComponentOf(target) : target);
@@ -124,7 +124,7 @@ private:
         }
         return nullptr;
     }
-    void Dump() { dumps.push_back(CCircuitDump::Dump(doc.GetRoot(), *view.m_pSimulator, 0)); }
+    void Dump() { dumps.push_back(CCircuitDump::Dump(doc.GetRoot(), *view.GetSimulator(), 0)); }
     void Timers(int count) {
         for (int i = 0; i < count; ++i) view.OnTimer(SIM_TIMER_ID);
         Dump();
@@ -143,7 +143,7 @@ private:
     // The circuit some ticks ago, then the present again.
     void GoBack(int ticks) {
         CTimelineRecorder* timeline = view.GetTimeline();
-        timeline->GoToTime(view.m_pSimulator->GetTime() - ticks);
+        timeline->GoToTime(view.GetSimulator()->GetTime() - ticks);
         Dump();
         timeline->ReturnToPresent();
         Dump();

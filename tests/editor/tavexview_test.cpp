@@ -15,6 +15,7 @@
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
+#include "editor/toolset.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
@@ -75,7 +76,7 @@ TEST_F(ViewTest, PlacementSnapsTheTopLeftCornerToTheGrid) {
 }
 
 TEST_F(ViewTest, PlacementFollowsThePannedOrigin) {
-    view.m_ptOrigin = {-30, 20};
+    view.ScrollTo({-30, 20});
     CComponent* a = Place(ID_INSERT_NOT, {14, 26});
     EXPECT_EQ(a->GetPosition(), (CPoint{-20, 50}));
 }
@@ -88,9 +89,9 @@ TEST_F(ViewTest, ToolCommandsToggleAndShowChecked) {
     view.OnUpdateCommand(ID_INSERT_AND, &enabled, &checked);
     EXPECT_FALSE(checked);
     view.OnCommand(ID_INSERT_AND);
-    EXPECT_EQ(view.m_nMode, ID_INSERT_AND);
+    EXPECT_EQ(view.GetMode(), ID_INSERT_AND);
     view.OnCommand(ID_INSERT_AND);
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetMode(), 0u);
 }
 
 TEST_F(ViewTest, ClickingAnotherComponentReplacesTheSelection) {
@@ -115,15 +116,15 @@ TEST_F(ViewTest, ShiftClickTogglesMembershipAndKeepsTheRest) {
     EXPECT_EQ(Selected(), std::vector<CComponent*>{b});
     // Without Shift it drops it.
     Click({300, 250});
-    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.GetSelection(), nullptr);
 }
 
 TEST_F(ViewTest, SelectionGroupListsWithoutOwning) {
     Place(ID_INSERT_AND, {100, 100});
     Click({105, 105});
-    ASSERT_NE(view.m_pSelection, nullptr);
-    EXPECT_TRUE(view.m_pSelection->m_bSharedChildren);
-    EXPECT_EQ(view.m_pSelection->m_pFrame->id, "Selection");
+    ASSERT_NE(view.GetSelection(), nullptr);
+    EXPECT_TRUE(view.GetSelection()->m_bSharedChildren);
+    EXPECT_EQ(view.GetSelection()->m_pFrame->id, "Selection");
     view.DropSelection();
     EXPECT_EQ(Children().size(), 1u);
 }
@@ -134,21 +135,46 @@ TEST_F(ViewTest, RubberBandSelectsOnlyWhollyEnclosedBodies) {
     Drag({90, 90}, {150, 150});
     EXPECT_EQ(Selected(), std::vector<CComponent*>{a});
     EXPECT_FALSE(window.captured);
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetMode(), 0u);
     // Cutting through a body selects nothing and leaves no group.
     Click({350, 280});
     Drag({90, 90}, {120, 120});
-    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.GetSelection(), nullptr);
 }
 
 TEST_F(ViewTest, RubberBandCapturesTheMouseWhileItRuns) {
     view.OnLButtonDown(0, {10, 10});
-    EXPECT_EQ(view.m_nDrag, STATE_RUBBER_BAND);
+    EXPECT_EQ(view.GetDrag(), &view.GetTools().rubberBand);
     EXPECT_TRUE(window.captured);
     view.OnMouseMove(MK_LBUTTON, {50, 40});
-    EXPECT_EQ(view.m_rcRubber, (CRect{10, 10, 50, 40}));
+    EXPECT_EQ(view.GetTools().rubberBand.GetBand(), (CRect{10, 10, 50, 40}));
     view.OnMouseMove(MK_LBUTTON, {0, 5});
-    EXPECT_EQ(view.m_rcRubber, (CRect{0, 5, 10, 10}));
+    EXPECT_EQ(view.GetTools().rubberBand.GetBand(), (CRect{0, 5, 10, 10}));
+}
+
+// Two editors drag at the same time; each view's tools hold only that view's drag.
+TEST_F(ViewTest, TwoViewsDragAtOnceEachWithItsOwnTools) {
+    CMemorySettingsStore otherStore;
+    CTavexDoc otherDoc(&otherStore);
+    FakeViewWindow otherWindow(&otherDoc);
+    CTavexView other(&otherWindow);
+    other.OnInitialUpdate();
+
+    view.OnLButtonDown(0, {10, 10});
+    view.OnMouseMove(MK_LBUTTON, {50, 40});
+    other.OnCommand(ID_TOOL_WIRE);
+    other.OnLButtonDown(0, {100, 100});
+    other.OnMouseMove(MK_LBUTTON, {160, 105});
+    view.OnMouseMove(MK_LBUTTON, {60, 70});
+
+    EXPECT_EQ(view.GetTools().rubberBand.GetBand(), (CRect{10, 10, 60, 70}));
+    EXPECT_EQ(other.GetDrag(), &other.GetTools().wire);
+    EXPECT_EQ(other.GetTools().wire.GetEnd(), (CPoint{160, 100}));
+    EXPECT_EQ(view.GetDrag(), &view.GetTools().rubberBand);
+    other.OnLButtonUp(0, {160, 105});
+    ASSERT_EQ(otherDoc.GetCurrentLevel()->m_children.size(), 1u);
+    EXPECT_TRUE(Children().empty());
+    EXPECT_EQ(view.GetDrag(), &view.GetTools().rubberBand);
 }
 
 TEST_F(ViewTest, ShiftDragFromEmptySpaceMovesTheSelection) {
@@ -173,7 +199,7 @@ TEST_F(ViewTest, MovingAwayAndBackRecordsAZeroMove) {
     std::size_t actions = doc.GetHistory()->GetActionCount();
     view.OnLButtonDown(0, {105, 105});
     view.OnMouseMove(MK_LBUTTON, {135, 105});
-    EXPECT_EQ(view.m_nDrag, STATE_MOVING_SELECTION);
+    EXPECT_TRUE(view.GetTools().move.IsMoving());
     EXPECT_EQ(a->GetPosition(), (CPoint{130, 100}));
     view.OnMouseMove(MK_LBUTTON, {105, 105});
     view.OnLButtonUp(0, {105, 105});
@@ -189,7 +215,7 @@ TEST_F(ViewTest, UndoOfAMoveTakesTheComponentBack) {
     Click({105, 105});
     Drag({101, 101}, {152, 123});
     EXPECT_EQ(a->GetPosition(), (CPoint{150, 120}));
-    doc.GetHistory()->Undo();
+    doc.Undo();
     EXPECT_EQ(a->GetPosition(), (CPoint{100, 100}));
 }
 
@@ -206,10 +232,10 @@ TEST_F(ViewTest, WireDragsFollowTheDominantAxis) {
         {{3, 3}, false, {}},
         {{-25, 26}, true, {0, 30}},  // a tie after snapping runs vertically
     };
-    view.m_ptOrigin = {-200, -200};  // the drags start at logical (0,0), far from each other
+    view.ScrollTo({-200, -200});  // the drags start at logical (0,0), far from each other
     int offset = 0;
     for (const WireDragCase& c : cases) {
-        view.m_ptOrigin = {-200 + offset, -200};
+        view.ScrollTo({-200 + offset, -200});
         std::size_t before = Children().size();
         view.OnCommand(ID_TOOL_WIRE);
         Drag({200, 200}, {200 + c.to.x, 200 + c.to.y});
@@ -283,7 +309,7 @@ TEST_F(ViewTest, RightClickDuringAWireDragReturnsToIdleAndClearsTheLine) {
     view.OnMouseMove(MK_LBUTTON, {160, 100});
     window.invalidated.clear();
     view.OnRButtonDown(0, {160, 100});
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetMode(), 0u);
     EXPECT_FALSE(window.invalidated.empty());
     view.OnLButtonUp(0, {160, 100});
     EXPECT_TRUE(Children().empty());
@@ -344,25 +370,25 @@ TEST_F(ViewTest, PanningMovesTheOriginInGridSteps) {
     EXPECT_TRUE(view.OnSetCursor());
     EXPECT_EQ(window.LastCursor(), IDC_CURSOR_PAN);
     view.OnLButtonDown(0, {100, 100});
-    EXPECT_EQ(view.m_nDrag, STATE_PANNING);
+    EXPECT_EQ(view.GetDrag(), &view.GetTools().pan);
     EXPECT_EQ(window.LastCursor(), IDC_CURSOR_PANNING);
     EXPECT_TRUE(window.captured);
     bool enabled = false, checked = false;
     view.OnUpdateCommand(ID_TOOL_PAN, &enabled, &checked);
     EXPECT_TRUE(checked);
     view.OnMouseMove(MK_LBUTTON, {103, 100});
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 0}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{0, 0}));
     view.OnMouseMove(MK_LBUTTON, {127, 86});
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{-30, 10}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{-30, 10}));
     view.OnLButtonUp(0, {127, 86});
-    EXPECT_EQ(view.m_nMode, ID_TOOL_PAN);
+    EXPECT_EQ(view.GetMode(), ID_TOOL_PAN);
     EXPECT_FALSE(window.captured);
 }
 
 TEST_F(ViewTest, DoubleClickWithThePanToolSwitchesItOff) {
     view.OnCommand(ID_TOOL_PAN);
     DoubleClick({100, 100});
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetMode(), 0u);
     EXPECT_EQ(window.LastCursor(), IDC_ARROW);
     EXPECT_FALSE(window.captured);
 }
@@ -395,7 +421,7 @@ TEST_F(ViewTest, DoubleClickOnAnIcStepsInto) {
     DoubleClick({box.left + 5, box.top + 5});
     EXPECT_EQ(doc.GetCurrentLevel(), ic);
     EXPECT_EQ(ic->GetStatus(), STATUS_VISIBLE);
-    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.GetSelection(), nullptr);
     EXPECT_FALSE(doc.GetHistory()->CanUndo());
     view.OnCommand(ID_IC_LEAVE);
     EXPECT_EQ(doc.GetCurrentLevel(), ic->m_pParent);
@@ -406,31 +432,31 @@ TEST_F(ViewTest, SelectAllListsEveryComponentOfTheLevel) {
     Place(ID_INSERT_OR, {200, 100});
     view.OnCommand(ID_SELECT_ALL);
     EXPECT_EQ(Selected(), Children());
-    EXPECT_TRUE(view.m_pSelection->m_bSharedChildren);
+    EXPECT_TRUE(view.GetSelection()->m_bSharedChildren);
 }
 
 // ---- simulation ----
 
 TEST_F(ViewTest, SimulationStartsTheTimerAndStopsOnToggleOrRightClick) {
     view.OnCommand(ID_SIMULATE);
-    ASSERT_NE(view.m_pSimulator, nullptr);
+    ASSERT_NE(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.timers.at(SIM_TIMER_ID), SIM_TIMER_PERIOD);
     view.OnCommand(ID_SIMULATE);
-    EXPECT_EQ(view.m_pSimulator, nullptr);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
     EXPECT_TRUE(window.timers.empty());
     view.OnCommand(ID_SIMULATE);
     view.OnRButtonDown(0, {10, 10});
-    EXPECT_EQ(view.m_pSimulator, nullptr);
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
+    EXPECT_EQ(view.GetMode(), 0u);
     EXPECT_TRUE(window.timers.empty());
 }
 
 TEST_F(ViewTest, SimulatorKeepsRunningWhileAnotherToolIsChosen) {
     view.OnCommand(ID_SIMULATE);
-    CSimulator* sim = view.m_pSimulator;
+    CSimulator* sim = view.GetSimulator();
     view.OnCommand(ID_TOOL_WIRE);
     view.OnRButtonDown(0, {10, 10});
-    EXPECT_EQ(view.m_pSimulator, sim);
+    EXPECT_EQ(view.GetSimulator(), sim);
     EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 1u);
     bool enabled = false, checked = true;
     view.OnUpdateCommand(ID_SIMULATE, &enabled, &checked);
@@ -438,12 +464,12 @@ TEST_F(ViewTest, SimulatorKeepsRunningWhileAnotherToolIsChosen) {
     // Choosing simulate while one runs stops it, whatever tool is active, instead of
     // starting a second one; the next choice starts afresh.
     view.OnCommand(ID_SIMULATE);
-    EXPECT_EQ(view.m_pSimulator, nullptr);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 0u);
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetMode(), 0u);
     view.OnCommand(ID_SIMULATE);
-    EXPECT_EQ(view.m_nMode, ID_SIMULATE);
-    EXPECT_EQ(view.m_pSimulator->GetTime(), 0);
+    EXPECT_EQ(view.GetMode(), ID_SIMULATE);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), 0);
 }
 
 TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
@@ -454,15 +480,15 @@ TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
     window.fullRepaints = 0;
     view.OnTimer(SIM_TIMER_ID);
     EXPECT_EQ(window.fullRepaints, 1);
-    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(view.GetSimulator()->GetPendingCount(), 0u);
     // At rest: time stands still and nothing is repainted.
-    int time = view.m_pSimulator->GetTime();
+    int time = view.GetSimulator()->GetTime();
     view.OnTimer(SIM_TIMER_ID);
     EXPECT_EQ(window.fullRepaints, 1);
-    EXPECT_EQ(view.m_pSimulator->GetTime(), time);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), time);
     // Other timers are not the simulation's.
     view.OnTimer(SIM_TIMER_ID + 1);
-    EXPECT_EQ(view.m_pSimulator->GetTime(), time);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), time);
     view.OnCommand(ID_SIMULATE);
 
     // Switch -> five inverters -> LED: far more than 37 ticks from end to end, so each
@@ -479,18 +505,18 @@ TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
     for (int i = 0; i < 10; ++i) view.OnTimer(SIM_TIMER_ID);
     const int settled = end->m_inputs.at(0)->GetLevel();
     Click({chainSwitch->GetRect().left + 2, chainSwitch->GetRect().top + 2});
-    const int start = view.m_pSimulator->GetTime();
+    const int start = view.GetSimulator()->GetTime();
     view.OnTimer(SIM_TIMER_ID);
-    EXPECT_EQ(view.m_pSimulator->GetTime(), start + SIM_TICKS_PER_TIMER);
-    EXPECT_GT(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), start + SIM_TICKS_PER_TIMER);
+    EXPECT_GT(view.GetSimulator()->GetPendingCount(), 0u);
     EXPECT_EQ(end->m_inputs.at(0)->GetLevel(), settled);
     int messages = 1;
-    while (view.m_pSimulator->GetPendingCount() > 0 && messages < 10) {
+    while (view.GetSimulator()->GetPendingCount() > 0 && messages < 10) {
         view.OnTimer(SIM_TIMER_ID);
         ++messages;
     }
     EXPECT_GE(messages, 2);
-    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(view.GetSimulator()->GetPendingCount(), 0u);
     EXPECT_EQ(end->m_inputs.at(0)->GetLevel(), InvertLevel(settled));
     view.OnCommand(ID_SIMULATE);
 }
@@ -498,54 +524,54 @@ TEST_F(ViewTest, TimerRunsThirtySevenTicksAndRepaintsOnlyWhenSomethingArrived) {
 TEST_F(ViewTest, ClickingASwitchWhileSimulatingTogglesAndPropagates) {
     CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
     view.OnCommand(ID_SIMULATE);
-    std::size_t pending = view.m_pSimulator->GetPendingCount();
+    std::size_t pending = view.GetSimulator()->GetPendingCount();
     int before = static_cast<CIoDevice*>(sw)->m_nState;
     CRect body = sw->GetRect();
     Click({body.left + 2, body.top + 2});
     EXPECT_NE(static_cast<CIoDevice*>(sw)->m_nState, before);
-    EXPECT_EQ(view.m_nMode, ID_SIMULATE);
+    EXPECT_EQ(view.GetMode(), ID_SIMULATE);
     // Without a receiver nothing is scheduled, but the switch was evaluated.
-    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), pending);
+    EXPECT_EQ(view.GetSimulator()->GetPendingCount(), pending);
 }
 
 TEST_F(ViewTest, ClickingAClockWhileSimulatingDoesNotDoubleItsSchedule) {
     CComponent* clock = Place(ID_INSERT_CLOCK, {100, 100});
     view.OnCommand(ID_SIMULATE);
-    std::size_t pending = view.m_pSimulator->GetPendingCount();
+    std::size_t pending = view.GetSimulator()->GetPendingCount();
     CRect body = clock->GetRect();
     Click({body.left + 2, body.top + 2});
     view.OnLButtonDblClk(0, {body.left + 2, body.top + 2});
-    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), pending);
+    EXPECT_EQ(view.GetSimulator()->GetPendingCount(), pending);
 }
 
 TEST_F(ViewTest, EveryMouseMoveWhileSimulatingRunsOneTick) {
     Place(ID_INSERT_CLOCK, {100, 100});
     view.OnCommand(ID_SIMULATE);
-    int time = view.m_pSimulator->GetTime();
+    int time = view.GetSimulator()->GetTime();
     window.fullRepaints = 0;
     view.OnMouseMove(0, {10, 10});
     view.OnMouseMove(0, {11, 10});
-    EXPECT_EQ(view.m_pSimulator->GetTime(), time + 2);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), time + 2);
     EXPECT_EQ(window.fullRepaints, 0);
 }
 
 TEST_F(ViewTest, DiscardedRedoBranchTakesItsEventsAlong) {
     Place(ID_INSERT_CLOCK, {100, 100});
     view.OnCommand(ID_SIMULATE);
-    ASSERT_GT(view.m_pSimulator->GetPendingCount(), 0u);
+    ASSERT_GT(view.GetSimulator()->GetPendingCount(), 0u);
     view.OnCommand(ID_TOOL_WIRE);
-    doc.GetHistory()->Undo();          // the clock is parked, its events still pending
+    doc.Undo();                        // the clock is parked, its events still pending
     Place(ID_INSERT_AND, {200, 200});  // discards the clock for good
-    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
-    const int time = view.m_pSimulator->GetTime();
-    const std::uint64_t delivered = view.m_pSimulator->GetDeliveredCount();
+    EXPECT_EQ(view.GetSimulator()->GetPendingCount(), 0u);
+    const int time = view.GetSimulator()->GetTime();
+    const std::uint64_t delivered = view.GetSimulator()->GetDeliveredCount();
     window.fullRepaints = 0;
     for (int i = 0; i < 20; ++i) view.OnTimer(SIM_TIMER_ID);
     // No event of the destroyed clock came back: nothing was delivered, time stood still,
     // and the level holds the gate alone with nothing left to redo.
-    EXPECT_EQ(view.m_pSimulator->GetDeliveredCount(), delivered);
-    EXPECT_EQ(view.m_pSimulator->GetTime(), time);
-    EXPECT_EQ(view.m_pSimulator->GetPendingCount(), 0u);
+    EXPECT_EQ(view.GetSimulator()->GetDeliveredCount(), delivered);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), time);
+    EXPECT_EQ(view.GetSimulator()->GetPendingCount(), 0u);
     EXPECT_EQ(window.fullRepaints, 0);
     ASSERT_EQ(Children().size(), 1u);
     EXPECT_EQ(Children()[0]->GetCommandId(), ID_INSERT_AND);
@@ -582,9 +608,9 @@ TEST_F(ViewTest, EscapeEndsToolsAndDragsLikeARightClick) {
         SCOPED_TRACE(c.name);
         c.start();
         EXPECT_TRUE(view.OnKeyDown(VK_ESCAPE, 0));
-        EXPECT_EQ(view.m_nMode, 0u);
+        EXPECT_EQ(view.GetMode(), 0u);
         EXPECT_FALSE(window.captured);
-        EXPECT_EQ(view.m_pSimulator, nullptr);
+        EXPECT_EQ(view.GetSimulator(), nullptr);
         EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 0u);
         // The release that follows creates nothing.
         view.OnLButtonUp(0, {160, 100});
@@ -596,8 +622,8 @@ TEST_F(ViewTest, EscapeOutsideTheSimulationLeavesARunningSimulatorAlone) {
     view.OnCommand(ID_SIMULATE);
     view.OnCommand(ID_TOOL_WIRE);
     view.OnKeyDown(VK_ESCAPE, 0);
-    EXPECT_EQ(view.m_nMode, 0u);
-    EXPECT_NE(view.m_pSimulator, nullptr);
+    EXPECT_EQ(view.GetMode(), 0u);
+    EXPECT_NE(view.GetSimulator(), nullptr);
     EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 1u);
 }
 
@@ -618,12 +644,12 @@ TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
         EXPECT_TRUE(view.OnKeyDown(press.key, 0));
         EXPECT_EQ(gate->GetPosition(), press.at) << press.key;
     }
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 0}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{0, 0}));
     EXPECT_EQ(doc.GetHistory()->GetActionCount(), before + std::size(presses));
     EXPECT_EQ(doc.GetHistory()->GetCurrent()->m_nKind, ACTION_MOVE_GROUP);
-    doc.GetHistory()->Undo();
+    doc.Undo();
     EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
-    doc.GetHistory()->Redo();
+    doc.Redo();
     EXPECT_EQ(gate->GetPosition(), (CPoint{100, 90}));
 }
 
@@ -640,13 +666,13 @@ TEST_F(ViewTest, WithoutASelectionArrowAndPageKeysScroll) {
                    {VK_UP, {0, 0}}};
     for (const auto& press : presses) {
         EXPECT_TRUE(view.OnKeyDown(press.key, 0));
-        EXPECT_EQ(view.m_ptOrigin, press.origin) << press.key;
+        EXPECT_EQ(view.GetOrigin(), press.origin) << press.key;
     }
     EXPECT_FALSE(doc.GetHistory()->CanUndo());
     // At 200 % a page is half as many logical units.
     view.SetZoom(200, {0, 0});
     view.OnKeyDown(VK_NEXT, 0);
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, client.Height() / 2}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{0, client.Height() / 2}));
     EXPECT_FALSE(view.OnKeyDown('A', 0));
 }
 
@@ -666,16 +692,16 @@ TEST_F(ViewTest, EachLevelKeepsItsOwnScrollPosition) {
     Place(ID_INSERT_OUTPUT_PIN, {200, 100});
     view.OnCommand(ID_IC_PACK);
     auto* ic = static_cast<CComplexComponent*>(Children()[0]);
-    view.m_ptOrigin = {-40, 30};
+    view.ScrollTo({-40, 30});
     const CPoint device = view.ToDevice({ic->GetRect().left + 5, ic->GetRect().top + 5});
     DoubleClick(device);
     ASSERT_EQ(doc.GetCurrentLevel(), ic);
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 0}));
-    view.m_ptOrigin = {70, 0};
+    EXPECT_EQ(view.GetOrigin(), (CPoint{0, 0}));
+    view.ScrollTo({70, 0});
     view.OnCommand(ID_IC_LEAVE);
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{-40, 30}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{-40, 30}));
     DoubleClick(device);
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{70, 0}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{70, 0}));
 }
 
 TEST_F(ViewTest, WiresShowTheirLevelsAfterLeavingAnIc) {
@@ -721,9 +747,9 @@ TEST_F(ViewTest, DoubleClickNamesDevicesThroughTheHistory) {
         DoubleClick(inside);
         EXPECT_EQ(device->GetName(), "Takt A");
         EXPECT_EQ(doc.GetHistory()->GetActionCount(), actions + 1);
-        doc.GetHistory()->Undo();
+        doc.Undo();
         EXPECT_EQ(device->GetName(), old);
-        doc.GetHistory()->Redo();
+        doc.Redo();
         EXPECT_EQ(device->GetName(), "Takt A");
         // The same name again records nothing.
         DoubleClick(inside);
@@ -741,7 +767,7 @@ TEST_F(ViewTest, TheClockDialogNamesTheClockThroughTheHistory) {
     window.clockNameAnswer = "T1";
     DoubleClick(inside);
     EXPECT_EQ(clock->GetName(), "T1");
-    doc.GetHistory()->Undo();
+    doc.Undo();
     EXPECT_EQ(clock->GetName(), old);
 }
 
@@ -759,7 +785,7 @@ TEST_F(ViewTest, TheSimulationPaneFollowsTheSimulatorNotTheTool) {
     EXPECT_TRUE(paneShown());
     view.OnCommand(ID_SIMULATE);
     EXPECT_FALSE(paneShown());
-    EXPECT_EQ(view.m_nMode, ID_INSERT_AND);
+    EXPECT_EQ(view.GetMode(), ID_INSERT_AND);
 }
 
 // ---- painting ----
@@ -911,7 +937,7 @@ TEST_F(ViewPaintTest, DragFeedbackIsPaintedLastInInvertingMode) {
     view.OnRButtonDown(0, {160, 104});
     EXPECT_TRUE(Paint({0, 0, 300, 300}).lines.empty());
 
-    view.m_ptOrigin = {-20, 0};
+    view.ScrollTo({-20, 0});
     view.OnLButtonDown(0, {10, 10});
     view.OnMouseMove(MK_LBUTTON, {50, 40});
     RecordingDC& band = Paint({-20, 0, 280, 300});

@@ -108,7 +108,7 @@ TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent
     const int before = Recorder().GetPresentTime();
     SelectByClick(sw);
     view.OnTimer(SIM_TIMER_ID);
-    const int present = view.m_pSimulator->GetTime();
+    const int present = view.GetSimulator()->GetTime();
     auto* lamp = static_cast<CIoDevice*>(led);
     ASSERT_EQ(lamp->m_nState, 1);
 
@@ -120,14 +120,14 @@ TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent
     EXPECT_NE(lamp->m_nState, 1);
     EXPECT_TRUE(Enabled(ID_TIMELINE_RESUME));
     view.OnTimer(SIM_TIMER_ID);
-    EXPECT_EQ(view.m_pSimulator->GetTime(), before - 1) << "the simulation waits meanwhile";
+    EXPECT_EQ(view.GetSimulator()->GetTime(), before - 1) << "the simulation waits meanwhile";
 
     view.OnCommand(ID_TIMELINE_FORWARD);
     EXPECT_EQ(Recorder().GetShownTime(), before);
     EXPECT_EQ(static_cast<CIoDevice*>(sw)->m_nState, 1);
     Click({500, 400});  // into the circuit
     EXPECT_FALSE(Recorder().IsInPast());
-    EXPECT_EQ(view.m_pSimulator->GetTime(), present);
+    EXPECT_EQ(view.GetSimulator()->GetTime(), present);
     EXPECT_EQ(lamp->m_nState, 1);
 }
 

@@ -19,7 +19,7 @@ protected:
     CComplexComponent* Level() { return doc.GetCurrentLevel(); }
     std::vector<CComponent*>& Children() { return Level()->m_children; }
     std::vector<CComponent*> Selected() {
-        return view.m_pSelection ? view.m_pSelection->m_children : std::vector<CComponent*>{};
+        return view.GetSelection() ? view.GetSelection()->m_children : std::vector<CComponent*>{};
     }
 
     void Click(CPoint p, unsigned flags = 0) {

@@ -70,24 +70,24 @@ TEST_F(TavexViewWidget, KeysOnTheWidgetMoveTheSelectionScrollAndEndTools) {
     view.OnCommand(ID_INSERT_AND);
     CComponent* gate = doc.GetCurrentLevel()->m_children.at(0);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(105, 105));
-    ASSERT_NE(view.m_pSelection, nullptr);
+    ASSERT_NE(view.GetSelection(), nullptr);
 
     QTest::keyClick(&widget, Qt::Key_Right);
     QTest::keyClick(&widget, Qt::Key_Down);
     EXPECT_EQ(gate->GetPosition(), (CPoint{110, 110}));
-    doc.GetHistory()->Undo();
+    doc.Undo();
     EXPECT_EQ(gate->GetPosition(), (CPoint{110, 100}));
 
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(350, 250));  // drops the selection
-    ASSERT_EQ(view.m_pSelection, nullptr);
+    ASSERT_EQ(view.GetSelection(), nullptr);
     QTest::keyClick(&widget, Qt::Key_PageDown);
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 300}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{0, 300}));
     QTest::keyClick(&widget, Qt::Key_Up);
-    EXPECT_EQ(view.m_ptOrigin, (CPoint{0, 300 - ARROW_SCROLL}));
+    EXPECT_EQ(view.GetOrigin(), (CPoint{0, 300 - ARROW_SCROLL}));
 
     view.OnCommand(ID_INSERT_LED);
     QTest::keyClick(&widget, Qt::Key_Escape);
-    EXPECT_EQ(view.m_nMode, 0u);
+    EXPECT_EQ(view.GetMode(), 0u);
 }
 
 TEST(MainFrameWithView, TheStatusBarShowsARunningSimulatorWhateverToolIsChosen) {
@@ -110,7 +110,7 @@ TEST(MainFrameWithView, TheStatusBarShowsARunningSimulatorWhateverToolIsChosen) 
     // The button stops the simulator that runs unseen, and does not start a second.
     frame.Route(ID_SIMULATE);
     EXPECT_FALSE(pane->isVisible());
-    EXPECT_EQ(widget->View().m_pSimulator, nullptr);
+    EXPECT_EQ(widget->View().GetSimulator(), nullptr);
     frame.SetCommandTargets({});
 }
 

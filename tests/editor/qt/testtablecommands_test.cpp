@@ -16,8 +16,10 @@
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
+#include "editor/timelinerecorder.h"
 #include "fileformat/textfile.h"
 #include "model/commandids.h"
+#include "sim/simulator.h"
 #include "tests/editor/qt/messageboxcatcher.h"
 #include "tests/qtapp.h"
 
@@ -79,7 +81,7 @@ TEST_F(TestTableCommandsTest, ATestShowsEveryRowGreenAndLeavesTheDocumentAsItWas
     EXPECT_EQ(Device(m_doc, "A", DEVICE_SWITCH)->m_nState, 0);
     EXPECT_EQ(Device(m_doc, "B", DEVICE_SWITCH)->m_nState, 0);
     EXPECT_EQ(Device(m_doc, "C", DEVICE_LED)->m_nState, 0);
-    EXPECT_NE(m_widget.View().m_nMode, ID_SIMULATE);
+    EXPECT_NE(m_widget.View().GetMode(), ID_SIMULATE);
 }
 
 TEST_F(TestTableCommandsTest, AFailedRowIsRedAndADoubleClickShowsItInTheCircuit) {
@@ -97,7 +99,7 @@ TEST_F(TestTableCommandsTest, AFailedRowIsRedAndADoubleClickShowsItInTheCircuit)
     // The view takes a double click on the item the press before it chose.
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(m_widget.View().m_nMode, ID_SIMULATE);
+    EXPECT_EQ(m_widget.View().GetMode(), ID_SIMULATE);
     EXPECT_EQ(Device(m_doc, "A", DEVICE_SWITCH)->m_nState, 1);
     EXPECT_EQ(Device(m_doc, "B", DEVICE_SWITCH)->m_nState, 1);
     EXPECT_EQ(Device(m_doc, "S", DEVICE_LED)->m_nState, 0);
@@ -121,6 +123,18 @@ TEST_F(TestTableCommandsTest, ShowingARowReplaysTheRowsBeforeItSoTheStateIsTheTe
     ExpectDocumentUntouched();
 }
 
+// The replayed rows click and step outside the view's own pacing, so going back in time
+// cannot reach before them: it would replay the circuit without their clicks.
+TEST_F(TestTableCommandsTest, GoingBackAfterAReplayReachesNoEarlierThanItsEnd) {
+    Open("examples/RSFlipflop.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("examples/RSFlipflop.tvt")));
+    ASSERT_TRUE(m_commands.ShowRow(4));
+    CTavexView& view = m_widget.View();
+    ASSERT_NE(view.GetSimulator(), nullptr);
+    EXPECT_GT(view.GetSimulator()->GetTime(), 0);
+    EXPECT_EQ(view.GetTimeline()->GetEarliestTime(), view.GetSimulator()->GetTime());
+}
+
 TEST_F(TestTableCommandsTest, ARowIsShownOnlyAtTheTopLevel) {
     Open("examples/Addierer4Bit.tvx");
     ASSERT_TRUE(m_commands.TestWith(Source("examples/Addierer4Bit.tvt")));
@@ -135,7 +149,7 @@ TEST_F(TestTableCommandsTest, ARowIsShownOnlyAtTheTopLevel) {
     EXPECT_FALSE(shown);
     ASSERT_EQ(caught.texts.size(), 1);
     EXPECT_EQ(caught.texts[0], "Eine Zeile lässt sich nur auf der obersten Ebene zeigen.");
-    EXPECT_NE(m_widget.View().m_nMode, ID_SIMULATE);
+    EXPECT_NE(m_widget.View().GetMode(), ID_SIMULATE);
 }
 
 TEST_F(TestTableCommandsTest, BrokenOrUnfittingTablesAreToldAndShowNothing) {

@@ -77,10 +77,10 @@ TEST_F(ViewScrollAreaTest, AtEveryZoomAClickLandsOnTheComponentDrawnUnderIt) {
         // ...and a click on its middle selects it, a click beside it selects nothing.
         const QPoint middle = drawn.center();
         QTest::mouseClick(widget, Qt::LeftButton, {}, middle);
-        ASSERT_NE(View().m_pSelection, nullptr);
-        EXPECT_EQ(View().m_pSelection->m_children, std::vector<CComponent*>{sw});
+        ASSERT_NE(View().GetSelection(), nullptr);
+        EXPECT_EQ(View().GetSelection()->m_children, std::vector<CComponent*>{sw});
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(drawn.right() + 30, middle.y()));
-        EXPECT_EQ(View().m_pSelection, nullptr);
+        EXPECT_EQ(View().GetSelection(), nullptr);
     }
 }
 
@@ -152,19 +152,19 @@ TEST_F(ViewScrollAreaTest, WheelScrollsZoomsAboutTheCursorAndTheBarsFollow) {
     QWheelEvent down(at, widget->mapToGlobal(at), {}, {0, -WHEEL_DELTA}, Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &down);
-    EXPECT_EQ(View().m_ptOrigin, (CPoint{0, WHEEL_SCROLL}));
+    EXPECT_EQ(View().GetOrigin(), (CPoint{0, WHEEL_SCROLL}));
     Picture();
     EXPECT_EQ(vertical->value(), WHEEL_SCROLL);
 
     QWheelEvent right(at, widget->mapToGlobal(at), {}, {0, -WHEEL_DELTA}, Qt::NoButton,
                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &right);
-    EXPECT_EQ(View().m_ptOrigin, (CPoint{WHEEL_SCROLL, WHEEL_SCROLL}));
+    EXPECT_EQ(View().GetOrigin(), (CPoint{WHEEL_SCROLL, WHEEL_SCROLL}));
     // A sideways turn without Umschalt scrolls sideways too.
     QWheelEvent tilted(at, widget->mapToGlobal(at), {}, {WHEEL_DELTA, 0}, Qt::NoButton,
                        Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &tilted);
-    EXPECT_EQ(View().m_ptOrigin, (CPoint{0, WHEEL_SCROLL}));
+    EXPECT_EQ(View().GetOrigin(), (CPoint{0, WHEEL_SCROLL}));
     QApplication::sendEvent(widget, &right);
 
     const CPoint under = View().ToLogical({at.x(), at.y()});
@@ -176,9 +176,9 @@ TEST_F(ViewScrollAreaTest, WheelScrollsZoomsAboutTheCursorAndTheBarsFollow) {
 
     // Moving a bar moves the view: 90 pixels are 60 units at 150 %.
     Picture();
-    const int top = View().m_ptOrigin.y;
+    const int top = View().GetOrigin().y;
     vertical->setValue(vertical->value() + 90);
-    EXPECT_EQ(View().m_ptOrigin.y, top + 60);
+    EXPECT_EQ(View().GetOrigin().y, top + 60);
 }
 
 }  // namespace
