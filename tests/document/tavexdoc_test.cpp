@@ -165,8 +165,7 @@ TEST_F(TavexDocTest, OpeningAFileThatIsNoCircuitIsReportedByNameAndKeepsTheOpenD
 fs::path SaveLargeDocument(const fs::path& path) {
     CTavexDoc large(nullptr);
     for (int i = 0; i < 8000; ++i) {
-        large.GetHistory()->Record(
-            CEditAction::InsertGate(GATE_AND, {(i % 100) * 50, i / 100 * 50}));
+        large.Record(CEditAction::InsertGate(GATE_AND, {(i % 100) * 50, i / 100 * 50}));
     }
     EXPECT_TRUE(large.OnSaveDocument(path));
     EXPECT_GT(fs::file_size(path), std::uintmax_t{2} << 20);

@@ -204,7 +204,8 @@ TEST_P(ReadOrder, ReadsIntoTheTreeThatWasWritten) {
     ASSERT_NE(feed, nullptr);
     ASSERT_EQ(feed->m_pOwner->m_inputs.size(), 1u);
     ASSERT_NE(feed->m_pOwner->m_inputs[0]->m_pLink, nullptr);
-    const auto* xorGate = dynamic_cast<const CGate*>(feed->m_pOwner->m_inputs[0]->m_pLink->m_pOwner);
+    const auto* xorGate =
+        dynamic_cast<const CGate*>(feed->m_pOwner->m_inputs[0]->m_pLink->m_pOwner);
     ASSERT_NE(xorGate, nullptr);
     EXPECT_EQ(xorGate->m_nKind, GATE_XOR);
 
