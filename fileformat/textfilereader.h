@@ -10,7 +10,7 @@
 // never has to be held whole. Only a regular file of at most MAX_TEXT_FILE_BYTES is opened.
 class CTextFileReader {
 public:
-    static constexpr std::size_t PIECE_BYTES = std::size_t{1} << 20;
+    static constexpr std::size_t PIECE_BYTES = std::size_t{1} << 16;
 
     explicit CTextFileReader(const std::string& path, std::size_t pieceBytes = PIECE_BYTES);
     CTextFileReader(const CTextFileReader&) = delete;
