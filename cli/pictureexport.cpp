@@ -48,7 +48,8 @@ struct CBounds {
 // and every other component its frame. A wire may be a line without area, so corners are
 // gathered directly.
 void Gather(CComponent* component, CBounds& bounds) {
-    if (component->GetCommandId() == ID_IC_LEAVE && component->m_pFrame->status != STATUS_COMPACT) {
+    if (component->GetKind() == ComponentKind::IC &&
+        component->m_pFrame->status != STATUS_COMPACT) {
         if (component->m_pFrame->status == STATUS_VISIBLE) {
             for (CComponent* child : static_cast<CComplexComponent*>(component)->m_children) {
                 Gather(child, bounds);
@@ -56,7 +57,7 @@ void Gather(CComponent* component, CBounds& bounds) {
         }
         return;
     }
-    if (dynamic_cast<CWire*>(component) != nullptr) {
+    if (component->GetKind() == ComponentKind::WIRE) {
         CRect rect;
         component->GetRect(&rect);
         bounds.Add(rect.left, rect.top, rect.right, rect.bottom);

@@ -20,7 +20,7 @@ CVcdPortSampler::CVcdPortSampler(std::ostream& out, CComponent* root) : m_writer
 void CVcdPortSampler::DeclareScope(CComponent* level, const std::string& name) {
     m_writer.BeginScope(name);
     for (CComponent* child : level->m_children) {
-        if (dynamic_cast<const CWire*>(child) != nullptr) {
+        if (child->GetKind() == ComponentKind::WIRE) {
             continue;
         }
         for (std::size_t i = 0; i < child->m_outputs.size(); ++i) {

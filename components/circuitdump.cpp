@@ -18,14 +18,14 @@ std::string Digit(int level) {
 }
 
 std::string DeviceState(const CComponent* component) {
-    if (auto* device = dynamic_cast<const CIoDevice*>(component)) {
+    if (auto* device = KindCast<CIoDevice>(component)) {
         std::string text = " state=" + std::to_string(device->m_nState);
-        if (device->m_nKind == DEVICE_CLOCK) {
+        if (device->GetKind() == ComponentKind::CLOCK) {
             text += " phase=" + std::to_string(device->m_bClockPhase);
         }
         return text;
     }
-    if (auto* device = dynamic_cast<const CSequentialDevice*>(component)) {
+    if (auto* device = KindCast<CSequentialDevice>(component)) {
         switch (device->m_nKind) {
             case SEQ_RS_FLIPFLOP:
                 return " ff=" + std::to_string(device->m_nFlipFlopState);
@@ -53,7 +53,7 @@ std::string DeviceState(const CComponent* component) {
                 return {};
         }
     }
-    if (auto* wire = dynamic_cast<const CWire*>(component)) {
+    if (auto* wire = KindCast<CWire>(component)) {
         return " last=" + std::to_string(wire->GetLastLevel());
     }
     return {};
@@ -62,16 +62,16 @@ std::string DeviceState(const CComponent* component) {
 }  // namespace
 
 std::string CCircuitDump::TypeKeyword(const CComponent* component) {
-    if (auto* gate = dynamic_cast<const CGate*>(component)) {
+    if (auto* gate = KindCast<CGate>(component)) {
         return CGate::TypeName(gate->m_nKind);
     }
-    if (auto* device = dynamic_cast<const CIoDevice*>(component)) {
+    if (auto* device = KindCast<CIoDevice>(component)) {
         return CIoDevice::TypeName(device->m_nKind);
     }
-    if (auto* device = dynamic_cast<const CSequentialDevice*>(component)) {
+    if (auto* device = KindCast<CSequentialDevice>(component)) {
         return CSequentialDevice::TypeName(device->m_nKind);
     }
-    if (dynamic_cast<const CWire*>(component) != nullptr) {
+    if (component->GetKind() == ComponentKind::WIRE) {
         return "wire";
     }
     return "complex";

@@ -71,9 +71,8 @@ void CCircuitReader::ReadContent(CComponent* component, const std::function<void
             case ETag::PortsStart: {
                 SkipPastTagEnd();
                 // The root's level is the document itself, and a label is text only.
-                const auto* device = dynamic_cast<const CIoDevice*>(component);
                 ReadPortList(component, component->m_pParent != nullptr &&
-                                            (device == nullptr || device->m_nKind != DEVICE_LABEL));
+                                            component->GetKind() != ComponentKind::LABEL);
                 break;
             }
             case ETag::DataStart:

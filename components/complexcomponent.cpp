@@ -8,7 +8,7 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/xmlwriter.h"
-#include "sim/random.h"
+#include "sim/simulator.h"
 
 CComplexComponent::CComplexComponent(CComponent* parent, const CComponentFrame& frame,
                                      const std::string& id)
@@ -43,7 +43,7 @@ std::string CComplexComponent::ToXml(CIdMap* map, int depth) {
 }
 
 void CComplexComponent::Simulate(CSimulator* sim) {
-    SeedRandom(1);
+    sim->SeedRandom(1);
     for (CComponent* child : m_children) {
         child->Simulate(sim);
     }
@@ -186,9 +186,9 @@ bool CComplexComponent::CanPack() const {
     bool input = false;
     bool output = false;
     for (const CComponent* child : m_children) {
-        unsigned command = child->GetCommandId();
-        input = input || command == ID_INSERT_INPUT_PIN;
-        output = output || command == ID_INSERT_OUTPUT_PIN;
+        const ComponentKind kind = child->GetKind();
+        input = input || kind == ComponentKind::INPUT_PIN;
+        output = output || kind == ComponentKind::OUTPUT_PIN;
     }
     return input && output;
 }
@@ -197,16 +197,16 @@ void CComplexComponent::Pack(CComponent* newParent) {
     int inputs = 0;
     int outputs = 0;
     for (CComponent* child : m_children) {
-        auto* pin = dynamic_cast<CIoDevice*>(child);
+        auto* pin = KindCast<CIoDevice>(child);
         if (pin == nullptr) {
             continue;
         }
-        if (pin->m_nKind == DEVICE_INPUT_PIN) {
+        if (pin->GetKind() == ComponentKind::INPUT_PIN) {
             auto* port = new CInputPort(this, {SIDE_LEFT, inputs++}, "e0");
             m_inputs.push_back(port);
             pin->m_pIcInput = port;
             port->m_strName = pin->GetName();
-        } else if (pin->m_nKind == DEVICE_OUTPUT_PIN) {
+        } else if (pin->GetKind() == ComponentKind::OUTPUT_PIN) {
             auto* port = new COutputPort(this, {SIDE_RIGHT, outputs++}, "a0");
             m_outputs.push_back(port);
             pin->m_pIcOutput = port;

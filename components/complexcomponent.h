@@ -32,6 +32,8 @@ public:
     std::string ToXml(CIdMap* map, int depth) override;
     void AssignIds(CIdMap* map) override;
     unsigned GetCommandId() const override { return ID_IC_LEAVE; }
+    ComponentKind GetKind() const override { return ComponentKind::IC; }
+    static bool HasKind(ComponentKind kind) { return kind == ComponentKind::IC; }
 
     // At least one input pin and one output pin among the direct children.
     bool CanPack() const;

@@ -89,13 +89,31 @@ int CGate::Evaluate() const {
                         [this](std::size_t i) { return m_inputs[i]->GetLevel(); });
 }
 
-void CGate::Simulate(CSimulator* sim) {
-    int level = Evaluate();
-    const int delay = NextDelay(m_nKind);
-    if (m_outputs.empty()) {
-        return;
+namespace {
+
+// Step's view of a gate object.
+class CGateObjectIo {
+public:
+    CGateObjectIo(CGate* gate, CSimulator* sim) : m_pGate(gate), m_pSim(sim) {}
+    std::size_t InputCount() const { return m_pGate->m_inputs.size(); }
+    int Input(std::size_t i) const { return m_pGate->m_inputs[i]->GetLevel(); }
+    CSimulator* Simulator() const { return m_pSim; }
+    void Send(int level, int delay) const {
+        if (!m_pGate->m_outputs.empty()) {
+            m_pGate->m_outputs.front()->Send(m_pSim, level, delay);
+        }
     }
-    m_outputs.front()->Send(sim, level, delay);
+
+private:
+    CGate* m_pGate;
+    CSimulator* m_pSim;
+};
+
+}  // namespace
+
+void CGate::Simulate(CSimulator* sim) {
+    CGateObjectIo io(this, sim);
+    Step(m_nKind, io);
 }
 
 std::string CGate::ToXml(CIdMap* map, int depth) {

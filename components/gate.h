@@ -5,7 +5,7 @@
 
 #include "model/component.h"
 #include "sim/level.h"
-#include "sim/random.h"
+#include "sim/simulator.h"
 
 constexpr int GATE_AND = 0;
 constexpr int GATE_OR = 1;
@@ -27,17 +27,30 @@ public:
     void Simulate(CSimulator* sim) override;
     std::string ToXml(CIdMap* map, int depth) override;
     unsigned GetCommandId() const override;
+    ComponentKind GetKind() const override { return KindInClass(ComponentKind::AND, m_nKind); }
+    static bool HasKind(ComponentKind kind) { return IsGate(kind); }
 
     // The level the gate computes from its inputs as they read now.
     int Evaluate() const;
     // The level a gate of `kind` with `count` inputs computes, input i reading level(i):
-    // the one rule for the objects and the simulation image.
+    // the one rule for the objects and the simulation image. With the kind known when
+    // compiling and a fixed count, the loop unrolls into a few compares.
+    template <int Kind, typename Level>
+    static int EvaluateKind(std::size_t count, Level&& level);
     template <typename Level>
     static int EvaluateKind(int kind, std::size_t count, Level&& level);
+    // What Simulate does, for the objects and the simulation image alike: evaluates
+    // io.InputCount() inputs read by io.Input(i), draws the delay from io.Simulator() and
+    // hands both to io.Send (which sends nothing for a gate without output).
+    template <int Kind, class Io>
+    static void StepKind(Io& io);
+    template <class Io>
+    static void Step(int kind, Io& io);
     // The delay of one evaluation: and, or, xor and not draw 10 or 14 from the generator on
     // every evaluation, with or without a receiver, so runs repeat exactly; the others wait 1.
-    static int NextDelay(int kind) {
-        return kind <= GATE_NOT ? (NextRandom() % 5 == 3 ? 14 : 10) : 1;
+    // The draw is the simulator's own.
+    static int NextDelay(int kind, CSimulator* sim) {
+        return kind <= GATE_NOT ? (sim->NextRandom() % 5 == 3 ? 14 : 10) : 1;
     }
 
     // The file's type keyword of a kind ("and", ..., "mux"); empty for an unknown kind.
@@ -51,53 +64,84 @@ private:
     void CreatePorts();
 };
 
-template <typename Level>
-int CGate::EvaluateKind(int kind, std::size_t count, Level&& level) {
+template <int Kind, typename Level>
+int CGate::EvaluateKind(std::size_t count, Level&& level) {
     // 3 (unconnected) for an input the gate does not have.
-    auto input = [&](std::size_t i) { return i < count ? level(i) : LEVEL_OPEN; };
-    switch (kind) {
-        case GATE_AND:
-            for (std::size_t i = 0; i < count; ++i) {
-                const int l = level(i);
-                if (l != LEVEL_OPEN && l != LEVEL_HIGH) {
-                    return LEVEL_LOW;
-                }
-            }
-            return LEVEL_HIGH;
-        case GATE_OR:
-            for (std::size_t i = 0; i < count; ++i) {
-                if (level(i) == LEVEL_HIGH) {
-                    return LEVEL_HIGH;
-                }
-            }
-            return LEVEL_LOW;
-        case GATE_XOR: {
-            int ones = 0;
-            for (std::size_t i = 0; i < count; ++i) {
-                ones += level(i) == LEVEL_HIGH ? 1 : 0;
-            }
-            return ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
-        }
-        case GATE_NOT:
-            // Without an input the gate reads open, like an unconnected one.
-            return input(0);
-        case GATE_TRISTATE:
-            if (count < 2) {
+    [[maybe_unused]] auto input = [&](std::size_t i) { return i < count ? level(i) : LEVEL_OPEN; };
+    if constexpr (Kind == GATE_AND) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int l = level(i);
+            if (l != LEVEL_OPEN && l != LEVEL_HIGH) {
                 return LEVEL_LOW;
             }
-            return input(0) == LEVEL_HIGH ? input(1) : LEVEL_LOW;
-        case GATE_MUX: {
-            // An open select counts as 0, so a mux with s1 left free works as a 2-to-1
-            // mux; an undefined select makes the result undefined.
-            const int s0 = input(4);
-            const int s1 = input(5);
-            if (s0 == LEVEL_UNDEFINED || s1 == LEVEL_UNDEFINED) {
-                return LEVEL_UNDEFINED;
-            }
-            const int select = (s0 == LEVEL_HIGH ? 1 : 0) + (s1 == LEVEL_HIGH ? 2 : 0);
-            return input(static_cast<std::size_t>(select));
         }
+        return LEVEL_HIGH;
+    } else if constexpr (Kind == GATE_OR) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (level(i) == LEVEL_HIGH) {
+                return LEVEL_HIGH;
+            }
+        }
+        return LEVEL_LOW;
+    } else if constexpr (Kind == GATE_XOR) {
+        int ones = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            ones += level(i) == LEVEL_HIGH ? 1 : 0;
+        }
+        return ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
+    } else if constexpr (Kind == GATE_NOT) {
+        // Without an input the gate reads open, like an unconnected one.
+        return input(0);
+    } else if constexpr (Kind == GATE_TRISTATE) {
+        if (count < 2) {
+            return LEVEL_LOW;
+        }
+        return input(0) == LEVEL_HIGH ? input(1) : LEVEL_LOW;
+    } else if constexpr (Kind == GATE_MUX) {
+        // An open select counts as 0, so a mux with s1 left free works as a 2-to-1 mux; an
+        // undefined select makes the result undefined.
+        const int s0 = input(4);
+        const int s1 = input(5);
+        if (s0 == LEVEL_UNDEFINED || s1 == LEVEL_UNDEFINED) {
+            return LEVEL_UNDEFINED;
+        }
+        const int select = (s0 == LEVEL_HIGH ? 1 : 0) + (s1 == LEVEL_HIGH ? 2 : 0);
+        return input(static_cast<std::size_t>(select));
+    } else {
+        return LEVEL_UNDEFINED;
+    }
+}
+
+template <typename Level>
+int CGate::EvaluateKind(int kind, std::size_t count, Level&& level) {
+    switch (kind) {
+        case GATE_AND:
+            return EvaluateKind<GATE_AND>(count, level);
+        case GATE_OR:
+            return EvaluateKind<GATE_OR>(count, level);
+        case GATE_XOR:
+            return EvaluateKind<GATE_XOR>(count, level);
+        case GATE_NOT:
+            return EvaluateKind<GATE_NOT>(count, level);
+        case GATE_TRISTATE:
+            return EvaluateKind<GATE_TRISTATE>(count, level);
+        case GATE_MUX:
+            return EvaluateKind<GATE_MUX>(count, level);
         default:
             return LEVEL_UNDEFINED;
     }
+}
+
+template <int Kind, class Io>
+void CGate::StepKind(Io& io) {
+    const int level =
+        EvaluateKind<Kind>(io.InputCount(), [&io](std::size_t i) { return io.Input(i); });
+    io.Send(level, NextDelay(Kind, io.Simulator()));
+}
+
+template <class Io>
+void CGate::Step(int kind, Io& io) {
+    const int level =
+        EvaluateKind(kind, io.InputCount(), [&io](std::size_t i) { return io.Input(i); });
+    io.Send(level, NextDelay(kind, io.Simulator()));
 }

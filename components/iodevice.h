@@ -37,6 +37,8 @@ public:
     void Rotate() override;
     ~CIoDevice() override;
     unsigned GetCommandId() const override;
+    ComponentKind GetKind() const override { return KindInClass(ComponentKind::SWITCH, m_nKind); }
+    static bool HasKind(ComponentKind kind) { return IsIoDevice(kind); }
 
     // What Simulate does, for the objects and the simulation image alike: `io` reads input
     // i (Input, LEVEL_OPEN past the last), the enclosing IC's input (HasIcInput, IcInput),

@@ -179,6 +179,7 @@ public:
             m_pDevice->m_outputs[output]->Send(m_pSim, level, delay);
         }
     }
+    CSimulator* Simulator() const { return m_pSim; }
 
 private:
     CSequentialDevice* m_pDevice;

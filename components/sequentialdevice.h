@@ -5,7 +5,7 @@
 
 #include "model/component.h"
 #include "sim/level.h"
-#include "sim/random.h"
+#include "sim/simulator.h"
 
 constexpr int SEQ_RS_FLIPFLOP = 0;
 constexpr int SEQ_RAM = 2;
@@ -33,6 +33,10 @@ public:
     std::string ToXml(CIdMap* map, int depth) override;
     ~CSequentialDevice() override;
     unsigned GetCommandId() const override;
+    ComponentKind GetKind() const override {
+        return KindInClass(ComponentKind::RS_FLIPFLOP, m_nKind);
+    }
+    static bool HasKind(ComponentKind kind) { return IsStoringDevice(kind); }
 
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);
@@ -49,11 +53,11 @@ public:
 
     // What Simulate does, for the objects and the simulation image alike: `io` reads input
     // i (Input, LEVEL_OPEN past the last) and sends a level to output o after a delay
-    // (Send, nothing for an output the device lacks).
+    // (Send, nothing for an output the device lacks); delays draw from io.Simulator().
     template <class Io>
     void Step(Io& io);
     // Flip-flop and shift register outputs: 10 to 13 units, a fresh draw for every output.
-    static int NextStorageDelay() { return 10 + NextRandom() % 4; }
+    static int NextStorageDelay(CSimulator* sim) { return 10 + sim->NextRandom() % 4; }
 
     int m_nKind;
     // 1 after a set, 0 after a reset, 2 while both inputs were high.
@@ -113,9 +117,9 @@ void CSequentialDevice::StepFlipFlop(Io& io) {
     int second = m_nFlipFlopState == 1 ? LEVEL_HIGH : LEVEL_LOW;
     // A delay is drawn for each output the kind has, present or not, so a device missing a
     // port leaves the random sequence of the others as an unconnected one would.
-    int delay = NextStorageDelay();
+    int delay = NextStorageDelay(io.Simulator());
     io.Send(0, first, delay);
-    delay = NextStorageDelay();
+    delay = NextStorageDelay(io.Simulator());
     io.Send(1, second, delay);
 }
 
@@ -135,9 +139,9 @@ void CSequentialDevice::StepShiftRegister(Io& io) {
         m_shiftCells[0][0] = d1 == LEVEL_OPEN ? LEVEL_LOW : d1;
         m_shiftCells[0][1] = d2 == LEVEL_OPEN ? LEVEL_LOW : d2;
     }
-    int delay = NextStorageDelay();
+    int delay = NextStorageDelay(io.Simulator());
     io.Send(0, m_shiftCells[SHIFT_STAGES - 1][0], delay);
-    delay = NextStorageDelay();
+    delay = NextStorageDelay(io.Simulator());
     io.Send(1, m_shiftCells[SHIFT_STAGES - 1][1], delay);
     m_nLastClock = clock;
 }

@@ -1,7 +1,6 @@
 #include "components/simimage.h"
 
 #include <new>
-#include <typeinfo>
 
 #include "components/complexcomponent.h"
 #include "components/gate.h"
@@ -11,75 +10,152 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
-#include "sim/random.h"
 #include "sim/simulator.h"
 
 // And, or and xor with up to three inputs (the missing ones read open, which none of them
 // tells from an absent input) and not with up to one.
 template <int GateKind>
 struct CSimImage::GateCell final : Cell {
+    std::uint32_t& Input(std::size_t k) { return word[k]; }
     void Simulate(CSimulator* sim) override { image->EvaluateGate<GateKind>(*this, sim); }
 };
-// Any other gate: its inputs in m_moreInputs from word[0], word[1] of them, kind word[2].
+// Any other gate.
 struct CSimImage::AnyGateCell final : Cell {
+    std::uint32_t& FirstInput() { return word[0]; }
+    std::uint32_t& InputCount() { return word[1]; }
+    std::uint32_t& GateType() { return word[2]; }
     void Simulate(CSimulator* sim) override { image->EvaluateAnyGate(*this, sim); }
 };
-// A wire with one output (slot = its index): input word[0], last level word[1].
+// A wire; with one output (slot = its index) unless FanOut.
+template <bool FanOut>
 struct CSimImage::WireCell final : Cell {
-    void Simulate(CSimulator* sim) override { image->EvaluateWire(*this, sim); }
+    std::uint32_t& Input() { return word[0]; }
+    // An int's own bytes may be read as unsigned and back, so the wire can point at them.
+    int& LastLevel() { return reinterpret_cast<int&>(word[1]); }
+    std::uint32_t& FirstOutput() { return word[2]; }
+    std::uint32_t& OutputCount() { return wake; }
+    void Simulate(CSimulator* sim) override { image->EvaluateWire<FanOut>(*this, sim); }
 };
-// A wire with another number of outputs: they lie in m_moreOutputs from word[2], `wake` of
-// them.
-struct CSimImage::FanOutWireCell final : Cell {
-    void Simulate(CSimulator* sim) override { image->EvaluateFanOutWire(*this, sim); }
-};
-// An IC: its children in m_children from word[0], word[1] of them.
 struct CSimImage::IcCell final : Cell {
+    std::uint32_t& FirstChild() { return word[0]; }
+    std::uint32_t& ChildCount() { return word[1]; }
     void Simulate(CSimulator* sim) override { image->EvaluateIc(*this, sim); }
 };
-// A device, simple or storing: its inputs in m_moreInputs from word[0], word[1] of them,
-// then the code of the enclosing IC's input a pin reads (NO_PORT for none); its outputs in
-// m_moreOutputs from word[2], `wake` of them, then the enclosing IC's output a pin drives
-// (slot NO_PORT for none).
+// A device, simple or storing: after its inputs the code of the enclosing IC's input a pin
+// reads (NO_PORT for none), after its outputs the enclosing IC's output a pin drives (slot
+// NO_PORT for none).
+struct CSimImage::DeviceCellBase : Cell {
+    std::uint32_t& FirstInput() { return word[0]; }
+    std::uint32_t& InputCount() { return word[1]; }
+    std::uint32_t& FirstOutput() { return word[2]; }
+    std::uint32_t& OutputCount() { return wake; }
+};
 template <class Device>
-struct CSimImage::DeviceCell final : Cell {
+struct CSimImage::DeviceCell final : DeviceCellBase {
     void Simulate(CSimulator* sim) override { image->EvaluateDevice<Device>(*this, sim); }
+};
+
+// A common gate's view for CGate::StepKind: the count is the cell's fixed one, so the
+// kernel's loop unrolls.
+template <int GateKind>
+class CSimImage::CGateIo {
+public:
+    CGateIo(CSimImage& image, GateCell<GateKind>& cell, CSimulator* sim)
+        : m_image(image), m_cell(cell), m_sim(sim) {}
+    static constexpr std::size_t InputCount() { return GateKind == GATE_NOT ? 1 : 3; }
+    int Input(std::size_t i) const { return m_image.Read(m_cell.Input(i)); }
+    CSimulator* Simulator() const { return m_sim; }
+    void Send(int level, int delay) const {
+        m_image.Send(m_image.IndexOf(m_cell), m_cell.wake, level, delay, m_sim);
+    }
+
+private:
+    CSimImage& m_image;
+    GateCell<GateKind>& m_cell;
+    CSimulator* m_sim;
+};
+
+class CSimImage::CAnyGateIo {
+public:
+    CAnyGateIo(CSimImage& image, AnyGateCell& cell, CSimulator* sim)
+        : m_image(image),
+          m_cell(cell),
+          m_sim(sim),
+          m_inputs(image.m_moreInputs.data() + cell.FirstInput()) {}
+    std::size_t InputCount() const { return m_cell.InputCount(); }
+    int Input(std::size_t i) const { return m_image.Read(m_inputs[i]); }
+    CSimulator* Simulator() const { return m_sim; }
+    void Send(int level, int delay) const {
+        m_image.Send(m_image.IndexOf(m_cell), m_cell.wake, level, delay, m_sim);
+    }
+
+private:
+    CSimImage& m_image;
+    AnyGateCell& m_cell;
+    CSimulator* m_sim;
+    const std::uint32_t* m_inputs;
+};
+
+// CWire::Step's view. The level stays in the cell, where the wire reads it, and goes back to
+// the wire with the image: a write into every wire object costs a cache miss an event.
+template <bool FanOut>
+class CSimImage::CWireIo {
+public:
+    CWireIo(CSimImage& image, WireCell<FanOut>& cell, CSimulator* sim)
+        : m_image(image), m_cell(cell), m_sim(sim) {}
+    int Input() const { return m_image.Read(m_cell.Input()); }
+    int LastLevel() const { return m_cell.LastLevel(); }
+    void SetLastLevel(int level) const { m_cell.LastLevel() = level; }
+    void SendToOutputs(int level) const {
+        if constexpr (FanOut) {
+            const Output* outputs = m_image.m_moreOutputs.data() + m_cell.FirstOutput();
+            for (std::uint32_t o = 0; o < m_cell.OutputCount(); ++o)
+                m_image.Send(outputs[o].slot, outputs[o].wake, level, 1, m_sim);
+        } else {
+            m_image.Send(m_image.IndexOf(m_cell), m_cell.wake, level, 1, m_sim);
+        }
+    }
+
+private:
+    CSimImage& m_image;
+    WireCell<FanOut>& m_cell;
+    CSimulator* m_sim;
 };
 
 // The devices' Step's view of a device cell.
 class CSimImage::CDeviceIo {
 public:
-    CDeviceIo(CSimImage* image, Cell& cell, CSimulator* sim)
+    CDeviceIo(CSimImage* image, DeviceCellBase& cell, CSimulator* sim)
         : m_image(*image),
           m_cell(cell),
           m_sim(sim),
-          m_inputs(image->m_moreInputs.data() + cell.word[0]),
-          m_outputs(image->m_moreOutputs.data() + cell.word[2]) {}
+          m_inputs(image->m_moreInputs.data() + cell.FirstInput()),
+          m_outputs(image->m_moreOutputs.data() + cell.FirstOutput()) {}
     int Input(std::size_t i) const {
-        return i < static_cast<std::size_t>(m_cell.word[1]) ? m_image.Read(m_inputs[i])
-                                                            : LEVEL_OPEN;
+        return i < m_cell.InputCount() ? m_image.Read(m_inputs[i]) : LEVEL_OPEN;
     }
-    bool HasIcInput() const { return m_inputs[m_cell.word[1]] != NO_PORT; }
-    int IcInput() const { return m_image.Read(m_inputs[m_cell.word[1]]); }
+    bool HasIcInput() const { return m_inputs[m_cell.InputCount()] != NO_PORT; }
+    int IcInput() const { return m_image.Read(m_inputs[m_cell.InputCount()]); }
     void SendToOutputs(int level) const {
-        for (std::uint32_t o = 0; o < m_cell.wake; ++o)
+        for (std::uint32_t o = 0; o < m_cell.OutputCount(); ++o)
             m_image.Send(m_outputs[o].slot, m_outputs[o].wake, level, 1, m_sim);
     }
     void SendToIc(int level) const {
-        const Output& ic = m_outputs[m_cell.wake];
+        const Output& ic = m_outputs[m_cell.OutputCount()];
         if (ic.slot != NO_PORT)
             m_image.Send(ic.slot, ic.wake, level, 1, m_sim);
     }
     void Send(std::size_t output, int level, int delay) const {
-        if (output < m_cell.wake)
+        if (output < m_cell.OutputCount())
             m_image.Send(m_outputs[output].slot, m_outputs[output].wake, level, delay, m_sim);
     }
     void WakeAt(int time) const { m_sim->Post(CSimEvent{&m_cell, time}); }
     int Now() const { return m_sim->m_nTime; }
+    CSimulator* Simulator() const { return m_sim; }
 
 private:
     CSimImage& m_image;
-    Cell& m_cell;
+    DeviceCellBase& m_cell;
     CSimulator* m_sim;
     const std::uint32_t* m_inputs;
     const Output* m_outputs;
@@ -99,13 +175,13 @@ struct CSimImage::Collected {
 };
 
 CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
-    const std::type_info& type = typeid(*component);
-    return type == typeid(CGate)               ? Kind::GATE
-           : type == typeid(CWire)             ? Kind::WIRE
-           : type == typeid(CComplexComponent) ? Kind::IC
-           : type == typeid(CIoDevice)         ? Kind::DEVICE
-           : type == typeid(CSequentialDevice) ? Kind::STORING_DEVICE
-                                               : Kind::OBJECT;
+    const ComponentKind kind = component->GetKind();
+    return IsGate(kind)                  ? Kind::GATE
+           : kind == ComponentKind::WIRE ? Kind::WIRE
+           : kind == ComponentKind::IC   ? Kind::IC
+           : IsIoDevice(kind)            ? Kind::DEVICE
+           : IsStoringDevice(kind)       ? Kind::STORING_DEVICE
+                                         : Kind::OBJECT;
 }
 
 CSimImage::CSimImage(CComponent* level) : m_pLevel(level) {
@@ -257,87 +333,93 @@ void CSimImage::Link(Collected& collected) {
 bool CSimImage::Place(std::uint32_t i, Collected& collected) {
     CComponent* component = m_components[i];
     const std::size_t inputs = component->m_inputs.size();
-    const auto open = static_cast<std::int32_t>(m_components.size());
-    Cell* cell = nullptr;
-    // How many inputs the cell holds in its words; with none, they all go aside.
-    std::size_t inlineInputs = 0;
-    bool wakesFirst = true;
-    const Kind kind = m_kinds[i];
-    if (kind == Kind::WIRE) {
-        auto* wire = static_cast<CWire*>(component);
-        const std::size_t outputs = wire->m_outputs.size();
-        cell = outputs == 1 ? static_cast<Cell*>(new (&m_cells[i]) WireCell)
-                            : new (&m_cells[i]) FanOutWireCell;
-        cell->word[0] = open;
-        cell->word[1] = wire->m_nLastLevel;
-        wire->m_pImageLastLevel = &cell->word[1];
-        if (outputs != 1) {
-            cell->word[2] = static_cast<std::int32_t>(m_moreOutputs.size());
-            cell->wake = static_cast<std::uint32_t>(outputs);
+    const auto open = static_cast<std::uint32_t>(m_components.size());
+    void* place = &m_cells[i];
+    // Every class is a Cell with other names for its words, so each fits the storage.
+    static_assert(sizeof(GateCell<GATE_AND>) == sizeof(Storage) &&
+                  sizeof(AnyGateCell) == sizeof(Storage) &&
+                  sizeof(WireCell<true>) == sizeof(Storage) && sizeof(IcCell) == sizeof(Storage) &&
+                  sizeof(DeviceCell<CIoDevice>) == sizeof(Storage));
+    switch (m_kinds[i]) {
+        case Kind::WIRE: {
+            auto* wire = static_cast<CWire*>(component);
+            const std::size_t outputs = wire->m_outputs.size();
+            // A wire reads its first input only.
+            auto input = [&] { return inputs > 0 ? Encode(wire->m_inputs.front()) : open; };
+            if (outputs == 1) {
+                auto* cell = new (place) WireCell<false>;
+                cell->image = this;
+                cell->Input() = input();
+                cell->LastLevel() = wire->m_nLastLevel;
+                wire->m_pImageLastLevel = &cell->LastLevel();
+                return true;
+            }
+            auto* cell = new (place) WireCell<true>;
+            cell->image = this;
+            cell->LastLevel() = wire->m_nLastLevel;
+            wire->m_pImageLastLevel = &cell->LastLevel();
+            cell->FirstOutput() = static_cast<std::uint32_t>(m_moreOutputs.size());
+            cell->OutputCount() = static_cast<std::uint32_t>(outputs);
             for (COutputPort* out : wire->m_outputs)
                 m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
-            wakesFirst = false;
+            cell->Input() = input();
+            return false;
         }
-        inlineInputs = 1;  // a wire reads its first input only
-    } else if (kind == Kind::GATE) {
-        const int kind = static_cast<CGate*>(component)->m_nKind;
-        inlineInputs = 3;
-        if (kind == GATE_NOT && inputs <= 1) {
-            cell = new (&m_cells[i]) GateCell<GATE_NOT>;
-        } else if (kind == GATE_AND && inputs <= 3) {
-            cell = new (&m_cells[i]) GateCell<GATE_AND>;
-        } else if (kind == GATE_OR && inputs <= 3) {
-            cell = new (&m_cells[i]) GateCell<GATE_OR>;
-        } else if (kind == GATE_XOR && inputs <= 3) {
-            cell = new (&m_cells[i]) GateCell<GATE_XOR>;
-        } else {
-            cell = new (&m_cells[i]) AnyGateCell;
-            inlineInputs = 0;
+        case Kind::GATE: {
+            const int type = static_cast<CGate*>(component)->m_nKind;
+            const auto common = [&](auto* cell) {
+                cell->image = this;
+                for (std::size_t k = 0; k < 3; ++k)
+                    cell->Input(k) = k < inputs ? Encode(component->m_inputs[k]) : open;
+                return true;
+            };
+            if (type == GATE_NOT && inputs <= 1)
+                return common(new (place) GateCell<GATE_NOT>);
+            if (type == GATE_AND && inputs <= 3)
+                return common(new (place) GateCell<GATE_AND>);
+            if (type == GATE_OR && inputs <= 3)
+                return common(new (place) GateCell<GATE_OR>);
+            if (type == GATE_XOR && inputs <= 3)
+                return common(new (place) GateCell<GATE_XOR>);
+            auto* cell = new (place) AnyGateCell;
+            cell->image = this;
+            cell->FirstInput() = static_cast<std::uint32_t>(m_moreInputs.size());
+            cell->InputCount() = static_cast<std::uint32_t>(inputs);
+            cell->GateType() = static_cast<std::uint32_t>(type);
+            for (CInputPort* in : component->m_inputs) m_moreInputs.push_back(Encode(in));
+            return true;
         }
-        for (std::int32_t& word : cell->word) word = open;
-        if (inlineInputs == 0) {
-            cell->word[0] = static_cast<std::int32_t>(m_moreInputs.size());
-            cell->word[1] = static_cast<std::int32_t>(inputs);
-            cell->word[2] = kind;
+        case Kind::IC: {
+            auto* cell = new (place) IcCell;
+            cell->image = this;
+            cell->FirstChild() = collected.icChildren[collected.nextIc++];
+            cell->ChildCount() = static_cast<std::uint32_t>(component->m_children.size());
+            return false;
         }
-    } else if (kind == Kind::IC) {
-        cell = new (&m_cells[i]) IcCell;
-        cell->word[0] = static_cast<std::int32_t>(collected.icChildren[collected.nextIc++]);
-        cell->word[1] = static_cast<std::int32_t>(component->m_children.size());
-        cell->image = this;
-        return false;
-    } else {
-        auto* device = kind == Kind::DEVICE ? static_cast<CIoDevice*>(component) : nullptr;
-        if (device != nullptr) {
-            cell = new (&m_cells[i]) DeviceCell<CIoDevice>;
-        } else {
-            cell = new (&m_cells[i]) DeviceCell<CSequentialDevice>;
+        default: {
+            auto* device =
+                m_kinds[i] == Kind::DEVICE ? static_cast<CIoDevice*>(component) : nullptr;
+            DeviceCellBase* cell = nullptr;
+            if (device != nullptr) {
+                cell = new (place) DeviceCell<CIoDevice>;
+            } else {
+                cell = new (place) DeviceCell<CSequentialDevice>;
+            }
+            cell->image = this;
+            cell->FirstInput() = static_cast<std::uint32_t>(m_moreInputs.size());
+            cell->InputCount() = static_cast<std::uint32_t>(inputs);
+            cell->FirstOutput() = static_cast<std::uint32_t>(m_moreOutputs.size());
+            cell->OutputCount() = static_cast<std::uint32_t>(component->m_outputs.size());
+            for (COutputPort* out : component->m_outputs)
+                m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
+            COutputPort* icOutput = device != nullptr ? device->m_pIcOutput : nullptr;
+            m_moreOutputs.push_back({icOutput != nullptr ? SlotFor(icOutput) : NO_PORT, NO_WAKE});
+            for (CInputPort* in : component->m_inputs) m_moreInputs.push_back(Encode(in));
+            const CInputPort* icInput = device != nullptr ? device->m_pIcInput : nullptr;
+            m_moreInputs.push_back(icInput != nullptr ? Encode(icInput) : NO_PORT);
+            return false;
         }
-        cell->word[0] = static_cast<std::int32_t>(m_moreInputs.size());
-        cell->word[1] = static_cast<std::int32_t>(inputs);
-        cell->word[2] = static_cast<std::int32_t>(m_moreOutputs.size());
-        cell->wake = static_cast<std::uint32_t>(component->m_outputs.size());
-        for (COutputPort* out : component->m_outputs)
-            m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
-        COutputPort* icOutput = device != nullptr ? device->m_pIcOutput : nullptr;
-        m_moreOutputs.push_back({icOutput != nullptr ? SlotFor(icOutput) : NO_PORT, NO_WAKE});
-        wakesFirst = false;
     }
-    cell->image = this;
-    for (std::size_t k = 0; k < inputs; ++k) {
-        const std::uint32_t code = Encode(component->m_inputs[k]);
-        if (inlineInputs == 0) {
-            m_moreInputs.push_back(code);
-        } else if (k < inlineInputs) {
-            cell->word[k] = static_cast<std::int32_t>(code);
-        }
-    }
-    if (kind == Kind::DEVICE || kind == Kind::STORING_DEVICE) {
-        const CInputPort* ic =
-            kind == Kind::DEVICE ? static_cast<CIoDevice*>(component)->m_pIcInput : nullptr;
-        m_moreInputs.push_back(ic != nullptr ? Encode(ic) : NO_PORT);
-    }
-    return wakesFirst;
 }
 
 void CSimImage::Simulate(CSimulator* sim) const {
@@ -346,7 +428,7 @@ void CSimImage::Simulate(CSimulator* sim) const {
         return;
     }
     // CComplexComponent::Simulate of the level.
-    SeedRandom(1);
+    sim->SeedRandom(1);
     for (std::size_t k = 0; k < m_pLevel->m_children.size(); ++k) m_children[k]->Simulate(sim);
 }
 
@@ -378,66 +460,32 @@ void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int dela
     sim->Post(CSimEvent{target, sim->m_nTime + delay});
 }
 
-// CGate::Simulate of the four common kinds, on the arrays.
 template <int GateKind>
-void CSimImage::EvaluateGate(const Cell& cell, CSimulator* sim) {
-    auto read = [this, &cell](int k) { return Read(static_cast<std::uint32_t>(cell.word[k])); };
-    int level;
-    if constexpr (GateKind == GATE_NOT) {
-        level = read(0);
-    } else {
-        const int a = read(0), b = read(1), c = read(2);
-        if constexpr (GateKind == GATE_AND) {
-            auto up = [](int l) { return l == LEVEL_HIGH || l == LEVEL_OPEN; };
-            level = up(a) && up(b) && up(c) ? LEVEL_HIGH : LEVEL_LOW;
-        } else if constexpr (GateKind == GATE_OR) {
-            level = a == LEVEL_HIGH || b == LEVEL_HIGH || c == LEVEL_HIGH ? LEVEL_HIGH : LEVEL_LOW;
-        } else {
-            const int ones = (a == LEVEL_HIGH) + (b == LEVEL_HIGH) + (c == LEVEL_HIGH);
-            level = ones == 1 ? LEVEL_HIGH : LEVEL_LOW;
-        }
-    }
-    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(GateKind), sim);
+void CSimImage::EvaluateGate(GateCell<GateKind>& cell, CSimulator* sim) {
+    CGateIo<GateKind> io(*this, cell, sim);
+    CGate::StepKind<GateKind>(io);
 }
 
-void CSimImage::EvaluateAnyGate(const Cell& cell, CSimulator* sim) {
-    const std::uint32_t* inputs = m_moreInputs.data() + cell.word[0];
-    const int level = CGate::EvaluateKind(cell.word[2], static_cast<std::size_t>(cell.word[1]),
-                                          [&](std::size_t i) { return Read(inputs[i]); });
-    Send(IndexOf(cell), cell.wake, level, CGate::NextDelay(cell.word[2]), sim);
+void CSimImage::EvaluateAnyGate(AnyGateCell& cell, CSimulator* sim) {
+    CAnyGateIo io(*this, cell, sim);
+    CGate::Step(static_cast<int>(cell.GateType()), io);
 }
 
-// CWire::Simulate on the arrays. The level stays in the cell, where the wire reads it, and
-// goes back to the wire with the image: a write into every wire object costs a cache miss an
-// event.
-void CSimImage::EvaluateWire(Cell& cell, CSimulator* sim) {
-    const int level = Read(static_cast<std::uint32_t>(cell.word[0]));
-    if (level == cell.word[1] || level == LEVEL_UNDEFINED)
-        return;
-    const std::uint32_t index = IndexOf(cell);
-    Send(index, cell.wake, level, 1, sim);
-    cell.word[1] = level;
-}
-
-void CSimImage::EvaluateFanOutWire(Cell& cell, CSimulator* sim) {
-    const int level = Read(static_cast<std::uint32_t>(cell.word[0]));
-    if (level == cell.word[1] || level == LEVEL_UNDEFINED)
-        return;
-    const Output* outputs = m_moreOutputs.data() + cell.word[2];
-    for (std::uint32_t o = 0; o < cell.wake; ++o)
-        Send(outputs[o].slot, outputs[o].wake, level, 1, sim);
-    cell.word[1] = level;
+template <bool FanOut>
+void CSimImage::EvaluateWire(WireCell<FanOut>& cell, CSimulator* sim) {
+    CWireIo<FanOut> io(*this, cell, sim);
+    CWire::Step(io);
 }
 
 // CComplexComponent::Simulate on the cells.
-void CSimImage::EvaluateIc(const Cell& cell, CSimulator* sim) {
-    SeedRandom(1);
-    CSimTarget* const* children = m_children.data() + cell.word[0];
-    for (std::int32_t k = 0; k < cell.word[1]; ++k) children[k]->Simulate(sim);
+void CSimImage::EvaluateIc(IcCell& cell, CSimulator* sim) {
+    sim->SeedRandom(1);
+    CSimTarget* const* children = m_children.data() + cell.FirstChild();
+    for (std::uint32_t k = 0; k < cell.ChildCount(); ++k) children[k]->Simulate(sim);
 }
 
 template <class Device>
-void CSimImage::EvaluateDevice(Cell& cell, CSimulator* sim) {
+void CSimImage::EvaluateDevice(DeviceCell<Device>& cell, CSimulator* sim) {
     CDeviceIo io(this, cell, sim);
     static_cast<Device*>(m_components[IndexOf(cell)])->Step(io);
 }

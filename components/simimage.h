@@ -16,12 +16,12 @@ struct CPortImage;
 // wire, IC and device is a cell of 32 bytes whose class is its kind (so the event's
 // one virtual call lands in the evaluation of that kind), each output port of the level one
 // level slot; the first output of cell i is slot i. Events for them go to their cells, which
-// evaluate them from the arrays (a device's stored state stays in its own fields, which its
-// cell uses); an IC's cell evaluates its children's cells. Other components keep running
-// on their objects. While the image lives the levels live in it: a port reads its level from
-// the image (GetLevel) and Send writes it there, and a wire reads its last level from its
-// cell (GetLastLevel), so painting, dumps and clicks see what they always saw. When the image
-// goes, the levels are written back to the ports and wires.
+// run their kind's kernel (the Step the objects' Simulate runs too) on the arrays (a device's
+// stored state stays in its own fields, which its cell uses); an IC's cell evaluates its children's
+// cells. Other components keep running on their objects. While the image lives the levels live in
+// it: a port reads its level from the image (GetLevel) and Send writes it there, and a wire reads
+// its last level from its cell (GetLastLevel), so painting, dumps and clicks see what they always
+// saw. When the image goes, the levels are written back to the ports and wires.
 //
 // The links must not change while the image lives, and a tree has one image at a time; it
 // is built when a simulation starts.
@@ -50,22 +50,44 @@ private:
     static constexpr std::uint32_t OBJECT = 0x80000000u;
     static constexpr std::uint32_t NO_WAKE = 0xFFFFFFFFu;
 
-    // What `word` holds depends on the cell's class: a gate's three inputs; a wire's input
-    // and last level (the int the wire points at); the inputs', the outputs' or the
-    // children's place in the side arrays and their count.
+    // A cell is 32 bytes, two to a cache line:
+    //
+    //    0          8          16         20         24         28         32
+    //    +----------+----------+----------+----------+----------+----------+
+    //    | vtable   | image    | word[0]  | word[1]  | word[2]  | wake     |
+    //    +----------+----------+----------+----------+----------+----------+
+    //
+    //    class            word[0]       word[1]       word[2]       wake
+    //    GateCell<kind>   input 0       input 1       input 2       first output's wake
+    //    AnyGateCell      first input   input count   gate kind     first output's wake
+    //    WireCell<false>  input         last level    -             first output's wake
+    //    WireCell<true>   input         last level    first output  output count
+    //    IcCell           first child   child count   -             -
+    //    DeviceCell<D>    first input   input count   first output  output count
+    //
+    // An input is a slot code as Read takes it; a first input indexes m_moreInputs, a first
+    // output m_moreOutputs, a first child m_children. The last level is the int the wire
+    // object points at while the image lives. Each class names its words by accessors.
     struct alignas(32) Cell : CSimTarget {
         CSimImage* image = nullptr;
-        std::int32_t word[3] = {};
+        std::uint32_t word[3] = {};
         std::uint32_t wake = NO_WAKE;  // for the first output
     };
     template <int GateKind>
     struct GateCell;
     struct AnyGateCell;
+    template <bool FanOut>
     struct WireCell;
-    struct FanOutWireCell;
     struct IcCell;
+    struct DeviceCellBase;
     template <class Device>
     struct DeviceCell;
+    // The kernels' views (Step's Io) of a cell.
+    template <int GateKind>
+    class CGateIo;
+    class CAnyGateIo;
+    template <bool FanOut>
+    class CWireIo;
     class CDeviceIo;
     struct Output {
         std::uint32_t slot;
@@ -91,13 +113,13 @@ private:
     int Read(std::uint32_t input) const;
     void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim);
     template <int GateKind>
-    void EvaluateGate(const Cell& cell, CSimulator* sim);
-    void EvaluateAnyGate(const Cell& cell, CSimulator* sim);
-    void EvaluateWire(Cell& cell, CSimulator* sim);
-    void EvaluateFanOutWire(Cell& cell, CSimulator* sim);
-    void EvaluateIc(const Cell& cell, CSimulator* sim);
+    void EvaluateGate(GateCell<GateKind>& cell, CSimulator* sim);
+    void EvaluateAnyGate(AnyGateCell& cell, CSimulator* sim);
+    template <bool FanOut>
+    void EvaluateWire(WireCell<FanOut>& cell, CSimulator* sim);
+    void EvaluateIc(IcCell& cell, CSimulator* sim);
     template <class Device>
-    void EvaluateDevice(Cell& cell, CSimulator* sim);
+    void EvaluateDevice(DeviceCell<Device>& cell, CSimulator* sim);
 
     CComponent* m_pLevel;
 

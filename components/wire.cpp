@@ -145,15 +145,33 @@ void CWire::AddLoad(CInputPort* load) {
     load->SetLink(out);
 }
 
+namespace {
+
+// Step's view of a wire object.
+class CWireObjectIo {
+public:
+    CWireObjectIo(CWire* wire, CSimulator* sim) : m_pWire(wire), m_pSim(sim) {}
+    int Input() const {
+        return m_pWire->m_inputs.empty() ? LEVEL_OPEN : m_pWire->m_inputs.front()->GetLevel();
+    }
+    int LastLevel() const { return m_pWire->GetLastLevel(); }
+    void SetLastLevel(int level) const { m_pWire->SetLastLevel(level); }
+    void SendToOutputs(int level) const {
+        for (COutputPort* out : m_pWire->m_outputs) {
+            out->Send(m_pSim, level, 1);
+        }
+    }
+
+private:
+    CWire* m_pWire;
+    CSimulator* m_pSim;
+};
+
+}  // namespace
+
 void CWire::Simulate(CSimulator* sim) {
-    int level = m_inputs.empty() ? LEVEL_OPEN : m_inputs.front()->GetLevel();
-    if (level == GetLastLevel() || level == LEVEL_UNDEFINED) {
-        return;
-    }
-    for (COutputPort* out : m_outputs) {
-        out->Send(sim, level, 1);
-    }
-    SetLastLevel(level);
+    CWireObjectIo io(this, sim);
+    Step(io);
 }
 
 void CWire::Draw(CDC* dc) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/component.h"
+#include "sim/level.h"
 
 class CCircuitReader;
 class CInputPort;
@@ -27,6 +28,18 @@ public:
 
     void Draw(CDC* dc) override;
     void Simulate(CSimulator* sim) override;
+    // What Simulate does, for the objects and the simulation image alike: io.Input() reads
+    // the driver (open without one); a changed level other than undefined goes to every
+    // output (io.SendToOutputs) and becomes the last level (io.LastLevel, io.SetLastLevel).
+    template <class Io>
+    static void Step(Io& io) {
+        const int level = io.Input();
+        if (level == io.LastLevel() || level == LEVEL_UNDEFINED) {
+            return;
+        }
+        io.SendToOutputs(level);
+        io.SetLastLevel(level);
+    }
     bool HitTest(CHitTest* hit) override;
     void DrawHandles(CDC* dc) override;
     void Offset(int dx, int dy) override;
@@ -37,6 +50,8 @@ public:
     std::string ToXml(CIdMap* map, int depth) override;
     ~CWire() override;
     unsigned GetCommandId() const override { return 0; }
+    ComponentKind GetKind() const override { return ComponentKind::WIRE; }
+    static bool HasKind(ComponentKind kind) { return kind == ComponentKind::WIRE; }
 
     // The node hit at (x, y) with one more end attached, a new node on a segment hit there,
     // or a new free node. `index`, when given, holds every piece of the wire and is kept so.

@@ -282,7 +282,7 @@ void CTavexDoc::LeaveIc() {
 // the wires show them again instead of waiting for the next change of their driver.
 void CTavexDoc::ShowWireLevels() {
     for (CComponent* child : m_pLevel->m_children) {
-        auto* wire = dynamic_cast<CWire*>(child);
+        auto* wire = KindCast<CWire>(child);
         if (wire == nullptr || wire->m_inputs.empty()) {
             continue;
         }

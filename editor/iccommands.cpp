@@ -74,7 +74,7 @@ CComplexComponent* CIcCommands::SelectedIc() const {
     if (selection == nullptr || selection->m_children.size() != 1)
         return nullptr;
     CComponent* only = selection->m_children.front();
-    return only->GetCommandId() == ID_IC_LEAVE ? static_cast<CComplexComponent*>(only) : nullptr;
+    return KindCast<CComplexComponent>(only);
 }
 
 void CIcCommands::SaveIc() {

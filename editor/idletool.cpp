@@ -8,7 +8,6 @@
 #include "editor/movetool.h"
 #include "editor/rubberbandtool.h"
 #include "editor/viewwindow.h"
-#include "model/commandids.h"
 
 void CIdleTool::OnPress(unsigned flags, const Hit& hit) {
     const bool shift = (flags & MK_SHIFT) != 0;
@@ -43,20 +42,20 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
     CViewWindow* window = m_view.GetWindow();
     CTavexDoc* document = m_view.GetDocument();
     std::string text = component->GetName();
-    switch (component->GetCommandId()) {
-        case ID_INSERT_INPUT_PIN:
-        case ID_INSERT_OUTPUT_PIN:
+    switch (component->GetKind()) {
+        case ComponentKind::INPUT_PIN:
+        case ComponentKind::OUTPUT_PIN:
             if (window->RunPinNameDialog(text))
                 document->Change(CHANGE_NAMES, [&] { component->SetName(text); });
             break;
-        case ID_INSERT_LABEL:
+        case ComponentKind::LABEL:
             if (window->RunLabelDialog(text))
                 document->Change(CHANGE_NAMES, [&] { component->SetName(text); });
             break;
-        case ID_IC_LEAVE:
+        case ComponentKind::IC:
             m_view.StepInto(component);
             break;
-        case ID_INSERT_CLOCK: {
+        case ComponentKind::CLOCK: {
             // The dialog stores the clock's times itself.
             bool named = false;
             document->Change(CHANGE_CONTENTS, [&] {
@@ -66,20 +65,20 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
                 Rename(component, text);
             break;
         }
-        case ID_INSERT_SWITCH:
-        case ID_INSERT_LED:
-        case ID_INSERT_SEVEN_SEGMENT:
-        case ID_INSERT_NUMBER_DISPLAY:
+        case ComponentKind::SWITCH:
+        case ComponentKind::LED:
+        case ComponentKind::SEVEN_SEGMENT:
+        case ComponentKind::NUMBER_DISPLAY:
             if (window->RunNameDialog(text))
                 Rename(component, text);
             break;
-        case ID_INSERT_SHIFT_REGISTER:
+        case ComponentKind::SHIFT_REGISTER:
             // The editor changes the cells and loads data files into them.
             document->Change(CHANGE_CONTENTS, [&] {
                 window->RunShiftRegisterEditor(static_cast<CSequentialDevice*>(component));
             });
             break;
-        case ID_INSERT_RAM:
+        case ComponentKind::RAM:
             document->Change(CHANGE_CONTENTS, [&] {
                 window->RunRamEditor(static_cast<CSequentialDevice*>(component));
             });

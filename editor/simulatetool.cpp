@@ -4,6 +4,12 @@
 #include "timeline/simulationclick.h"
 
 void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
+    // A selection made before the run is no part of operating the circuit: the first click,
+    // wherever it lands, lets it go, so a wire hit never looks like its net selected.
+    if (m_view.GetSelection() != nullptr) {
+        m_view.DropSelection();
+        m_view.Repaint();
+    }
     Click(hit.Component());
 }
 

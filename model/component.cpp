@@ -195,6 +195,10 @@ unsigned CComponent::GetCommandId() const {
     return 0;
 }
 
+ComponentKind CComponent::GetKind() const {
+    return ComponentKind::OTHER;
+}
+
 void CComponent::FitSizeToPorts() {
     int tb = 0;
     int lr = 0;

@@ -8,6 +8,7 @@
 #include "draw/geometry.h"
 #include "model/commandids.h"
 #include "model/componentframe.h"
+#include "model/componentkind.h"
 #include "model/connectionpoint.h"
 #include "model/inlineptr.h"
 #include "model/smallvector.h"
@@ -48,6 +49,8 @@ public:
     virtual void Rotate();
     virtual ~CComponent();
     virtual unsigned GetCommandId() const;
+    // OTHER here; each component class reports its own.
+    virtual ComponentKind GetKind() const;
 
     // The two halves of the base drawing: the grey raised body, then every port with the
     // red mark of a connected one.
@@ -82,3 +85,16 @@ public:
     CSmallVector<CInputPort*, 4> m_inputs;
     CSmallVector<COutputPort*, 2> m_outputs;
 };
+
+// `component` as a T when its kind is one of T's (T::HasKind), else null.
+template <class T>
+T* KindCast(CComponent* component) {
+    return component != nullptr && T::HasKind(component->GetKind()) ? static_cast<T*>(component)
+                                                                    : nullptr;
+}
+template <class T>
+const T* KindCast(const CComponent* component) {
+    return component != nullptr && T::HasKind(component->GetKind())
+               ? static_cast<const T*>(component)
+               : nullptr;
+}

@@ -1,18 +1,16 @@
 #include "sim/simulator.h"
 
-#include "sim/random.h"
-
 class CSimulator::CState {
 public:
     int time = 0;
-    unsigned random = 0;
+    std::uint32_t random = 0;
     CEventQueue::CContents queue;
 };
 
 std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
     auto state = std::make_shared<CState>();
     state->time = m_nTime;
-    state->random = RandomState();
+    state->random = m_random.GetState();
     state->queue = m_queue.Save();
     return state;
 }
@@ -20,7 +18,7 @@ std::shared_ptr<const CSimulator::CState> CSimulator::SaveState() const {
 void CSimulator::RestoreState(const CState& state) {
     m_queue.Restore(state.queue);
     m_nTime = state.time;
-    SeedRandom(state.random);
+    m_random.Seed(state.random);
 }
 
 std::size_t CSimulator::GetStateBytes(const CState& state) {
@@ -29,9 +27,7 @@ std::size_t CSimulator::GetStateBytes(const CState& state) {
            (queue.wheel.capacity() + queue.later.capacity()) * sizeof(queue.wheel[0]);
 }
 
-CSimulator::CSimulator() {
-    SeedRandom(1);
-}
+CSimulator::CSimulator() = default;
 
 int CSimulator::Run(int ticks) {
     const int asked = ticks;

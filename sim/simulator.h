@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sim/eventqueue.h"
+#include "sim/random.h"
 #include "sim/simevent.h"
 
 class CSimTarget;
@@ -23,7 +24,7 @@ constexpr std::size_t DEFAULT_EVENT_LIMIT = std::size_t{1} << 24;
 // with its levels as they were and the caller reports it.
 class CSimulator {
 public:
-    // Time 0, no events, and the process-wide generator reseeded with 1.
+    // Time 0, no events, and its own generator at seed 1.
     CSimulator();
     CSimulator(const CSimulator&) = delete;
     CSimulator& operator=(const CSimulator&) = delete;
@@ -74,8 +75,14 @@ public:
         m_queue.Retarget(map);
     }
 
+    // The simulation's generator: gate and storage delays draw from it, an IC's evaluation
+    // reseeds it. No other simulator in the process touches it.
+    int NextRandom() { return m_random.Next(); }
+    void SeedRandom(std::uint32_t seed) { m_random.Seed(seed); }
+    std::uint32_t GetRandomState() const { return m_random.GetState(); }
+
     // Everything a simulation goes on from: time, pending events in their order, counters and
-    // the process-wide generator. Restoring one makes the simulation continue exactly as it
+    // the generator. Restoring one makes the simulation continue exactly as it
     // would have from where it was saved.
     class CState;
     std::shared_ptr<const CState> SaveState() const;
@@ -88,4 +95,5 @@ public:
 private:
     CEventQueue m_queue{DEFAULT_EVENT_LIMIT};
     std::function<void(const CSimTarget*, int)> m_observer;
+    CRandom m_random;
 };

@@ -45,7 +45,7 @@ CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
             CIoDevice* found = nullptr;
             int count = 0;
             for (CComponent* child : m_pLevel->m_children) {
-                auto* device = dynamic_cast<CIoDevice*>(child);
+                auto* device = KindCast<CIoDevice>(child);
                 if (device != nullptr && fits(device->m_nKind) && device->GetName() == name) {
                     found = device;
                     ++count;
@@ -138,9 +138,8 @@ std::vector<CRowResult> CTestRunner::RunAll() {
 
 void CTestRunner::ResetSwitches() {
     for (CComponent* child : m_pLevel->m_children) {
-        auto* device = dynamic_cast<CIoDevice*>(child);
-        if (device != nullptr && device->m_nKind == DEVICE_SWITCH) {
-            device->m_nState = 0;
+        if (child->GetKind() == ComponentKind::SWITCH) {
+            static_cast<CIoDevice*>(child)->m_nState = 0;
         }
     }
 }

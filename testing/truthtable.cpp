@@ -9,15 +9,15 @@ bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
     const bool defaultInputs = inputs.empty();
     const bool defaultOutputs = outputs.empty();
     for (CComponent* child : level->m_children) {
-        const auto* device = dynamic_cast<const CIoDevice*>(child);
+        const auto* device = KindCast<CIoDevice>(child);
         if (device == nullptr || device->GetName().empty()) {
             continue;
         }
-        const int kind = device->m_nKind;
-        if (kind == DEVICE_SWITCH && defaultInputs) {
+        const ComponentKind kind = device->GetKind();
+        if (kind == ComponentKind::SWITCH && defaultInputs) {
             inputs.push_back(device->GetName());
-        } else if ((kind == DEVICE_LED || kind == DEVICE_NUMBER_DISPLAY ||
-                    kind == DEVICE_SEVEN_SEGMENT || kind == DEVICE_OUTPUT_PIN) &&
+        } else if ((kind == ComponentKind::LED || kind == ComponentKind::NUMBER_DISPLAY ||
+                    kind == ComponentKind::SEVEN_SEGMENT || kind == ComponentKind::OUTPUT_PIN) &&
                    defaultOutputs) {
             outputs.push_back(device->GetName());
         }

@@ -15,10 +15,10 @@ void AddFields(CComponent* component, std::vector<int*>& fields) {
                              ? out->m_pImage->level
                              : &out->m_nLevel);
     }
-    if (auto* device = dynamic_cast<CIoDevice*>(component)) {
+    if (auto* device = KindCast<CIoDevice>(component)) {
         fields.push_back(&device->m_nState);
         fields.push_back(&device->m_bClockPhase);
-    } else if (auto* device = dynamic_cast<CSequentialDevice*>(component)) {
+    } else if (auto* device = KindCast<CSequentialDevice>(component)) {
         fields.push_back(&device->m_nFlipFlopState);
         for (auto& stage : device->m_shiftCells) {
             for (int& cell : stage) {
@@ -34,7 +34,7 @@ void AddFields(CComponent* component, std::vector<int*>& fields) {
         fields.push_back(&device->m_nLastWrite);
         fields.push_back(&device->m_nChipSelect);
         fields.push_back(&device->m_nAddress);
-    } else if (auto* wire = dynamic_cast<CWire*>(component)) {
+    } else if (auto* wire = KindCast<CWire>(component)) {
         // While an image holds the wire its cell has the level; the wire's own field gets it
         // back when the image goes.
         fields.push_back(wire->m_pImageLastLevel != nullptr ? wire->m_pImageLastLevel

@@ -1,11 +1,10 @@
 #include "timeline/simulationclick.h"
 
-#include "model/commandids.h"
 #include "model/component.h"
 
 void ClickWhileSimulating(CComponent* target, CSimulator* sim) {
     target->Activate();
-    if (sim != nullptr && target->GetCommandId() != ID_INSERT_CLOCK) {
+    if (sim != nullptr && target->GetKind() != ComponentKind::CLOCK) {
         target->Simulate(sim);
     }
 }

@@ -4,64 +4,58 @@
 
 #include "components/iodevice.h"
 #include "components/wire.h"
-#include "model/commandids.h"
 #include "model/outputport.h"
 #include "sim/level.h"
 
 namespace {
 
 struct KindWord {
-    unsigned commandId;
+    ComponentKind kind;
     const char* word;
 };
 
 constexpr KindWord kKindWords[] = {
-    {ID_INSERT_AND, "UND"},
-    {ID_INSERT_OR, "ODER"},
-    {ID_INSERT_XOR, "XOR"},
-    {ID_INSERT_NOT, "NICHT"},
-    {ID_INSERT_TRISTATE, "Tristate"},
-    {ID_INSERT_MUX, "MUX"},
-    {ID_INSERT_SWITCH, "Schalter"},
-    {ID_INSERT_LED, "LED"},
-    {ID_INSERT_SEVEN_SEGMENT, "7-Segment"},
-    {ID_INSERT_INPUT_PIN, "Eingang"},
-    {ID_INSERT_OUTPUT_PIN, "Ausgang"},
-    {ID_INSERT_NUMBER_DISPLAY, "Anzeige"},
-    {ID_INSERT_CLOCK, "Takt"},
-    {ID_INSERT_RS_FLIPFLOP, "Flipflop"},
-    {ID_INSERT_RAM, "RAM"},
-    {ID_INSERT_SHIFT_REGISTER, "Schieberegister"},
-    {ID_TOOL_WIRE, "Leitung"},
+    {ComponentKind::AND, "UND"},
+    {ComponentKind::OR, "ODER"},
+    {ComponentKind::XOR, "XOR"},
+    {ComponentKind::NOT, "NICHT"},
+    {ComponentKind::TRISTATE, "Tristate"},
+    {ComponentKind::MUX, "MUX"},
+    {ComponentKind::SWITCH, "Schalter"},
+    {ComponentKind::LED, "LED"},
+    {ComponentKind::SEVEN_SEGMENT, "7-Segment"},
+    {ComponentKind::INPUT_PIN, "Eingang"},
+    {ComponentKind::OUTPUT_PIN, "Ausgang"},
+    {ComponentKind::NUMBER_DISPLAY, "Anzeige"},
+    {ComponentKind::CLOCK, "Takt"},
+    {ComponentKind::RS_FLIPFLOP, "Flipflop"},
+    {ComponentKind::RAM, "RAM"},
+    {ComponentKind::SHIFT_REGISTER, "Schieberegister"},
+    {ComponentKind::WIRE, "Leitung"},
 };
 
 // Segment patterns of the digits as the seven-segment display lights them (bit i = input i).
 constexpr int kDigitPatterns[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 const CIoDevice* AsDevice(const CComponent* component) {
-    return dynamic_cast<const CIoDevice*>(component);
+    return KindCast<CIoDevice>(component);
 }
 
 int BusWidth(const CComponent* component) {
-    const CIoDevice* device = AsDevice(component);
-    if (device == nullptr) {
-        return 1;
-    }
-    return device->m_nKind == DEVICE_NUMBER_DISPLAY  ? 4
-           : device->m_nKind == DEVICE_SEVEN_SEGMENT ? 7
-                                                     : 1;
+    const ComponentKind kind = component->GetKind();
+    return kind == ComponentKind::NUMBER_DISPLAY ? 4 : kind == ComponentKind::SEVEN_SEGMENT ? 7 : 1;
 }
 
 }  // namespace
 
 bool CWaveProbe::CanProbe(const CComponent* component) {
-    if (component == nullptr || component->GetCommandId() == ID_IC_LEAVE) {
+    if (component == nullptr || component->GetKind() == ComponentKind::IC) {
         return false;
     }
-    if (const CIoDevice* device = AsDevice(component)) {
-        return device->m_nKind != DEVICE_LABEL;
+    if (IsIoDevice(component->GetKind())) {
+        return component->GetKind() != ComponentKind::LABEL;
     }
-    return dynamic_cast<const CWire*>(component) != nullptr || !component->m_outputs.empty();
+    return component->GetKind() == ComponentKind::WIRE || !component->m_outputs.empty();
 }
 
 CWaveProbe::CWaveProbe(CComponent* component)
@@ -71,7 +65,7 @@ CWaveProbe::CWaveProbe(CComponent* component)
         m_source = Source::DeviceState;
     } else if (!component->m_outputs.empty()) {
         m_source = Source::FirstOutput;
-    } else if (dynamic_cast<const CWire*>(component) != nullptr) {
+    } else if (component->GetKind() == ComponentKind::WIRE) {
         // A wire that drives nothing yet still carries the level it last passed on.
         m_source = Source::WireLast;
     }
@@ -93,11 +87,9 @@ int CWaveProbe::Value() const {
 }
 
 std::string CWaveProbe::KindName() const {
-    const unsigned id = dynamic_cast<const CWire*>(m_pComponent) != nullptr
-                            ? ID_TOOL_WIRE
-                            : m_pComponent->GetCommandId();
+    const ComponentKind id = m_pComponent->GetKind();
     for (const KindWord& kind : kKindWords) {
-        if (kind.commandId == id) {
+        if (kind.kind == id) {
             return kind.word;
         }
     }

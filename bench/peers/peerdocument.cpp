@@ -132,8 +132,7 @@ void CPeerDocument::CheckLinks(const CPeerNetlist& netlist) const {
                 }
                 continue;
             }
-            const auto* wire =
-                link != nullptr ? dynamic_cast<const CWire*>(link->m_pOwner) : nullptr;
+            const auto* wire = link != nullptr ? KindCast<CWire>(link->m_pOwner) : nullptr;
             const CComponent* driver = m_drivers[static_cast<std::size_t>(inputs[i])];
             if (wire == nullptr || wire->m_inputs.size() != 1 ||
                 wire->m_inputs[0]->m_pLink != driver->m_outputs[0]) {

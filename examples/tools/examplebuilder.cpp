@@ -180,7 +180,7 @@ void CExampleBuilder::CheckDrawing() const {
         }
     }
     for (const CComponent* child : m_pLevel->m_children) {
-        const auto* wire = dynamic_cast<const CWire*>(child);
+        const auto* wire = KindCast<CWire>(child);
         if (wire == nullptr) {
             continue;
         }
@@ -197,9 +197,8 @@ void CExampleBuilder::CheckDrawing() const {
                 }
             }
             for (const CComponent* other : m_pLevel->m_children) {
-                const auto* device = dynamic_cast<const CIoDevice*>(other);
-                if (dynamic_cast<const CWire*>(other) != nullptr ||
-                    (device != nullptr && device->m_nKind == DEVICE_LABEL)) {
+                const ComponentKind kind = other->GetKind();
+                if (kind == ComponentKind::WIRE || kind == ComponentKind::LABEL) {
                     continue;
                 }
                 if (SegmentEntersBody(a, b, other->GetRect())) {

@@ -11,7 +11,6 @@
 #include "model/outputport.h"
 #include "recordingdc.h"
 #include "sim/level.h"
-#include "sim/random.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -257,11 +256,11 @@ TEST(GateEvaluation, MissingPortsReadAsUnconnectedAndNeverCrash) {
         auto orGate = MakeGate(GATE_OR);
         delete orGate->m_outputs[0];
         orGate->m_outputs.clear();
-        SeedRandom(1);
+        sim.SeedRandom(1);
         orGate->Simulate(&sim);
         CExpectedRandom lcg;
         lcg.Next();
-        EXPECT_EQ(NextRandom(), lcg.Next()) << "a gate without output still draws its delay";
+        EXPECT_EQ(sim.NextRandom(), lcg.Next()) << "a gate without output still draws its delay";
     }
     EXPECT_EQ(sim.GetPendingCount(), 0u);
 }
@@ -323,7 +322,7 @@ TEST(GateDelay, TristateAndMultiplexerWaitOneUnitWithoutDrawing) {
         CSimulator sim;
         EXPECT_EQ(ObservedDelays(*gate, sim, probe, 3), (std::vector<int>{1, 1, 1}));
         CExpectedRandom lcg;
-        EXPECT_EQ(NextRandom(), lcg.Next()) << "no number was drawn";
+        EXPECT_EQ(sim.NextRandom(), lcg.Next()) << "no number was drawn";
     }
 }
 
@@ -337,7 +336,7 @@ TEST(GateDelay, AnOutputWithoutReceiverSchedulesNothingButStillDraws) {
     CExpectedRandom lcg;
     lcg.Next();
     lcg.Next();
-    EXPECT_EQ(NextRandom(), lcg.Next());
+    EXPECT_EQ(sim.NextRandom(), lcg.Next());
 }
 
 TEST(GateDrawing, DrawsTheGreyBodyWithTheSymbolAndRestoresTheContext) {

@@ -10,7 +10,6 @@
 #include "model/commandids.h"
 #include "recordingdc.h"
 #include "sim/level.h"
-#include "sim/random.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -244,12 +243,12 @@ TEST(ShiftRegister, DataChangesWhileTheClockStaysHighHaveNoEffect) {
     Bench b(SEQ_SHIFT_REGISTER);
     b.EvaluateAt(0, {{1, LEVEL_HIGH}});
     std::size_t pending = b.sim.GetPendingCount();
-    SeedRandom(77);
-    int next = NextRandom();
-    SeedRandom(77);
+    b.sim.SeedRandom(77);
+    int next = b.sim.NextRandom();
+    b.sim.SeedRandom(77);
     b.EvaluateAt(0, {{0, LEVEL_HIGH}, {2, LEVEL_HIGH}});
     EXPECT_EQ(b.sim.GetPendingCount(), pending);
-    EXPECT_EQ(NextRandom(), next);  // not even a delay was drawn
+    EXPECT_EQ(b.sim.NextRandom(), next);  // not even a delay was drawn
     EXPECT_EQ(b.device.m_shiftCells[0][0], LEVEL_LOW);
 }
 

@@ -26,7 +26,6 @@
 #include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "sim/random.h"
 #include "sim/simulator.h"
 #include "tests/components/randomcircuit.h"
 
@@ -123,7 +122,7 @@ CTrace Simulate(CComponent* root, Start run, unsigned seed, int ticks) {
         trace.states.emplace_back();
         Snapshot(root, trace.states.back());
     }
-    trace.nextDraw = NextRandom();
+    trace.nextDraw = sim.NextRandom();
     compiled.reset();
     Snapshot(root, trace.stored, true);
     return trace;

@@ -534,6 +534,38 @@ TEST_F(ViewTest, ClickingASwitchWhileSimulatingTogglesAndPropagates) {
     EXPECT_EQ(view.GetSimulator()->GetPendingCount(), pending);
 }
 
+TEST_F(ViewTest, AClickWhileSimulatingLetsASelectionGoWhereverItLands) {
+    CComponent* sw = Place(ID_INSERT_SWITCH, {100, 100});
+    CComponent* led = Place(ID_INSERT_LED, {200, 100});
+    const CPoint out = sw->m_outputs[0]->GetConnectionPoint();
+    const CPoint in = led->m_inputs[0]->GetConnectionPoint();
+    view.OnCommand(ID_TOOL_WIRE);
+    Drag(out, {in.x, out.y});
+    view.OnCommand(ID_TOOL_WIRE);
+    CComponent* wire = Children().back();
+    ASSERT_EQ(wire->GetKind(), ComponentKind::WIRE);
+    const struct {
+        const char* where;
+        CPoint point;
+    } clicks[] = {
+        {"empty ground", {400, 300}},
+        {"the wire", {(out.x + in.x) / 2, out.y}},
+        {"the switch's pin", out},
+        {"the switch", {sw->GetRect().left + 2, sw->GetRect().top + 2}},
+    };
+    for (const auto& click : clicks) {
+        view.DropSelection();
+        Click({(out.x + in.x) / 2, out.y});  // selects the wire while no tool runs
+        ASSERT_NE(view.GetSelection(), nullptr) << click.where;
+        ASSERT_TRUE(view.GetSelection()->HasChild(wire)) << click.where;
+        view.OnCommand(ID_SIMULATE);
+        Click(click.point);
+        EXPECT_EQ(view.GetSelection(), nullptr) << click.where;
+        EXPECT_EQ(view.GetMode(), ID_SIMULATE) << click.where;
+        view.OnCommand(ID_SIMULATE);
+    }
+}
+
 TEST_F(ViewTest, ClickingAClockWhileSimulatingDoesNotDoubleItsSchedule) {
     CComponent* clock = Place(ID_INSERT_CLOCK, {100, 100});
     view.OnCommand(ID_SIMULATE);

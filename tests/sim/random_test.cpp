@@ -6,23 +6,24 @@
 
 namespace {
 
-std::vector<int> Draw(int n) {
+std::vector<int> Draw(CRandom& random, int n) {
     std::vector<int> values;
-    for (int i = 0; i < n; ++i) values.push_back(NextRandom());
+    for (int i = 0; i < n; ++i) values.push_back(random.Next());
     return values;
 }
 
 TEST(Random, SeedOneGivesTheFixedSequence) {
-    SeedRandom(1);
-    EXPECT_EQ(Draw(10),
+    CRandom random;
+    EXPECT_EQ(Draw(random, 10),
               (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464}));
 }
 
 TEST(Random, ReseedingRestartsTheSequenceAndResultsStayBelow32768) {
-    SeedRandom(1);
-    const std::vector<int> first = Draw(1000);
-    SeedRandom(1);
-    EXPECT_EQ(Draw(1000), first);
+    CRandom random;
+    random.Seed(1);
+    const std::vector<int> first = Draw(random, 1000);
+    random.Seed(1);
+    EXPECT_EQ(Draw(random, 1000), first);
     for (int v : first) {
         EXPECT_GE(v, 0);
         EXPECT_LE(v, 0x7FFF);
@@ -31,8 +32,9 @@ TEST(Random, ReseedingRestartsTheSequenceAndResultsStayBelow32768) {
 
 TEST(Random, StateWrapsAtThirtyTwoBits) {
     // 0xFFFFFFFF * 214013 + 2531011 wraps to 0x00235AC6.
-    SeedRandom(0xFFFFFFFFu);
-    EXPECT_EQ(NextRandom(), 0x23);
+    CRandom random(0xFFFFFFFFu);
+    EXPECT_EQ(random.Next(), 0x23);
+    EXPECT_EQ(random.GetState(), 0x00235AC6u);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "linearqueue.h"
 #include "model/component.h"
-#include "sim/random.h"
 
 namespace {
 
@@ -178,12 +177,20 @@ TEST_F(SimulatorTest, PendingCountFollowsPostsAndDeliveries) {
     EXPECT_LT(sim.GetQueueBytes(), 32u * 10000 + 64 * 1024);
 }
 
-TEST(SimulatorLifecycle, NewSimulatorRestartsTheRandomSequence) {
-    { CSimulator first; }
-    const int r1 = NextRandom(), r2 = NextRandom();
-    CSimulator second;
-    EXPECT_EQ(NextRandom(), r1);
-    EXPECT_EQ(NextRandom(), r2);
+TEST(SimulatorLifecycle, EachSimulatorDrawsItsOwnSequenceFromSeedOne) {
+    CSimulator first;
+    const int r1 = first.NextRandom();
+    {
+        CSimulator other;
+        other.SeedRandom(99);
+        other.NextRandom();
+    }
+    CSimulator reference;
+    reference.NextRandom();
+    EXPECT_EQ(first.NextRandom(), reference.NextRandom())
+        << "creating, reseeding and drawing from another simulator leaves this one's sequence";
+    CSimulator fresh;
+    EXPECT_EQ(fresh.NextRandom(), r1) << "a new simulator starts from seed 1";
 }
 
 TEST(SimulatorLifecycle, DestroyingWithPendingEventsFreesThem) {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -18,6 +21,8 @@
 #include "components/simimage.h"
 #include "document/tavexdoc.h"
 #include "sim/simulator.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 #include "tests/components/randomcircuit.h"
 #include "timeline/simulationclick.h"
 
@@ -148,8 +153,7 @@ TEST_P(SimRewindExample, ShowsEveryEarlierTimeExactlyAndGoesOnUnchanged) {
     rewind.ReturnToPresent(live.sim);
     EXPECT_FALSE(rewind.IsInPast());
     EXPECT_EQ(State(live.Root(), live.sim), present);
-    // Going on gives what a run that was never paused gives. The two runs take turns, not
-    // steps, since they share the one process-wide generator.
+    // Going on gives what a run that was never paused gives.
     for (int step = kSteps; step < 2 * kSteps; ++step) {
         Step(live, schedule[step], &rewind);
     }
@@ -175,6 +179,83 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name.substr(0, name.find('.')) + (std::get<1>(info.param) ? "_OnImage" : "");
     });
+
+// Another simulation in the same process, as "Schaltung testen" or a second window starts one
+// beside the live run.
+void RunPlainSimulator() {
+    CExampleRun other("Blinker.tvx", true);
+    for (int step = 0; step < 300; ++step) Step(other, -1, nullptr);
+}
+
+void RunTestTable() {
+    std::ifstream file(kExamples / "Halbaddierer.tvt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    CTestTableReader reader(text);
+    ASSERT_EQ(reader.GetErrors(), "");
+    CTavexDoc doc(nullptr);
+    ASSERT_TRUE(doc.OnOpenDocument(kExamples / "Halbaddierer.tvx"));
+    CTestRunner runner(reader.GetTable(), doc.GetRoot());
+    ASSERT_EQ(runner.GetErrors(), "");
+    const std::vector<CRowResult> results = runner.RunAll();
+    ASSERT_FALSE(results.empty());
+    for (const CRowResult& result : results) EXPECT_TRUE(result.passed) << result.row;
+}
+
+// Each simulator draws its delays from its own generator: a second one, started and run in
+// the middle of the live run and again while the live run shows the past, changes neither
+// the events the live run delivers nor what going back shows.
+TEST(SimRewind, AnotherSimulatorLeavesTheLiveRunAndItsPastAlone) {
+    const std::vector<std::pair<const char*, std::function<void()>>> others = {
+        {"plain simulator", RunPlainSimulator},
+        {"test runner", RunTestTable},
+    };
+    constexpr int kSteps = 2000;
+    for (const bool compiled : {true, false}) {
+        // Delivered (time, component) pairs and the state at the end of every time.
+        auto observe = [](CExampleRun& run, std::vector<std::pair<int, std::string>>& log) {
+            run.sim.SetDeliveryObserver([&run, &log](const CSimTarget* target, int time) {
+                const CSimTarget* component = run.image ? run.image->ComponentOf(target) : target;
+                log.emplace_back(time, static_cast<const CComponent*>(component)->m_pFrame->id);
+            });
+        };
+        CExampleRun undisturbed("Blinker.tvx", compiled);
+        std::vector<std::pair<int, std::string>> expected;
+        observe(undisturbed, expected);
+        std::map<int, std::string> atEndOf;
+        for (int step = 0; step < kSteps; ++step) {
+            Step(undisturbed, -1, nullptr);
+            atEndOf[undisturbed.sim.GetTime()] = State(undisturbed.Root(), undisturbed.sim);
+        }
+        for (const auto& [name, runOther] : others) {
+            SCOPED_TRACE(std::string(name) + (compiled ? " beside an image" : " beside objects"));
+            CExampleRun live("Blinker.tvx", compiled);
+            std::vector<std::pair<int, std::string>> delivered;
+            observe(live, delivered);
+            CSimRewind rewind(CSimRewind::kDefaultBytes, 8);
+            rewind.Start(live.Root(), live.sim);
+            for (int step = 0; step < kSteps; ++step) {
+                if (step == kSteps / 3)
+                    runOther();
+                Step(live, -1, &rewind);
+            }
+            EXPECT_EQ(delivered, expected);
+            EXPECT_EQ(State(live.Root(), live.sim), atEndOf.rbegin()->second);
+            ASSERT_GT(rewind.GetCheckpointCount(), 1u);
+
+            for (const int time :
+                 {live.sim.GetTime() / 5, live.sim.GetTime() / 2, live.sim.GetTime() * 4 / 5}) {
+                ASSERT_TRUE(rewind.ShowTime(live.sim, time));
+                runOther();
+                const auto shown = atEndOf.upper_bound(time);
+                ASSERT_NE(shown, atEndOf.begin());
+                EXPECT_EQ(State(live.Root(), live.sim), std::prev(shown)->second)
+                    << "time " << time;
+            }
+            rewind.ReturnToPresent(live.sim);
+            EXPECT_EQ(State(live.Root(), live.sim), atEndOf.rbegin()->second);
+        }
+    }
+}
 
 TEST(SimRewind, ForgetsTheOldestCheckpointsWithinItsMemory) {
     CExampleRun run("Blinker.tvx");
