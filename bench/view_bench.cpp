@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
+#include "bench/peers/peerdocument.h"
+#include "bench/peers/peerworkload.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
@@ -20,6 +23,7 @@
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/tavexview.h"
 #include "editor/viewpainter.h"
+#include "fileformat/textfile.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
@@ -235,5 +239,50 @@ void BM_EditThenTimerMessage100kGates(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditThenTimerMessage100kGates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening a file in the editor and showing it: the peer benchmark's 100 000-gate workloads
+// (every net a wire) read from disk into a fresh document, the view set up on it and its
+// 1000 x 700 window painted. The old document's teardown is not timed.
+void BM_OpenAndShow100k(benchmark::State& state) {
+    EnsureApp();
+    const auto kind = static_cast<EPeerKind>(state.range(0));
+    const CPeerWorkload workload(kind, 100000);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quarn-open-" + workload.Name() + ".tvx");
+    {
+        const CPeerDocument document(workload.Netlist(), workload.HalfPeriod());
+        if (!WriteTextFile(path.string(), document.ToXml())) {
+            state.SkipWithError("the workload cannot be written");
+            return;
+        }
+    }
+    state.SetLabel(workload.Name());
+    QImage screen(1000, 700, QImage::Format_RGB32);
+    for (auto _ : state) {
+        CMemorySettingsStore store;
+        auto doc = std::make_unique<CTavexDoc>(&store);
+        FakeViewWindow window(doc.get());
+        window.clientRect = {0, 0, 1000, 700};
+        if (!doc->OnOpenDocument(path)) {
+            state.SkipWithError("the workload cannot be read");
+            break;
+        }
+        auto view = std::make_unique<CTavexView>(&window);
+        view->OnInitialUpdate();
+        {
+            QPainter painter(&screen);
+            CTavexViewWidget::Paint(painter, *view);
+        }
+        benchmark::DoNotOptimize(screen.constBits());
+        state.PauseTiming();
+        view.reset();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenAndShow100k)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -29,6 +29,15 @@
 
 namespace {
 
+// The process ends right after a command: freeing a tree of a million heap blocks one by one
+// would cost as much as a fifth of reading it, so the trees stay reachable here until exit.
+void KeepUntilExit(std::unique_ptr<CComponent>& tree) {
+    static auto* const kept = new std::vector<CComponent*>;
+    if (tree) {
+        kept->push_back(tree.release());
+    }
+}
+
 const char kHelp[] =
     "Aufruf: tavsim BEFEHL [ARGUMENTE]\n"
     "\n"
@@ -122,7 +131,9 @@ int Check(const std::vector<std::string>& args) {
         return Usage("check erwartet genau eine Datei.");
     }
     std::unique_ptr<CComponent> root;
-    return Load(args[0], std::cout, root);
+    const int status = Load(args[0], std::cout, root);
+    KeepUntilExit(root);
+    return status;
 }
 
 int Save(const std::vector<std::string>& args) {
@@ -134,7 +145,9 @@ int Save(const std::vector<std::string>& args) {
     if (!Loaded(status)) {
         return status;
     }
-    const std::string text = DocumentToXml(root.get());
+    CComponent* const tree = root.get();
+    KeepUntilExit(root);
+    const std::string text = DocumentToXml(tree);
     if (args[1] == "-") {
         std::cout << text;
         return status;
@@ -228,6 +241,7 @@ int Run(const std::vector<std::string>& args) {
         return status;
     }
     CComponent* root = tree.get();
+    KeepUntilExit(tree);
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
@@ -337,6 +351,7 @@ int Export(const std::vector<std::string>& args) {
         return status;
     }
     auto* level = static_cast<CComplexComponent*>(root.get());
+    KeepUntilExit(root);
     if (options.ticksGiven) {
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         int ticks = 0;

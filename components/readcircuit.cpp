@@ -31,6 +31,14 @@ CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind) {
 }
 
 bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result, std::error_code* error) {
+    bool cancelled = false;
+    return ReadCircuitFile(path, result, {}, cancelled, error);
+}
+
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result,
+                     const std::function<bool(std::uintmax_t done, std::uintmax_t size)>& progress,
+                     bool& cancelled, std::error_code* error) {
+    cancelled = false;
     CTextFileReader file(path);
     if (file.Failed()) {
         if (error != nullptr) {
@@ -38,6 +46,7 @@ bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result, std::e
         }
         return false;
     }
+    file.SetProgress(progress);
     CCircuitReader reader(file);
     CReadCircuitResult read = ReadWith(reader, ECircuitText::File);
     // The rest after the circuit is read too: a file that fails or outgrows the bound there
@@ -49,6 +58,7 @@ bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result, std::e
         if (error != nullptr) {
             *error = file.Error();
         }
+        cancelled = file.Cancelled();
         return false;
     }
     result = std::move(read);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -30,3 +32,9 @@ CReadCircuitResult ReadCircuit(std::string text, ECircuitText kind = ECircuitTex
 // file, with the system's reason in `error` when it is given.
 bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result,
                      std::error_code* error = nullptr);
+// The same, telling `progress` after each piece how far the reading is (bytes of the file
+// read, its size); when it returns false the reading stops, false is returned with
+// `cancelled` set and `result` left alone.
+bool ReadCircuitFile(const std::string& path, CReadCircuitResult& result,
+                     const std::function<bool(std::uintmax_t done, std::uintmax_t size)>& progress,
+                     bool& cancelled, std::error_code* error = nullptr);

@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char* kPortName = "NLPART";
 
+static_assert(sizeof(CWireNode) <= PIECE_SLOT && sizeof(CWireSegment) <= PIECE_SLOT,
+              "wire pieces fill one pool slot");
+
 }  // namespace
 
 CWire::CWire(CComponent* parent, const CComponentFrame& frame, const std::string& id)
@@ -275,10 +278,18 @@ std::string CWire::DataToXml(int depth) const {
 }
 
 void CWire::ReadSegments(CCircuitReader* reader) {
+    // The list grows in a buffer kept for the next wire and is copied once at its final
+    // size: no doubling of every wire's list while it is read.
+    thread_local std::vector<CWirePiece*> growing;
+    growing.assign(m_pieces.begin(), m_pieces.end());
+    m_pieces.swap(growing);
     CWirePieceIndex index;
     for (CWirePiece* piece : m_pieces) {
         index.Add(piece);
     }
     reader->ReadSegments(
         [this, &index](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y, &index); });
+    growing.assign(m_pieces.begin(), m_pieces.end());
+    m_pieces.swap(growing);
+    growing.clear();
 }

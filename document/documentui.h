@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What the document needs of the windows around it. Texts are Windows-1252 bytes.
@@ -22,4 +23,8 @@ public:
     virtual void UpdateAllViews() = 0;
     // The document's modified flag changed (the window title shows it).
     virtual void ModifiedChanged(bool /*modified*/) {}
+    // How far the opening of a file is (bytes read of its size); false when the user
+    // cancelled it. EndReadProgress follows the last call of an opening, whatever its end.
+    virtual bool ReadProgress(std::uintmax_t /*done*/, std::uintmax_t /*size*/) { return true; }
+    virtual void EndReadProgress() {}
 };

@@ -204,7 +204,21 @@ bool CTavexDoc::OnOpenDocument(const std::filesystem::path& path) {
     CWaitCursor wait(m_pUi);
     CReadCircuitResult read;
     std::error_code error;
-    if (!ReadCircuitFile(path.string(), read, &error)) {
+    bool cancelled = false;
+    const bool readable = ReadCircuitFile(
+        path.string(), read,
+        [this](std::uintmax_t done, std::uintmax_t size) {
+            return m_pUi == nullptr || m_pUi->ReadProgress(done, size);
+        },
+        cancelled, &error);
+    if (m_pUi != nullptr) {
+        m_pUi->EndReadProgress();
+    }
+    if (cancelled) {
+        // The user chose to stop: the document stays as it was, with nothing to report.
+        return false;
+    }
+    if (!readable) {
         if (m_pUi != nullptr) {
             m_pUi->ShowMessage(WithReason("Die Datei \"" + PathToAnsi(path) +
                                               "\" konnte nicht ge\xF6"

@@ -95,6 +95,11 @@ bool CTextFileReader::ReadPiece(std::string& text) {
         Fail(std::error_code(errno, std::generic_category()));
         return false;
     }
+    if (m_progress && !m_progress(m_nTotal, m_nSize)) {
+        m_bFailed = true;
+        m_bCancelled = true;
+        return false;
+    }
     const std::size_t before = text.size();
     AppendFromCrLf(text, m_piece.data(), got, m_bHeldCr);
     if (!m_file) {

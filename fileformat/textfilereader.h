@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -10,7 +11,7 @@
 // never has to be held whole. Only a regular file of at most MAX_TEXT_FILE_BYTES is opened.
 class CTextFileReader {
 public:
-    static constexpr std::size_t PIECE_BYTES = std::size_t{1} << 20;
+    static constexpr std::size_t PIECE_BYTES = std::size_t{1} << 16;
 
     explicit CTextFileReader(const std::string& path, std::size_t pieceBytes = PIECE_BYTES);
     CTextFileReader(const CTextFileReader&) = delete;
@@ -26,6 +27,11 @@ public:
     std::error_code Error() const { return m_error; }
     // The file's size when it was opened.
     std::uintmax_t GetSize() const { return m_nSize; }
+    // Called after each piece with the bytes read so far and the size; returning false
+    // stops the reading there, as if the file had failed, and Cancelled() tells so.
+    using Progress = std::function<bool(std::uintmax_t done, std::uintmax_t size)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    bool Cancelled() const { return m_bCancelled; }
 
     // Appends `size` bytes with each CR LF turned into LF. A CR at the end is held back in
     // `heldCr` until the next piece shows whether an LF follows it.
@@ -43,4 +49,6 @@ private:
     bool m_bFailed = false;
     std::error_code m_error;
     bool m_bDone = false;
+    bool m_bCancelled = false;
+    Progress m_progress;
 };

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fileformat/textfilereader.h"
 #include "model/componentframe.h"
 
@@ -302,6 +306,36 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
     // A view into the window: values are read without building a string character by
     // character. A value that runs past the window's end stays in it while more is read.
     const int begin = m_nPosition;
+#if defined(__SSE2__)
+    // Sixteen characters a step while the window holds them: values are most of a file's
+    // text. Line feeds inside a value are counted as the character loop counts them.
+    {
+        const char* const data = m_strText.data();
+        const char* const end = data + m_strText.size();
+        const char* p = data + (m_nPosition - m_nBase);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i wanted = _mm_set1_epi8(stop);
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        int lines = 0;
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, wanted))));
+            const auto feeds =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (hits != 0) {
+                const int at = __builtin_ctz(hits);
+                m_nLine += lines + __builtin_popcount(feeds & ((1u << at) - 1));
+                m_nPosition = m_nBase + static_cast<int>(p + at - data);
+                *stoppedOnStop = p[at] == stop;
+                return {data + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
+            }
+            lines += __builtin_popcount(feeds);
+        }
+        m_nLine += lines;
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+    }
+#endif
     SkipUntil([stop](char c) { return c == '"' || c == stop; }, begin);
     *stoppedOnStop = Holds(m_nPosition) && m_strText[m_nPosition - m_nBase] == stop;
     return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};

@@ -16,3 +16,5 @@ int CInputPort::GetLevel() const {
     const int level = m_pLink->GetLevel();
     return m_bNegated ? InvertLevel(level) : level;
 }
+
+static_assert(sizeof(CInputPort) <= CPort::INPUT_SLOT, "an input port fills one pool slot");

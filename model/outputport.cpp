@@ -36,3 +36,5 @@ void COutputPort::Send(CSimulator* sim, int level, int delay) {
         return;
     sim->Post(CSimEvent{m_receivers.front(), sim->m_nTime + delay});
 }
+
+static_assert(sizeof(COutputPort) <= CPort::OUTPUT_SLOT, "an output port fills one pool slot");

@@ -7,6 +7,7 @@
 #include "model/compactstring.h"
 #include "model/inlineptr.h"
 #include "model/portlocation.h"
+#include "model/slotpool.h"
 
 class CComponent;
 class CDC;
@@ -22,6 +23,22 @@ public:
     virtual ~CPort();
     CPort(const CPort&) = delete;
     CPort& operator=(const CPort&) = delete;
+
+    // Circuits hold several ports per component, each made and dropped on its own (a wire's
+    // at every rebuild): they come from pools of the two port sizes.
+    static void* operator new(std::size_t size) {
+        return size <= INPUT_SLOT ? CSlotPool<INPUT_SLOT>::Allocate(size)
+                                  : CSlotPool<OUTPUT_SLOT>::Allocate(size);
+    }
+    static void operator delete(void* p, std::size_t size) {
+        if (size <= INPUT_SLOT) {
+            CSlotPool<INPUT_SLOT>::Free(p, size);
+        } else {
+            CSlotPool<OUTPUT_SLOT>::Free(p, size);
+        }
+    }
+    static constexpr std::size_t INPUT_SLOT = 88;
+    static constexpr std::size_t OUTPUT_SLOT = 120;
 
     // Forgets this port's links (the driver of an input, the receivers of an output).
     virtual void Disconnect() = 0;

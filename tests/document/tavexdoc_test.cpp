@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/complexcomponent.h"
@@ -16,7 +18,9 @@
 #include "document/documentui.h"
 #include "document/editaction.h"
 #include "fileformat/ansipath.h"
+#include "fileformat/textfile.h"
 #include "model/inputport.h"
+#include "model/xmlwriter.h"
 #include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
 
@@ -42,7 +46,15 @@ public:
         errorFiles.push_back(file);
     }
     void UpdateAllViews() override { ++updates; }
+    bool ReadProgress(std::uintmax_t done, std::uintmax_t size) override {
+        progress.emplace_back(done, size);
+        return progress.size() < cancelAtCall;
+    }
+    void EndReadProgress() override { ++progressEnds; }
 
+    std::vector<std::pair<std::uintmax_t, std::uintmax_t>> progress;
+    std::size_t cancelAtCall = SIZE_MAX;  // the call of ReadProgress that cancels
+    int progressEnds = 0;
     int waitDepth = 0;
     int updates = 0;
     std::vector<std::string> messages;
@@ -155,6 +167,56 @@ TEST_F(TavexDocTest, OpeningAFileThatIsNoCircuitIsReportedByNameAndKeepsTheOpenD
     EXPECT_NE(ui.messages[0].find("notes.tvx\" enth\xE4lt keine Quarn-Schaltung."),
               std::string::npos);
     EXPECT_TRUE(ui.errors.empty());
+}
+
+// A saved document of a few pieces of reading: enough gates for more than 2 MiB of text.
+// Written straight from a tree: recording 8 000 inserts would relink the level each time.
+fs::path SaveLargeDocument(const fs::path& path) {
+    CComplexComponent root(nullptr, CComponentFrame(), "Schaltung");
+    for (int i = 0; i < 8000; ++i) {
+        root.AddChild(
+            new CGate(&root, CComponentFrame((i % 100) * 50, i / 100 * 50), "X", GATE_AND));
+    }
+    EXPECT_TRUE(WriteTextFile(path.string(), DocumentToXml(&root)));
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{2} << 20);
+    return path;
+}
+
+TEST_F(TavexDocTest, OpeningALargeFileReportsItsProgressUpToTheWholeSize) {
+    const fs::path path = SaveLargeDocument(dir / "gross.tvx");
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(doc.GetRoot()->m_children.size(), 8000u);
+    ASSERT_GE(ui.progress.size(), 3u);
+    for (std::size_t i = 0; i < ui.progress.size(); ++i) {
+        EXPECT_EQ(ui.progress[i].second, fs::file_size(path));
+        if (i > 0) {
+            EXPECT_GT(ui.progress[i].first, ui.progress[i - 1].first);
+        }
+    }
+    EXPECT_EQ(ui.progress.back().first, fs::file_size(path));
+    EXPECT_EQ(ui.progressEnds, 1);
+}
+
+TEST_F(TavexDocTest, CancellingAnOpeningKeepsTheOpenDocumentAsItWasWithoutAMessage) {
+    const fs::path path = SaveLargeDocument(dir / "gross.tvx");
+    Record(CEditAction::InsertGate(GATE_AND, {10, 10}));
+    CComplexComponent* root = doc.GetRoot();
+    ui.cancelAtCall = 2;
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    EXPECT_EQ(ui.progress.size(), 2u);
+    EXPECT_EQ(doc.GetRoot(), root);
+    EXPECT_EQ(root->m_children.size(), 1u);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetHistory()->CanUndo());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ui.progressEnds, 1);
+    EXPECT_EQ(ui.waitDepth, 0);
+
+    // The same file opens whole when it is not cancelled.
+    ui.cancelAtCall = SIZE_MAX;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(doc.GetRoot()->m_children.size(), 8000u);
 }
 
 TEST_F(TavexDocTest, OpeningAMissingFileIsReportedAndKeepsTheOpenDocument) {
