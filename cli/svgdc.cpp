@@ -21,28 +21,7 @@ std::string Colour(COLORREF c) {
 }
 
 std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : gradereport::ToUtf8(text)) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 0x20) {
-                    out += c;
-                }
-        }
-    }
-    return out;
+    return gradereport::MarkupText(text, " ");
 }
 
 std::string Half(int v) {

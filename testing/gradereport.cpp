@@ -80,29 +80,7 @@ std::string Json(const std::string& text) {
 }
 
 std::string Html(const std::string& text) {
-    std::string out;
-    for (const char c : ToUtf8(text)) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\n':
-                out += "<br>";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return MarkupText(text, "<br>");
 }
 
 std::string Points(long long hundredths) {
@@ -413,6 +391,34 @@ std::string HtmlPage(const std::string& table, const std::vector<std::string>& f
         html += file;
     }
     return html + "</body>\n</html>\n";
+}
+
+std::string MarkupText(const std::string& text, const char* lineBreak) {
+    std::string out;
+    for (const char c : ToUtf8(text)) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\n':
+                out += lineBreak;
+                break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
+                    out += c;
+                }
+        }
+    }
+    return out;
 }
 
 }  // namespace gradereport

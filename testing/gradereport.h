@@ -12,6 +12,9 @@ namespace gradereport {
 // Windows-1252 bytes among UTF-8 text made UTF-8: a byte that starts no valid UTF-8 sequence
 // is taken from the code page.
 std::string ToUtf8(const std::string& text);
+// A name as UTF-8 text for HTML or SVG: markup characters as references, control characters no
+// such document may hold left out, a line break written as `lineBreak`.
+std::string MarkupText(const std::string& text, const char* lineBreak);
 
 // The results file of the course system for one submission: total score and maximum, one test
 // per group (the hidden rows of a group as a test of their own, visible after the due date).
