@@ -16,17 +16,6 @@
 
 namespace {
 
-std::vector<std::string> SplitList(const std::string& list) {
-    std::vector<std::string> names;
-    std::size_t begin = 0;
-    while (begin <= list.size()) {
-        const std::size_t end = std::min(list.find(',', begin), list.size());
-        names.push_back(list.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return names;
-}
-
 bool IsTable(const std::string& path) {
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".tvt") == 0;
 }
@@ -99,7 +88,7 @@ int AnalyzeCommand(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if ((args[i] == "--inputs" || args[i] == "--outputs") && hasValue) {
-            (args[i] == "--inputs" ? inputs : outputs) = SplitList(args[i + 1]);
+            (args[i] == "--inputs" ? inputs : outputs) = SplitNames(args[i + 1]);
             ++i;
         } else if (args[i] == "--cnf") {
             form = EForm::Conjunctive;
@@ -172,26 +161,26 @@ int BuildCommand(const std::vector<std::string>& args) {
     if (positional.size() != 2) {
         return Usage("build erwartet eine Tabelle oder Ausdrucksdatei und eine Ausgabedatei.");
     }
-    const std::string& spec = positional[0];
+    const std::string& source = positional[0];
     CLogicFunction function;
     std::string error;
-    if (IsTable(spec)) {
+    if (IsTable(source)) {
         CTestTable table;
-        if (const int read = ReadTable(spec, table); read != 0) {
+        if (const int read = ReadTable(source, table); read != 0) {
             return read;
         }
         if (!CLogicFunction::FromTable(table, function, error)) {
-            std::cerr << "tavsim: " << spec << ": " << error;
+            std::cerr << "tavsim: " << source << ": " << error;
             return EXIT_READ_ERRORS;
         }
     } else {
         std::string text;
-        if (!ReadTextFile(spec, text)) {
-            std::cerr << "tavsim: Die Datei " << spec << " kann nicht gelesen werden.\n";
+        if (!ReadTextFile(source, text)) {
+            std::cerr << "tavsim: Die Datei " << source << " kann nicht gelesen werden.\n";
             return EXIT_UNREADABLE;
         }
         if (!CLogicFunction::FromExpressions(text, function, error)) {
-            std::cerr << "tavsim: " << spec << ": " << error;
+            std::cerr << "tavsim: " << source << ": " << error;
             return EXIT_READ_ERRORS;
         }
     }

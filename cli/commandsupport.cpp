@@ -82,6 +82,17 @@ std::string MaxCountText() {
     return std::to_string(MAX_COUNT);
 }
 
+std::vector<std::string> SplitNames(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        const std::size_t end = std::min(list.find(',', begin), list.size());
+        names.push_back(list.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return names;
+}
+
 bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks) {
     const std::size_t at = text.rfind('@');
     int tick = 0;

@@ -49,6 +49,8 @@ bool ParseCount(const std::string& text, int& value);
 // MAX_COUNT for messages.
 std::string MaxCountText();
 
+// The names of a comma-separated option value ("A,B,C"), empty ones included.
+std::vector<std::string> SplitNames(const std::string& list);
 // A click of --click, "ID@K", appended to `clicks`; false when the text is not of that form.
 using CClickRequest = std::pair<std::string, int>;
 bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks);

@@ -102,7 +102,7 @@ const char kHelp[] =
     "      bis 20, heuristisch, was auf stderr gemeldet wird.\n"
     "      --cnf     konjunktive statt disjunktive Form\n"
     "      --shared  Terme mehrerer Ausgänge gemeinsam nutzen (zählen einmal)\n"
-    "  build SPEZ AUS.tvx [--nand|--nor]\n"
+    "  build QUELLE AUS.tvx [--nand|--nor]\n"
     "      Baut aus einer Tabelle (.tvt) oder einer Datei mit Zeilen NAME = AUSDRUCK\n"
     "      eine Schaltung: benannte Schalter links, Gatter in Spalten, benannte LEDs\n"
     "      rechts; sie wird vor dem Schreiben gegen die Tabelle geprüft (bis 12\n"

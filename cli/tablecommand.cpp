@@ -14,17 +14,6 @@
 
 namespace {
 
-std::vector<std::string> SplitNames(const std::string& list) {
-    std::vector<std::string> names;
-    std::size_t begin = 0;
-    while (begin <= list.size()) {
-        const std::size_t end = std::min(list.find(',', begin), list.size());
-        names.push_back(list.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return names;
-}
-
 // "A=1 B=0" for a row of a table made in memory.
 std::string RowInputs(const CTestTable& table, std::size_t row) {
     std::string text;
