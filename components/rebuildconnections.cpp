@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "components/wire.h"
+#include "components/wiringresolver.h"
 #include "model/component.h"
 #include "model/connectionpoint.h"
 #include "model/inputport.h"
@@ -158,4 +159,6 @@ void RebuildConnections(CComponent* level) {
                 break;
         }
     }
+    // The wiring parts that join nets (splitters, tunnels) last: they need every net's driver.
+    ResolveWiring(level, points);
 }
