@@ -21,6 +21,7 @@ constexpr int DEVICE_OUTPUT_PIN = 4;
 constexpr int DEVICE_NUMBER_DISPLAY = 5;
 constexpr int DEVICE_CLOCK = 6;
 constexpr int DEVICE_LABEL = 7;
+constexpr int DEVICE_CONSTANT = 8;
 
 // The simple devices through which a user feeds and reads a circuit: switch, clock, input
 // and output pins, LED, number display, seven-segment display and text label.
@@ -69,6 +70,8 @@ public:
     int m_nState = 0;
     int m_nLowTime = 200;
     int m_nHighTime = 200;
+    // The constant's value (m_nState holds its bit 0); see components/constant.h.
+    std::uint64_t m_nValue = 0;
     // The level the clock outputs at its next evaluation.
     int m_bClockPhase = 0;
     // Output pin: the enclosing IC's output port it drives; not owned.
@@ -101,6 +104,8 @@ public:
 
 private:
     class CObjectIo;
+    // After reading a constant: its value from its output's name.
+    void ReadConstant(CCircuitReader* reader);
     void CreatePorts();
     // Simulate of an input or output pin wider than one bit; false for every other device.
     bool SimulateBusPin(CSimulator* sim);
@@ -151,6 +156,9 @@ void CIoDevice::Step(Io& io) {
             break;
         case DEVICE_LED:
             m_nState = io.Input(0);
+            break;
+        case DEVICE_CONSTANT:
+            io.SendToOutputs(m_nState);
             break;
         case DEVICE_NUMBER_DISPLAY:
             m_nState = 0;

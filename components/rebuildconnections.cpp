@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "components/wire.h"
+#include "components/wiringresolver.h"
 #include "model/component.h"
 #include "model/connectionpoint.h"
 #include "model/inputport.h"
@@ -222,8 +223,9 @@ void RebuildConnections(CComponent* level) {
                 break;
         }
     }
-    // The wiring parts that join nets (splitters, tunnels) are resolved here, before the
-    // widths are applied, so that their widths take part in the check.
+    // The wiring parts that join nets (splitters, tunnels) are resolved first: they need every
+    // net's driver; then the widths are applied.
+    ResolveWiring(level, points);
     if (groups.AnyBus())
         ApplyWidths(points, groups);
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "components/buswidth.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
+#include "components/splitter.h"
+#include "components/tunnel.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
@@ -131,6 +134,31 @@ CGate* CExampleBuilder::Gate(int kind, int x, int y) {
 
 CSequentialDevice* CExampleBuilder::Sequential(int kind, int x, int y) {
     return Place(new CSequentialDevice(m_pLevel, CComponentFrame(x, y), kNewId, kind));
+}
+
+CIoDevice* CExampleBuilder::BusDevice(int kind, int x, int y, int width, const std::string& name) {
+    CIoDevice* device = Device(kind, x, y, name);
+    SetSettableWidth(device, width);
+    return device;
+}
+
+CGate* CExampleBuilder::BusGate(int kind, int x, int y, int width) {
+    CGate* gate = Gate(kind, x, y);
+    SetSettableWidth(gate, width);
+    return gate;
+}
+
+CSplitter* CExampleBuilder::Splitter(int x, int y, int width, int ends) {
+    auto* splitter = Place(new CSplitter(m_pLevel, CComponentFrame(x, y), kNewId));
+    splitter->Configure(width, CSplitter::EvenRanges(width, ends));
+    return splitter;
+}
+
+CTunnel* CExampleBuilder::Tunnel(int x, int y, const std::string& name, int width) {
+    auto* tunnel = Place(new CTunnel(m_pLevel, CComponentFrame(x, y), kNewId));
+    tunnel->SetName(Ansi(name));
+    tunnel->SetBusWidth(width);
+    return tunnel;
 }
 
 CComplexComponent* CExampleBuilder::Ic(std::unique_ptr<CComplexComponent> circuit, int x, int y,

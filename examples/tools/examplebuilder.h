@@ -12,6 +12,8 @@ class CComponent;
 class CGate;
 class CIoDevice;
 class CSequentialDevice;
+class CSplitter;
+class CTunnel;
 class CWire;
 
 // Windows-1252 bytes of a UTF-8 text in the Latin-1 range, as labels and names are stored.
@@ -34,6 +36,12 @@ public:
     CIoDevice* Label(int x, int y, const std::string& utf8);
     CGate* Gate(int kind, int x, int y);
     CSequentialDevice* Sequential(int kind, int x, int y);
+    // A switch, LED, pin, number display or gate of `width` bits, as its dialog sets it.
+    CIoDevice* BusDevice(int kind, int x, int y, int width, const std::string& name = {});
+    CGate* BusGate(int kind, int x, int y, int width);
+    // A splitter whose combined end of `width` bits is shared by `ends` even split ends.
+    CSplitter* Splitter(int x, int y, int width, int ends);
+    CTunnel* Tunnel(int x, int y, const std::string& name, int width);
     // Closes `circuit` (a level built with its own builder) into a compact IC at (x, y).
     CComplexComponent* Ic(std::unique_ptr<CComplexComponent> circuit, int x, int y,
                           const std::string& name);

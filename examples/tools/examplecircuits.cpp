@@ -7,6 +7,7 @@
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
+#include "examples/tools/busexamples.h"
 #include "examples/tools/examplebuilder.h"
 #include "examples/tools/sevensegmentdecoder.h"
 #include "model/xmlwriter.h"
@@ -363,6 +364,8 @@ std::vector<CExampleFile> BuildExampleFiles() {
         {"Schieberegister.tvx", ShiftRegister()},
         {"RAM.tvx", Ram()},
         {"Siebensegment.tvx", SevenSegmentDecoder()},
+        {"Bus8Bit.tvx", Bus8Bit()},
+        {"BusIC.tvx", BusIc()},
         {"Volladdierer.ic", IcFile(FullAdderCircuit(), "VA")},
         {"Addierer4Bit.ic", IcFile(FourBitAdderCircuit(), "4Bit")},
     };
