@@ -52,8 +52,8 @@ struct CBusChain {
         const int kinds[] = {GATE_AND, GATE_OR, GATE_XOR, GATE_NOT};
         for (int i = 0; i < gates; ++i) {
             // Every kind's first input lies 10 left of its body and 10 below its top.
-            auto* gate = new CGate(level.get(), CComponentFrame(out.x + 10, out.y - 10), "X",
-                                   kinds[i % 4]);
+            auto* gate =
+                new CGate(level.get(), CComponentFrame(out.x + 10, out.y - 10), "X", kinds[i % 4]);
             gate->SetBusWidth(width);
             level->AddChild(gate);
             out = gate->m_outputs[0]->GetConnectionPoint();

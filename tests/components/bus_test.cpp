@@ -417,6 +417,23 @@ TEST(BusFile, WidthsAreWrittenOnlyAboveOneBitAndReadBackStable) {
     EXPECT_EQ(KindCast<CWire>(read.root->m_children[2])->GetWidth(), 8);
 }
 
+TEST(BusFile, AReadCircuitKnowsItsWidthErrorsWithoutARebuild) {
+    CBusLine line(8, 4);
+    // The test's source is not written: the gate and the wire are read.
+    CReadCircuitResult read = ReadCircuit(DocumentToXml(line.level.get()));
+    ASSERT_NE(read.root, nullptr);
+    const auto* wire = KindCast<CWire>(read.root->m_children.at(1));
+    const CComponent* gate = read.root->m_children.at(0);
+    ASSERT_NE(wire, nullptr);
+    EXPECT_TRUE(wire->HasWidthError());
+    EXPECT_EQ(wire->GetErrorWidth(), 4);
+    EXPECT_TRUE(gate->m_inputs[0]->m_bWidthError);
+    CSimulator sim;
+    read.root->Simulate(&sim);
+    Tick(sim, 40);
+    EXPECT_EQ(wire->GetLastBus(), BusOfLevel(LEVEL_UNDEFINED, 8));
+}
+
 TEST(BusFile, AMalformedWidthIsReportedAndReadsAsOneBit) {
     for (const char* width : {"abc", "0", "65", "", "8x", "-4", "999999999999"}) {
         SCOPED_TRACE(width);
