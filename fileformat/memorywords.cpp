@@ -41,8 +41,8 @@ public:
             return false;
         }
         if ((value & ~DataMask(m_shape.dataBits)) != 0) {
-            what = "Wert 0x" + Hex(value) + " ist breiter als " +
-                   std::to_string(m_shape.dataBits) + " Bit";
+            what = "Wert 0x" + Hex(value) + " ist breiter als " + std::to_string(m_shape.dataBits) +
+                   " Bit";
             return false;
         }
         m_words[address] = value;

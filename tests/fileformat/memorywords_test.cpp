@@ -15,8 +15,9 @@ Words Read(std::string_view text, MemoryFileKind kind, CMemoryShape shape, std::
     if (error != nullptr)
         *error = message;
     EXPECT_EQ(ok, message.empty()) << message;
-    if (!ok)
+    if (!ok) {
         EXPECT_EQ(words, Words{42}) << "a failed read keeps the contents";
+    }
     return ok ? words : Words{};
 }
 
@@ -28,7 +29,9 @@ TEST(MemoryWords, GoodFilesFillTheMemoryFromAddressZero) {
     };
     const Case cases[] = {
         {"1 2 ff\n10", MemoryFileKind::HEX_WORDS, {1, 2, 0xFF, 0x10}},
-        {"3*a 0 # the rest\n# a comment line\n2*1", MemoryFileKind::HEX_WORDS, {10, 10, 10, 0, 1, 1}},
+        {"3*a 0 # the rest\n# a comment line\n2*1",
+         MemoryFileKind::HEX_WORDS,
+         {10, 10, 10, 0, 1, 1}},
         {"", MemoryFileKind::HEX_WORDS, {0}},
         {":0300000001020FEB\n:00000001FF\n", MemoryFileKind::INTEL_HEX, {1, 2, 0x0F}},
         {":020002000A0BE7\r\n:00000001FF\r\n", MemoryFileKind::INTEL_HEX, {0, 0, 0x0A, 0x0B}},
@@ -39,8 +42,8 @@ TEST(MemoryWords, GoodFilesFillTheMemoryFromAddressZero) {
         for (std::size_t i = 0; i < words.size(); ++i)
             EXPECT_EQ(words[i], i < c.start.size() ? c.start[i] : 0) << c.text << " word " << i;
     }
-    const Words binary = Read(std::string_view("\x05\x00\x07", 3), MemoryFileKind::BINARY, {4, 8},
-                              nullptr);
+    const Words binary =
+        Read(std::string_view("\x05\x00\x07", 3), MemoryFileKind::BINARY, {4, 8}, nullptr);
     EXPECT_EQ(binary, (Words{5, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
