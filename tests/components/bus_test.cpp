@@ -355,8 +355,11 @@ TEST(BusImage, BusCellsRunAsTheirObjectsDoAndLeaveTheSameValues) {
         CGate* tri = AddGate(c.level.get(), GATE_TRISTATE, 600, 0, 4);
         CGate* mux = AddGate(c.level.get(), GATE_MUX, 600, 300, 4);
         Connect(c.level.get(), {c.second->m_outputs[0], tri->m_inputs[1], mux->m_inputs[1]});
-        CGate* one = AddGate(c.level.get(), GATE_AND, 500, 500, 1);  // 1 with open inputs
-        Connect(c.level.get(), {one->m_outputs[0], tri->m_inputs[0], mux->m_inputs[4]});
+        // The controls from a one-bit source; a negated data input on the tristate.
+        auto* control = new CBusSource(c.level.get(), 500, 500, 1);
+        c.level->AddChild(control);
+        Connect(c.level.get(), {control->m_outputs[0], tri->m_inputs[0], mux->m_inputs[4]});
+        tri->m_inputs[1]->m_bNegated = true;
         RebuildConnections(c.level.get());
         CSimulator sim;
         std::unique_ptr<CSimImage> compiled;
@@ -374,6 +377,8 @@ TEST(BusImage, BusCellsRunAsTheirObjectsDoAndLeaveTheSameValues) {
                 c.a->Set(&sim, RandomBus(random, 4));
                 c.b->Set(&sim, RandomBus(random, 4));
             }
+            if (k % 53 == 0)
+                control->Set(&sim, RandomBus(random, 1));
             sim.Advance();
             sim.Deliver();
             states.emplace_back();
@@ -382,8 +387,6 @@ TEST(BusImage, BusCellsRunAsTheirObjectsDoAndLeaveTheSameValues) {
         compiled.reset();
         states.emplace_back();
         Snapshot(c.level.get(), states.back());
-        EXPECT_TRUE(IsDefined(tri->m_outputs[0]->GetBus()) ||
-                    !IsDefined(c.second->m_outputs[0]->GetBus()));
         return states;
     };
     const auto objects = run(false);
