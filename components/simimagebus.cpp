@@ -95,7 +95,7 @@ public:
         return {in.value & m_nMask, in.undefined & m_nMask, in.open & m_nMask};
     }
     CBusValue LastBus() const {
-        return m_cell.LastLevel() < 0 ? CBusValue{0, m_nMask, 0} : Wire().m_lastBus;
+        return m_cell.LastLevel() < 0 ? CBusValue{0, m_nMask, 0} : Wire().PassedBus();
     }
     void SetLastBus(const CBusValue& value) const {
         Wire().m_lastBus = value;
