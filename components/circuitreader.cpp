@@ -172,6 +172,7 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                         break;
                     case EAttribute::Width:
                         width = ReadWidth();
+                        m_bReadBus = m_bReadBus || width > 1;
                         break;
                     case EAttribute::Unrecognised:
                         SkipToBlankOrTagEnd();

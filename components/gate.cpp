@@ -105,6 +105,7 @@ public:
     }
 
     int Width() const { return m_pGate->m_outputs.front()->m_nWidth; }
+    std::uint64_t Mask() const { return WidthMask(Width()); }
     // A data input of another width than the gate's reads undefined.
     CBusValue InputBus(std::size_t i) const {
         const CInputPort* in = m_pGate->m_inputs[i];

@@ -229,3 +229,29 @@ void RebuildConnections(CComponent* level) {
     if (groups.AnyBus())
         ApplyWidths(points, groups);
 }
+
+namespace {
+
+void MarkWireError(CComponent* owner, int otherWidth) {
+    if (auto* wire = KindCast<CWire>(owner); wire != nullptr && !wire->m_bWidthError) {
+        wire->m_bWidthError = true;
+        wire->m_nErrorWidth = static_cast<std::uint8_t>(otherWidth);
+    }
+}
+
+}  // namespace
+
+void MarkWidthErrors(CComponent* tree) {
+    for (CComponent* child : tree->m_children) {
+        for (CInputPort* in : child->m_inputs) {
+            COutputPort* out = in->m_pLink;
+            if (out == nullptr || out->m_nWidth == in->m_nWidth)
+                continue;
+            in->m_bWidthError = true;
+            out->m_bWidthError = true;
+            MarkWireError(child, out->m_nWidth);
+            MarkWireError(out->m_pOwner, in->m_nWidth);
+        }
+        MarkWidthErrors(child);
+    }
+}

@@ -322,6 +322,8 @@ void CSimImage::Link(Collected& collected) {
     m_levels.resize(cells + 2, LEVEL_OPEN);
     m_levels[UndefinedSlot()] = LEVEL_UNDEFINED;
     m_buses.resize(cells + 2, nullptr);
+    m_buses[cells] = &m_openBus;
+    m_buses[UndefinedSlot()] = &m_undefinedBus;
     m_ports.resize(cells + 2, nullptr);
     m_portImages.resize(cells + 2);
     for (std::size_t i = 0; i < cells; ++i) {
@@ -337,6 +339,7 @@ void CSimImage::Link(Collected& collected) {
     }
     for (COutputPort* out : collected.others) SlotFor(out);
 
+    m_busMasks.assign(cells, 0);
     std::vector<bool> wakesFirst(cells);
     for (std::uint32_t i = 0; i < cells; ++i) wakesFirst[i] = Place(i, collected);
 

@@ -8,16 +8,26 @@
 #include "model/outputport.h"
 #include "sim/simulator.h"
 
+// And, or and xor with up to three inputs and not with up to one, as GateCell.
+template <int GateKind>
 struct CSimImage::BusGateCell final : Cell {
+    std::uint32_t Input(std::size_t k) const { return word[k]; }
+    static constexpr std::size_t InputCount() { return GateKind == GATE_NOT ? 1 : 3; }
+    void Simulate(CSimulator* sim) override {
+        image->EvaluateBusGate<BusGateCell, GateKind>(*this, sim);
+    }
+};
+// Any other gate wider than one bit.
+struct CSimImage::AnyBusGateCell final : Cell {
     std::uint32_t& FirstInput() { return word[0]; }
-    std::uint32_t& InputCount() { return word[1]; }
-    // The gate's kind in the low byte, its width in the next.
-    std::uint32_t& KindAndWidth() { return word[2]; }
-    void Simulate(CSimulator* sim) override { image->EvaluateBusGate(*this, sim); }
+    std::uint32_t& Count() { return word[1]; }
+    std::uint32_t& GateType() { return word[2]; }
+    std::uint32_t Input(std::size_t k) const { return image->m_moreInputs[word[0] + k]; }
+    std::size_t InputCount() const { return word[1]; }
+    void Simulate(CSimulator* sim) override;
 };
 
-// Always with its outputs in m_moreOutputs: its width comes from the wire, which holds the
-// value last passed on.
+// Always with its outputs in m_moreOutputs; the value last passed on stays in the wire.
 struct CSimImage::BusWireCell final : Cell {
     std::uint32_t& Input() { return word[0]; }
     int& LastLevel() { return reinterpret_cast<int&>(word[1]); }
@@ -26,44 +36,69 @@ struct CSimImage::BusWireCell final : Cell {
     void Simulate(CSimulator* sim) override { image->EvaluateBusWire(*this, sim); }
 };
 
-// CGate::StepBus's view; the controls read as one bit.
+// CGate::StepBusKind's view; the controls read as one bit.
+template <class TCell, int GateKind>
 class CSimImage::CBusGateIo {
 public:
-    CBusGateIo(CSimImage& image, BusGateCell& cell, CSimulator* sim)
-        : m_image(image),
-          m_cell(cell),
-          m_sim(sim),
-          m_inputs(image.m_moreInputs.data() + cell.FirstInput()),
-          m_nWidth(static_cast<int>(cell.KindAndWidth() >> 8)) {}
+    CBusGateIo(CSimImage& image, TCell& cell, CSimulator* sim)
+        : m_image(image), m_cell(cell), m_sim(sim), m_nIndex(image.IndexOf(cell)) {}
     std::size_t InputCount() const { return m_cell.InputCount(); }
-    int Input(std::size_t i) const { return m_image.Read(m_inputs[i]); }
-    CBusValue InputBus(std::size_t i) const { return m_image.ReadBus(m_inputs[i], m_nWidth); }
-    int Width() const { return m_nWidth; }
+    int Input(std::size_t i) const { return m_image.Read(m_cell.Input(i)); }
+    CBusValue InputBus(std::size_t i) const { return m_image.ReadBus(m_cell.Input(i)); }
+    std::uint64_t Mask() const { return m_image.m_busMasks[m_nIndex]; }
     CSimulator* Simulator() const { return m_sim; }
     void SendBus(const CBusValue& value, int delay) const {
-        m_image.SendBus(m_image.IndexOf(m_cell), m_cell.wake, value, delay, m_sim);
+        m_image.SendBus(m_nIndex, m_cell.wake, value, delay, m_sim);
     }
 
 private:
     CSimImage& m_image;
-    BusGateCell& m_cell;
+    TCell& m_cell;
     CSimulator* m_sim;
-    const std::uint32_t* m_inputs;
-    int m_nWidth;
+    std::uint32_t m_nIndex;
 };
+
+void CSimImage::AnyBusGateCell::Simulate(CSimulator* sim) {
+    switch (GateType()) {
+        case GATE_TRISTATE:
+            image->EvaluateBusGate<AnyBusGateCell, GATE_TRISTATE>(*this, sim);
+            break;
+        case GATE_MUX:
+            image->EvaluateBusGate<AnyBusGateCell, GATE_MUX>(*this, sim);
+            break;
+        case GATE_AND:
+            image->EvaluateBusGate<AnyBusGateCell, GATE_AND>(*this, sim);
+            break;
+        case GATE_OR:
+            image->EvaluateBusGate<AnyBusGateCell, GATE_OR>(*this, sim);
+            break;
+        case GATE_XOR:
+            image->EvaluateBusGate<AnyBusGateCell, GATE_XOR>(*this, sim);
+            break;
+        default:
+            image->EvaluateBusGate<AnyBusGateCell, GATE_NOT>(*this, sim);
+            break;
+    }
+}
 
 // CWire::StepBus's view.
 class CSimImage::CBusWireIo {
 public:
-    CBusWireIo(CSimImage& image, BusWireCell& cell, CWire& wire, CSimulator* sim)
-        : m_image(image), m_cell(cell), m_wire(wire), m_sim(sim) {}
-    CBusValue InputBus() const { return m_image.ReadBus(m_cell.Input(), m_wire.m_nWidth); }
+    CBusWireIo(CSimImage& image, BusWireCell& cell, CSimulator* sim)
+        : m_image(image),
+          m_cell(cell),
+          m_sim(sim),
+          m_nIndex(image.IndexOf(cell)),
+          m_nMask(image.m_busMasks[m_nIndex]) {}
+    CBusValue InputBus() const {
+        const CBusValue in = m_image.ReadBus(m_cell.Input());
+        return {in.value & m_nMask, in.undefined & m_nMask, in.open & m_nMask};
+    }
     CBusValue LastBus() const {
-        return m_cell.LastLevel() < 0 ? BusOfLevel(LEVEL_UNDEFINED, m_wire.m_nWidth)
-                                      : m_wire.m_lastBus;
+        return m_cell.LastLevel() < 0 ? CBusValue{0, m_nMask, 0} : Wire().PassedBus();
     }
     void SetLastBus(const CBusValue& value) const {
-        m_wire.m_lastBus = value;
+        Wire().m_lastBus = value;
         m_cell.LastLevel() = CWire::SummaryLevel(value);
     }
     void SendBusToOutputs(const CBusValue& value) const {
@@ -73,34 +108,55 @@ public:
     }
 
 private:
+    CWire& Wire() const { return *static_cast<CWire*>(m_image.m_components[m_nIndex]); }
+
     CSimImage& m_image;
     BusWireCell& m_cell;
-    CWire& m_wire;
     CSimulator* m_sim;
+    std::uint32_t m_nIndex;
+    std::uint64_t m_nMask;
 };
 
 void CSimImage::PlaceBusGate(std::uint32_t i, void* place) {
-    static_assert(sizeof(BusGateCell) == sizeof(Storage) && sizeof(BusWireCell) == sizeof(Storage));
+    static_assert(sizeof(BusGateCell<GATE_AND>) == sizeof(Storage) &&
+                  sizeof(AnyBusGateCell) == sizeof(Storage) &&
+                  sizeof(BusWireCell) == sizeof(Storage));
     auto* gate = static_cast<CGate*>(m_components[i]);
-    auto* cell = new (place) BusGateCell;
+    const int type = gate->m_nKind;
+    const std::size_t inputs = gate->m_inputs.size();
+    const auto open = static_cast<std::uint32_t>(m_components.size());
+    m_busMasks[i] = WidthMask(gate->GetBusWidth());
+    // A data input of another width than the gate's reads undefined, as on the objects.
+    auto code = [&](std::size_t k) {
+        const CInputPort* in = gate->m_inputs[k];
+        const bool across = !CGate::IsControlInput(type, k) && in->m_nWidth != gate->GetBusWidth();
+        return across ? UndefinedSlot() : Encode(in);
+    };
+    const auto common = [&](auto* cell) {
+        cell->image = this;
+        for (std::size_t k = 0; k < 3; ++k) cell->word[k] = k < inputs ? code(k) : open;
+    };
+    if (type == GATE_NOT && inputs <= 1)
+        return common(new (place) BusGateCell<GATE_NOT>);
+    if (type == GATE_AND && inputs <= 3)
+        return common(new (place) BusGateCell<GATE_AND>);
+    if (type == GATE_OR && inputs <= 3)
+        return common(new (place) BusGateCell<GATE_OR>);
+    if (type == GATE_XOR && inputs <= 3)
+        return common(new (place) BusGateCell<GATE_XOR>);
+    auto* cell = new (place) AnyBusGateCell;
     cell->image = this;
     cell->FirstInput() = static_cast<std::uint32_t>(m_moreInputs.size());
-    cell->InputCount() = static_cast<std::uint32_t>(gate->m_inputs.size());
-    cell->KindAndWidth() = static_cast<std::uint32_t>(gate->m_nKind & 0xFF) |
-                           static_cast<std::uint32_t>(gate->GetBusWidth()) << 8;
-    // A data input of another width than the gate's reads undefined, as on the objects.
-    for (std::size_t k = 0; k < gate->m_inputs.size(); ++k) {
-        const CInputPort* in = gate->m_inputs[k];
-        const bool across =
-            !CGate::IsControlInput(gate->m_nKind, k) && in->m_nWidth != gate->GetBusWidth();
-        m_moreInputs.push_back(across ? UndefinedSlot() : Encode(in));
-    }
+    cell->Count() = static_cast<std::uint32_t>(inputs);
+    cell->GateType() = static_cast<std::uint32_t>(type);
+    for (std::size_t k = 0; k < inputs; ++k) m_moreInputs.push_back(code(k));
 }
 
 void CSimImage::PlaceBusWire(std::uint32_t i, void* place) {
     auto* wire = static_cast<CWire*>(m_components[i]);
     auto* cell = new (place) BusWireCell;
     cell->image = this;
+    m_busMasks[i] = WidthMask(wire->m_nWidth);
     cell->LastLevel() = wire->m_nLastLevel;
     wire->m_pImageLastLevel = &cell->LastLevel();
     cell->FirstOutput() = static_cast<std::uint32_t>(m_moreOutputs.size());
@@ -112,13 +168,15 @@ void CSimImage::PlaceBusWire(std::uint32_t i, void* place) {
                                              : Encode(wire->m_inputs.front());
 }
 
-// A slot without bus planes is the open or the undefined one (or a one-bit port, which an
-// input of another width never reads: it is linked to the undefined slot).
-CBusValue CSimImage::ReadBus(std::uint32_t input, int width) const {
-    const std::uint32_t slot = input & ~INVERT;
-    const CBusValue* bus = m_buses[slot];
-    const CBusValue value = bus != nullptr ? *bus : BusOfLevel(m_levels[slot], width);
-    return (input & INVERT) != 0 ? InvertBus(value, width) : value;
+// Every slot a bus input reads holds bus planes: an input of another width reads the
+// undefined slot. A one-bit slot here is a fault of the placing, read as undefined.
+CBusValue CSimImage::ReadBus(std::uint32_t input) const {
+    const CBusValue* bus = m_buses[input & ~INVERT];
+    if (bus == nullptr)
+        return m_undefinedBus;
+    if ((input & INVERT) == 0)
+        return *bus;
+    return {bus->value ^ ~(bus->undefined | bus->open), bus->undefined, bus->open};
 }
 
 void CSimImage::SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
@@ -135,12 +193,13 @@ void CSimImage::Wake(std::uint32_t wake, int delay, CSimulator* sim) {
     sim->Post(CSimEvent{target, sim->m_nTime + delay});
 }
 
-void CSimImage::EvaluateBusGate(BusGateCell& cell, CSimulator* sim) {
-    CBusGateIo io(*this, cell, sim);
-    CGate::StepBus(static_cast<int>(cell.KindAndWidth() & 0xFF), io);
+template <class TCell, int GateKind>
+void CSimImage::EvaluateBusGate(TCell& cell, CSimulator* sim) {
+    CBusGateIo<TCell, GateKind> io(*this, cell, sim);
+    CGate::StepBusKind<GateKind>(io);
 }
 
 void CSimImage::EvaluateBusWire(BusWireCell& cell, CSimulator* sim) {
-    CBusWireIo io(*this, cell, *static_cast<CWire*>(m_components[IndexOf(cell)]), sim);
+    CBusWireIo io(*this, cell, sim);
     CWire::StepBus(io);
 }

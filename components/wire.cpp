@@ -206,7 +206,7 @@ private:
 CBusValue CWire::GetLastBus() const {
     const int last = GetLastLevel();
     if (m_nWidth > 1)
-        return last < 0 || m_bWidthError ? BusOfLevel(LEVEL_UNDEFINED, m_nWidth) : m_lastBus;
+        return last < 0 || m_bWidthError ? BusOfLevel(LEVEL_UNDEFINED, m_nWidth) : PassedBus();
     return BusOfLevel(last < 0 || m_bWidthError ? LEVEL_UNDEFINED : last, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/component.h"
+#include "model/outputport.h"
 #include "sim/busvalue.h"
 #include "sim/level.h"
 
@@ -129,8 +130,14 @@ public:
     // The value last passed on, as a bus of GetWidth() bits; all undefined before the first
     // and across a width error.
     CBusValue GetLastBus() const;
-    // A bus wire's value last passed on; valid while GetLastLevel() is not -1, which then is
-    // SummaryLevel of it.
+    // A bus wire's value last passed on, valid while GetLastLevel() is not -1 (which then is
+    // SummaryLevel of it): its first load holds it, so that whatever restores the ports'
+    // values restores it too; a wire without loads keeps it in m_lastBus.
+    const CBusValue& PassedBus() const {
+        return !m_outputs.empty() && m_outputs.front()->m_pBus != nullptr
+                   ? *m_outputs.front()->m_pBus
+                   : m_lastBus;
+    }
     CBusValue m_lastBus;
 
 private:

@@ -355,8 +355,11 @@ TEST(BusImage, BusCellsRunAsTheirObjectsDoAndLeaveTheSameValues) {
         CGate* tri = AddGate(c.level.get(), GATE_TRISTATE, 600, 0, 4);
         CGate* mux = AddGate(c.level.get(), GATE_MUX, 600, 300, 4);
         Connect(c.level.get(), {c.second->m_outputs[0], tri->m_inputs[1], mux->m_inputs[1]});
-        CGate* one = AddGate(c.level.get(), GATE_AND, 500, 500, 1);  // 1 with open inputs
-        Connect(c.level.get(), {one->m_outputs[0], tri->m_inputs[0], mux->m_inputs[4]});
+        // The controls from a one-bit source; a negated data input on the tristate.
+        auto* control = new CBusSource(c.level.get(), 500, 500, 1);
+        c.level->AddChild(control);
+        Connect(c.level.get(), {control->m_outputs[0], tri->m_inputs[0], mux->m_inputs[4]});
+        tri->m_inputs[1]->m_bNegated = true;
         RebuildConnections(c.level.get());
         CSimulator sim;
         std::unique_ptr<CSimImage> compiled;
@@ -374,6 +377,8 @@ TEST(BusImage, BusCellsRunAsTheirObjectsDoAndLeaveTheSameValues) {
                 c.a->Set(&sim, RandomBus(random, 4));
                 c.b->Set(&sim, RandomBus(random, 4));
             }
+            if (k % 53 == 0)
+                control->Set(&sim, RandomBus(random, 1));
             sim.Advance();
             sim.Deliver();
             states.emplace_back();
@@ -382,8 +387,6 @@ TEST(BusImage, BusCellsRunAsTheirObjectsDoAndLeaveTheSameValues) {
         compiled.reset();
         states.emplace_back();
         Snapshot(c.level.get(), states.back());
-        EXPECT_TRUE(IsDefined(tri->m_outputs[0]->GetBus()) ||
-                    !IsDefined(c.second->m_outputs[0]->GetBus()));
         return states;
     };
     const auto objects = run(false);
@@ -415,6 +418,23 @@ TEST(BusFile, WidthsAreWrittenOnlyAboveOneBitAndReadBackStable) {
     EXPECT_EQ(gate->GetBusWidth(), 8);
     EXPECT_EQ(gate->m_inputs[0]->GetWidth(), 1);
     EXPECT_EQ(KindCast<CWire>(read.root->m_children[2])->GetWidth(), 8);
+}
+
+TEST(BusFile, AReadCircuitKnowsItsWidthErrorsWithoutARebuild) {
+    CBusLine line(8, 4);
+    // The test's source is not written: the gate and the wire are read.
+    CReadCircuitResult read = ReadCircuit(DocumentToXml(line.level.get()));
+    ASSERT_NE(read.root, nullptr);
+    const auto* wire = KindCast<CWire>(read.root->m_children.at(1));
+    const CComponent* gate = read.root->m_children.at(0);
+    ASSERT_NE(wire, nullptr);
+    EXPECT_TRUE(wire->HasWidthError());
+    EXPECT_EQ(wire->GetErrorWidth(), 4);
+    EXPECT_TRUE(gate->m_inputs[0]->m_bWidthError);
+    CSimulator sim;
+    read.root->Simulate(&sim);
+    Tick(sim, 40);
+    EXPECT_EQ(wire->GetLastBus(), BusOfLevel(LEVEL_UNDEFINED, 8));
 }
 
 TEST(BusFile, AMalformedWidthIsReportedAndReadsAsOneBit) {
