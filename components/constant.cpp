@@ -8,12 +8,14 @@ std::string ConstantText(std::uint64_t value, int width) {
     static const char digits[] = "0123456789ABCDEF";
     const int count = (width + 3) / 4;
     std::string text(static_cast<std::size_t>(count), '0');
-    for (int i = count - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = digits[value & 15];
+    for (int i = count - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[value & 15];
     return text;
 }
 
 bool ParseConstantText(const std::string& text, int width, std::uint64_t* value) {
-    std::size_t start = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
+    std::size_t start =
+        text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
     if (start == text.size() || width < 1 || width > MAX_BUS_WIDTH)
         return false;
     std::uint64_t result = 0;

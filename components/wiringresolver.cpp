@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -62,6 +62,7 @@ public:
     }
     void AddTunnel(CTunnel* tunnel) {
         tunnel->m_feeds.clear();
+        tunnel->m_bFeedsFound = true;
         m_tunnelGroups[tunnel->GetName()].push_back(m_ends.size());
         AddEnds(tunnel);
     }

@@ -1,7 +1,6 @@
-#include "components/wiringresolver.h"
-
 #include <gtest/gtest.h>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/constant.h"
 #include "components/iodevice.h"
@@ -9,6 +8,7 @@
 #include "components/splitter.h"
 #include "components/tunnel.h"
 #include "components/wire.h"
+#include "components/wiringresolver.h"
 #include "sim/simulator.h"
 #include "tests/model/testcomponents.h"
 
@@ -106,7 +106,7 @@ TEST(Splitter, RangesAreCheckedAndReadFromText) {
     EXPECT_EQ(ranges, (std::vector<CBitRange>{{4, 7}, {0, 3}, {8, 8}}));
     EXPECT_EQ(CSplitter::RangesToText(ranges), "4-7 0-3 8");
     EXPECT_EQ(CSplitter::CheckRanges(9, ranges), "");
-    EXPECT_NE(CSplitter::CheckRanges(8, ranges), "");  // bit 8 outside
+    EXPECT_NE(CSplitter::CheckRanges(8, ranges), "");            // bit 8 outside
     EXPECT_NE(CSplitter::CheckRanges(8, {{0, 3}, {3, 4}}), "");  // bit 3 twice
     EXPECT_NE(CSplitter::CheckRanges(8, {}), "");
     for (const char* bad : {"3-1", "a", "1-", "-2", "100"})
@@ -163,10 +163,10 @@ TEST(Constant, ValuesAreHexThatFitsTheWidth) {
         bool ok;
         std::uint64_t value;
     };
-    for (const Case& c : {Case{"1F", 8, true, 0x1F}, Case{"0x1f", 5, true, 0x1F},
-                          Case{"1F", 4, false, 0}, Case{"", 8, false, 0}, Case{"0x", 8, false, 0},
-                          Case{"G", 8, false, 0}, Case{"FFFFFFFFFFFFFFFF", 64, true, ~0ull},
-                          Case{"10000000000000000", 64, false, 0}}) {
+    for (const Case& c :
+         {Case{"1F", 8, true, 0x1F}, Case{"0x1f", 5, true, 0x1F}, Case{"1F", 4, false, 0},
+          Case{"", 8, false, 0}, Case{"0x", 8, false, 0}, Case{"G", 8, false, 0},
+          Case{"FFFFFFFFFFFFFFFF", 64, true, ~0ull}, Case{"10000000000000000", 64, false, 0}}) {
         std::uint64_t value = 0;
         EXPECT_EQ(ParseConstantText(c.text, c.width, &value), c.ok) << c.text;
         if (c.ok) {
@@ -191,6 +191,43 @@ TEST(Constant, DrivesItsValue) {
     EXPECT_EQ(one->GetLevel(), LEVEL_HIGH);
     EXPECT_EQ(constant->m_outputs[0]->m_strName, "A5");
     EXPECT_EQ(bit->GetKind(), ComponentKind::CONSTANT);
+}
+
+// Each part written, read back and written again gives the same text; the read part has the
+// settings of the written one.
+TEST(BusPartFiles, PartsReadBackAsWritten) {
+    CComponent root(nullptr, CComponentFrame(0, 0), "root");
+    CTunnel tunnel(&root, CComponentFrame(10, 20), "X");
+    tunnel.SetName("Daten");
+    CIoDevice constant(&root, CComponentFrame(30, 40), "X", DEVICE_CONSTANT);
+    SetConstant(&constant, 1, 0);
+    CSplitter splitter(&root, CComponentFrame(50, 60), "X");
+    splitter.Rotate();
+    for (CComponent* part : std::initializer_list<CComponent*>{&tunnel, &constant, &splitter}) {
+        root.m_nNextId = 0;
+        const std::string text = part->ToXml(nullptr, 0);
+        CCircuitReader reader(text);
+        ASSERT_EQ(reader.ReadTag(), ETag::ComponentStart);
+        std::unique_ptr<CComponent> read(reader.ReadChild(&root));
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_EQ(read->GetKind(), part->GetKind());
+        root.m_nNextId = 0;
+        EXPECT_EQ(read->ToXml(nullptr, 0), text);
+        EXPECT_EQ(reader.GetErrors(), "") << text;
+    }
+}
+
+TEST(BusPartFiles, AConstantWithAnUnreadableValueReadsZeroAndIsReported) {
+    CComponent root(nullptr, CComponentFrame(0, 0), "root");
+    CCircuitReader reader(
+        "<component type=\"constant\" position=\"0,0\" size=\"20,20\" status=\"compact\" "
+        "id=\"#0\">\n<ports>\n<port type=\"output\" location=\"right,0\" id=\"#1\" "
+        "name=\"XYZ\"/>\n</ports>\n</component>\n");
+    ASSERT_EQ(reader.ReadTag(), ETag::ComponentStart);
+    std::unique_ptr<CComponent> read(reader.ReadChild(&root));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(static_cast<CIoDevice*>(read.get())->m_nValue, 0u);
+    EXPECT_NE(reader.GetErrors().find("Konstante"), std::string::npos);
 }
 
 }  // namespace
