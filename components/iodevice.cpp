@@ -32,6 +32,8 @@ constexpr KindInfo kKinds[] = {
     {"display", ID_INSERT_NUMBER_DISPLAY},
     {"clock", ID_INSERT_CLOCK},
     {"label", ID_INSERT_LABEL},
+    {"", 0},
+    {"", 0},
     {"constant", ID_INSERT_CONSTANT},
 };
 constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
@@ -299,7 +301,7 @@ const char* CIoDevice::TypeName(int kind) {
 
 int CIoDevice::KindFromTypeName(const std::string& name) {
     for (int kind = 0; kind < kKindCount; ++kind) {
-        if (name == kKinds[kind].type) {
+        if (!name.empty() && name == kKinds[kind].type) {
             return kind;
         }
     }

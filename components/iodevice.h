@@ -21,7 +21,8 @@ constexpr int DEVICE_OUTPUT_PIN = 4;
 constexpr int DEVICE_NUMBER_DISPLAY = 5;
 constexpr int DEVICE_CLOCK = 6;
 constexpr int DEVICE_LABEL = 7;
-constexpr int DEVICE_CONSTANT = 8;
+// Kinds 8 and 9 stay unknown; the constant's kind number within the class is CONSTANT's.
+constexpr int DEVICE_CONSTANT = 10;
 
 // The simple devices through which a user feeds and reads a circuit: switch, clock, input
 // and output pins, LED, number display, seven-segment display and text label.
@@ -43,7 +44,10 @@ public:
     void Rotate() override;
     ~CIoDevice() override;
     unsigned GetCommandId() const override;
-    ComponentKind GetKind() const override { return KindInClass(ComponentKind::SWITCH, m_nKind); }
+    ComponentKind GetKind() const override {
+        return m_nKind == DEVICE_CONSTANT ? ComponentKind::CONSTANT
+                                          : KindInClass(ComponentKind::SWITCH, m_nKind);
+    }
     static bool HasKind(ComponentKind kind) { return IsIoDevice(kind); }
 
     // What Simulate does, for the objects and the simulation image alike: `io` reads input

@@ -54,13 +54,15 @@ CSplitter::CSplitter(CComponent* parent, CCircuitReader* reader)
 }
 
 void CSplitter::CreatePorts() {
+    // Ends turn with the body: the combined end's side tells how far it is turned (a file
+    // keeps the sides, not the rotation).
+    const int turn = m_inputs.empty() ? m_pFrame->rotation % 4
+                                      : (m_inputs.front()->m_pLocation->side - SIDE_LEFT + 4) % 4;
     for (CInputPort* in : m_inputs) delete in;
     for (COutputPort* out : m_outputs) delete out;
     m_inputs.clear();
     m_outputs.clear();
     const int count = static_cast<int>(m_ends.size());
-    // Ends turn with the body: keep the sides the rotation gave the old ports.
-    const int turn = m_pFrame->rotation;
     auto pair = [this, turn](int side, int index, const std::string& name, int width) {
         const CPortLocation location{(side + turn) % 4, index};
         auto* in = new CInputPort(this, location, name);

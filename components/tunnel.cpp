@@ -60,7 +60,22 @@ int CTunnel::GetBusWidth() const {
     return m_inputs.empty() ? 1 : m_inputs.front()->m_nWidth;
 }
 
+void CTunnel::FindFeeds() {
+    m_bFeedsFound = true;
+    m_feeds.clear();
+    if (m_pParent == nullptr || m_inputs.empty() || m_inputs.front()->m_pLink == nullptr)
+        return;
+    for (CComponent* sibling : m_pParent->m_children) {
+        auto* tunnel = KindCast<CTunnel>(sibling);
+        if (tunnel != nullptr && tunnel != this && !tunnel->m_outputs.empty() &&
+            !tunnel->m_outputs.front()->m_receivers.empty() && tunnel->GetName() == GetName())
+            m_feeds.push_back(tunnel);
+    }
+}
+
 void CTunnel::Simulate(CSimulator* sim) {
+    if (!m_bFeedsFound)
+        FindFeeds();
     if (m_feeds.empty() || m_inputs.empty())
         return;
     const CBusValue value = m_inputs.front()->GetBus();

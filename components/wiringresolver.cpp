@@ -62,6 +62,7 @@ public:
     }
     void AddTunnel(CTunnel* tunnel) {
         tunnel->m_feeds.clear();
+        tunnel->m_bFeedsFound = true;
         m_tunnelGroups[tunnel->GetName()].push_back(m_ends.size());
         AddEnds(tunnel);
     }

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "editor/qt/buspartdlg.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
@@ -240,6 +241,11 @@ bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {
         return false;
     name = dialog.GetName();
     return true;
+}
+
+bool CTavexViewWidget::RunBusPartDialog(CComponent* part) {
+    CBusPartDlg dialog(part, this);
+    return CPrompter::Current().Run(dialog) == QDialog::Accepted;
 }
 
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/constant.h"
 #include "components/iodevice.h"
@@ -190,6 +191,43 @@ TEST(Constant, DrivesItsValue) {
     EXPECT_EQ(one->GetLevel(), LEVEL_HIGH);
     EXPECT_EQ(constant->m_outputs[0]->m_strName, "A5");
     EXPECT_EQ(bit->GetKind(), ComponentKind::CONSTANT);
+}
+
+// Each part written, read back and written again gives the same text; the read part has the
+// settings of the written one.
+TEST(BusPartFiles, PartsReadBackAsWritten) {
+    CComponent root(nullptr, CComponentFrame(0, 0), "root");
+    CTunnel tunnel(&root, CComponentFrame(10, 20), "X");
+    tunnel.SetName("Daten");
+    CIoDevice constant(&root, CComponentFrame(30, 40), "X", DEVICE_CONSTANT);
+    SetConstant(&constant, 1, 0);
+    CSplitter splitter(&root, CComponentFrame(50, 60), "X");
+    splitter.Rotate();
+    for (CComponent* part : std::initializer_list<CComponent*>{&tunnel, &constant, &splitter}) {
+        root.m_nNextId = 0;
+        const std::string text = part->ToXml(nullptr, 0);
+        CCircuitReader reader(text);
+        ASSERT_EQ(reader.ReadTag(), ETag::ComponentStart);
+        std::unique_ptr<CComponent> read(reader.ReadChild(&root));
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_EQ(read->GetKind(), part->GetKind());
+        root.m_nNextId = 0;
+        EXPECT_EQ(read->ToXml(nullptr, 0), text);
+        EXPECT_EQ(reader.GetErrors(), "") << text;
+    }
+}
+
+TEST(BusPartFiles, AConstantWithAnUnreadableValueReadsZeroAndIsReported) {
+    CComponent root(nullptr, CComponentFrame(0, 0), "root");
+    CCircuitReader reader(
+        "<component type=\"constant\" position=\"0,0\" size=\"20,20\" status=\"compact\" "
+        "id=\"#0\">\n<ports>\n<port type=\"output\" location=\"right,0\" id=\"#1\" "
+        "name=\"XYZ\"/>\n</ports>\n</component>\n");
+    ASSERT_EQ(reader.ReadTag(), ETag::ComponentStart);
+    std::unique_ptr<CComponent> read(reader.ReadChild(&root));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(static_cast<CIoDevice*>(read.get())->m_nValue, 0u);
+    EXPECT_NE(reader.GetErrors().find("Konstante"), std::string::npos);
 }
 
 }  // namespace
