@@ -33,7 +33,11 @@ std::vector<int> PinWidths(const CWire& wire) {
 }
 
 std::string WidthError(const CWire& wire) {
-    const std::vector<int> widths = PinWidths(wire);
+    std::vector<int> widths = PinWidths(wire);
+    // Pins met without links (a splitter's end, a port touching a port): the rebuild's two.
+    if (widths.size() < 2 && wire.GetErrorWidth() != 0 && wire.GetErrorWidth() != wire.GetWidth())
+        widths = {std::max<int>(wire.GetWidth(), wire.GetErrorWidth()),
+                  std::min<int>(wire.GetWidth(), wire.GetErrorWidth())};
     if (widths.size() < 2)
         return "Breitenfehler: Pins verschiedener Breite";
     std::string text = "Breitenfehler: ";
