@@ -8,12 +8,16 @@
 namespace {
 
 // Every field a simulation changes, in one fixed order.
-void AddFields(CComponent* component, std::vector<int*>& fields) {
+void AddFields(CComponent* component, std::vector<int*>& fields,
+               std::vector<CBusValue*>& buses) {
     // While a simulation image lives, a port's level is its slot there.
     for (COutputPort* out : component->m_outputs) {
         fields.push_back(out->m_pImage != nullptr && out->m_pImage->level != nullptr
                              ? out->m_pImage->level
                              : &out->m_nLevel);
+        if (out->m_pBus != nullptr) {
+            buses.push_back(out->m_pBus.get());
+        }
     }
     if (auto* device = KindCast<CIoDevice>(component)) {
         fields.push_back(&device->m_nState);
@@ -41,14 +45,14 @@ void AddFields(CComponent* component, std::vector<int*>& fields) {
                                                             : &wire->m_nLastLevel);
     }
     for (CComponent* child : component->m_children) {
-        AddFields(child, fields);
+        AddFields(child, fields, buses);
     }
 }
 
 }  // namespace
 
 CSimStateLayout::CSimStateLayout(CComponent* level) {
-    AddFields(level, m_fields);
+    AddFields(level, m_fields, m_buses);
 }
 
 CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator& sim) {
@@ -56,6 +60,10 @@ CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator&
     snapshot.m_values.reserve(layout.GetFields().size());
     for (const int* field : layout.GetFields()) {
         snapshot.m_values.push_back(*field);
+    }
+    snapshot.m_buses.reserve(layout.GetBusFields().size());
+    for (const CBusValue* field : layout.GetBusFields()) {
+        snapshot.m_buses.push_back(*field);
     }
     snapshot.m_pSim = sim.SaveState();
     snapshot.m_nTime = sim.GetTime();
@@ -67,9 +75,14 @@ void CSimSnapshot::Restore(const CSimStateLayout& layout, CSimulator& sim) const
     for (int* field : layout.GetFields()) {
         *field = *value++;
     }
+    const CBusValue* bus = m_buses.data();
+    for (CBusValue* field : layout.GetBusFields()) {
+        *field = *bus++;
+    }
     sim.RestoreState(*m_pSim);
 }
 
 std::size_t CSimSnapshot::GetBytes() const {
-    return sizeof(*this) + m_values.capacity() * sizeof(int) + CSimulator::GetStateBytes(*m_pSim);
+    return sizeof(*this) + m_values.capacity() * sizeof(int) +
+           m_buses.capacity() * sizeof(CBusValue) + CSimulator::GetStateBytes(*m_pSim);
 }

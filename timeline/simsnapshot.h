@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/busvalue.h"
 #include "sim/simulator.h"
 
 class CComponent;
@@ -17,9 +18,12 @@ class CSimStateLayout {
 public:
     explicit CSimStateLayout(CComponent* level);
     const std::vector<int*>& GetFields() const { return m_fields; }
+    // The values of ports wider than one bit, which live beside the levels.
+    const std::vector<CBusValue*>& GetBusFields() const { return m_buses; }
 
 private:
     std::vector<int*> m_fields;
+    std::vector<CBusValue*> m_buses;
 };
 
 // A running circuit at one moment: the values of its layout's fields with the simulator's
@@ -35,6 +39,7 @@ public:
 
 private:
     std::vector<int> m_values;
+    std::vector<CBusValue> m_buses;
     std::shared_ptr<const CSimulator::CState> m_pSim;
     int m_nTime = 0;
 };
