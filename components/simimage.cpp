@@ -179,9 +179,11 @@ CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
     return IsGate(kind)                  ? Kind::GATE
            : kind == ComponentKind::WIRE ? Kind::WIRE
            : kind == ComponentKind::IC   ? Kind::IC
-           : IsIoDevice(kind)            ? Kind::DEVICE
-           : IsStoringDevice(kind)       ? Kind::STORING_DEVICE
-                                         : Kind::OBJECT;
+           // Rows and bus displays run on their objects, a bus value per port.
+           : IsIoDevice(kind)
+               ? (static_cast<const CIoDevice*>(component)->IsBus() ? Kind::OBJECT : Kind::DEVICE)
+           : IsStoringDevice(kind) ? Kind::STORING_DEVICE
+                                   : Kind::OBJECT;
 }
 
 CSimImage::CSimImage(CComponent* level) : m_pLevel(level) {

@@ -81,6 +81,14 @@ CEditAction* CEditAction::MoveGroup(const CComplexComponent* group, int dx, int 
     return action;
 }
 
+CEditAction* CEditAction::SetWidth(CComponent* component, int width, int format) {
+    auto* action = new CEditAction(ACTION_SET_WIDTH);
+    action->m_pComponent = component;
+    action->m_nWidth = width;
+    action->m_nFormat = format;
+    return action;
+}
+
 CEditAction* CEditAction::Rename(CComponent* component, const std::string& name) {
     auto* action = new CEditAction(ACTION_RENAME);
     action->m_pComponent = component;

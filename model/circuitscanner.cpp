@@ -283,6 +283,8 @@ EAttribute CCircuitScanner::ReadAttributeName() {
             return check(s + 4, '=', EAttribute::Type);
         case 'h':
             return check(s + 4, '=', EAttribute::High);
+        case 'f':
+            return check(s + 6, '=', EAttribute::Format);
         case '>':
             return EAttribute::EndOfStartTag;
         case '/':
