@@ -54,9 +54,9 @@ bool HasBusValue(const CWire& wire) {
 void DrawBusWire(CDC* dc, CWire& wire) {
     const int width = wire.GetWidth();
     const bool error = wire.HasWidthError();
-    const COLORREF color = error                ? COLOR_WIDTH_ERROR
+    const COLORREF color = error               ? COLOR_WIDTH_ERROR
                            : HasBusValue(wire) ? BusColor(wire.GetLastBus(), width)
-                                                : COLOR_BLACK;
+                                               : COLOR_BLACK;
     const CPen oldPen = dc->SelectPen(CPen{color, false});
     const CTextState text(dc, kWidthFont);
     const COLORREF oldText = dc->SetTextColor(error ? COLOR_WIDTH_ERROR : COLOR_BLACK);

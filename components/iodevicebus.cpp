@@ -48,11 +48,10 @@ void CIoDevice::FitBusSize() {
     const int width = GetBusWidth();
     int length = 0;
     if (m_nKind == DEVICE_NUMBER_DISPLAY) {
-        length = width > 1 ? std::max(kSmallestDisplay,
-                                      RoundUpToGrid(FormattedLength(width, m_nFormat) *
-                                                        kDigitWidth +
-                                                    10))
-                           : kSmallestDisplay;
+        length = width > 1
+                     ? std::max(kSmallestDisplay,
+                                RoundUpToGrid(FormattedLength(width, m_nFormat) * kDigitWidth + 10))
+                     : kSmallestDisplay;
     } else {
         length = std::max(kSmallestRow, width * kCell);
     }

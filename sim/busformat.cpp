@@ -27,8 +27,7 @@ std::string BusToHex(const CBusValue& v, int width) {
 
 std::string BusToBinary(const CBusValue& v, int width) {
     std::string text;
-    for (int bit = width - 1; bit >= 0; --bit)
-        text += DigitOf(v, bit, 1);
+    for (int bit = width - 1; bit >= 0; --bit) text += DigitOf(v, bit, 1);
     return text;
 }
 

@@ -8,8 +8,7 @@
 namespace {
 
 // Every field a simulation changes, in one fixed order.
-void AddFields(CComponent* component, std::vector<int*>& fields,
-               std::vector<CBusValue*>& buses) {
+void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBusValue*>& buses) {
     // While a simulation image lives, a port's level is its slot there.
     for (COutputPort* out : component->m_outputs) {
         fields.push_back(out->m_pImage != nullptr && out->m_pImage->level != nullptr

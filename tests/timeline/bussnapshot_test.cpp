@@ -14,8 +14,8 @@ TEST(BusSnapshot, RestoresTheBitsOfEveryBusPortBesideTheLevels) {
     COutputPort* ports[3] = {};
     const int widths[3] = {1, 8, 64};
     for (int i = 0; i < 3; ++i) {
-        auto* device = new CIoDevice(&root, CComponentFrame(), "#" + std::to_string(i),
-                                     DEVICE_SWITCH);
+        auto* device =
+            new CIoDevice(&root, CComponentFrame(), "#" + std::to_string(i), DEVICE_SWITCH);
         root.AddChild(device);
         ports[i] = device->m_outputs[0];
         ports[i]->SetWidth(widths[i]);
