@@ -8,7 +8,8 @@
 namespace {
 
 // Every field a simulation changes, in one fixed order.
-void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBusValue*>& buses) {
+void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBusValue*>& buses,
+               std::vector<std::uint64_t*>& bits) {
     // While a simulation image lives, a port's level is its slot there.
     for (COutputPort* out : component->m_outputs) {
         fields.push_back(out->m_pImage != nullptr && out->m_pImage->level != nullptr
@@ -21,6 +22,10 @@ void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBu
     if (auto* device = KindCast<CIoDevice>(component)) {
         fields.push_back(&device->m_nState);
         fields.push_back(&device->m_bClockPhase);
+        if (device->IsBus()) {
+            buses.push_back(&device->m_bus);
+            bits.push_back(&device->m_nBits);
+        }
     } else if (auto* device = KindCast<CSequentialDevice>(component)) {
         fields.push_back(&device->m_nFlipFlopState);
         for (auto& stage : device->m_shiftCells) {
@@ -44,14 +49,14 @@ void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBu
                                                             : &wire->m_nLastLevel);
     }
     for (CComponent* child : component->m_children) {
-        AddFields(child, fields, buses);
+        AddFields(child, fields, buses, bits);
     }
 }
 
 }  // namespace
 
 CSimStateLayout::CSimStateLayout(CComponent* level) {
-    AddFields(level, m_fields, m_buses);
+    AddFields(level, m_fields, m_buses, m_bits);
 }
 
 CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator& sim) {
@@ -63,6 +68,9 @@ CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator&
     snapshot.m_buses.reserve(layout.GetBusFields().size());
     for (const CBusValue* field : layout.GetBusFields()) {
         snapshot.m_buses.push_back(*field);
+    }
+    for (const std::uint64_t* field : layout.GetBitFields()) {
+        snapshot.m_bits.push_back(*field);
     }
     snapshot.m_pSim = sim.SaveState();
     snapshot.m_nTime = sim.GetTime();
@@ -78,10 +86,15 @@ void CSimSnapshot::Restore(const CSimStateLayout& layout, CSimulator& sim) const
     for (CBusValue* field : layout.GetBusFields()) {
         *field = *bus++;
     }
+    const std::uint64_t* bits = m_bits.data();
+    for (std::uint64_t* field : layout.GetBitFields()) {
+        *field = *bits++;
+    }
     sim.RestoreState(*m_pSim);
 }
 
 std::size_t CSimSnapshot::GetBytes() const {
     return sizeof(*this) + m_values.capacity() * sizeof(int) +
-           m_buses.capacity() * sizeof(CBusValue) + CSimulator::GetStateBytes(*m_pSim);
+           m_buses.capacity() * sizeof(CBusValue) + m_bits.capacity() * sizeof(std::uint64_t) +
+           CSimulator::GetStateBytes(*m_pSim);
 }
