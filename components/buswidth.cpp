@@ -1,29 +1,10 @@
 #include "components/buswidth.h"
 
 #include <algorithm>
-#include <cstddef>
 
+#include "components/gate.h"
 #include "components/iodevice.h"
-#include "model/inputport.h"
-#include "model/outputport.h"
 #include "sim/busvalue.h"
-
-namespace {
-
-// Inputs of a gate that carry one bit whatever its width: the tristate's enable (input 0)
-// and the mux's selects (inputs 4 and 5).
-bool IsControlInput(const CComponent* gate, std::size_t input) {
-    switch (gate->GetKind()) {
-        case ComponentKind::TRISTATE:
-            return input == 0;
-        case ComponentKind::MUX:
-            return input >= 4;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 bool HasSettableWidth(const CComponent* component) {
     switch (component->GetKind()) {
@@ -49,8 +30,7 @@ int GetSettableWidth(const CComponent* component) {
         return 1;
     if (IsIoDevice(component->GetKind()))
         return static_cast<const CIoDevice*>(component)->GetBusWidth();
-    // A gate's width is its output's.
-    return component->m_outputs.empty() ? 1 : component->m_outputs.front()->GetWidth();
+    return static_cast<const CGate*>(component)->GetBusWidth();
 }
 
 void SetSettableWidth(CComponent* component, int width) {
@@ -61,8 +41,5 @@ void SetSettableWidth(CComponent* component, int width) {
         static_cast<CIoDevice*>(component)->SetDeviceWidth(width);
         return;
     }
-    for (std::size_t i = 0; i < component->m_inputs.size(); ++i) {
-        component->m_inputs[i]->SetWidth(IsControlInput(component, i) ? 1 : width);
-    }
-    for (COutputPort* port : component->m_outputs) port->SetWidth(width);
+    static_cast<CGate*>(component)->SetBusWidth(width);
 }

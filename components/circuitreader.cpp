@@ -139,6 +139,7 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
             CPortLocation location;
             bool located = false;
             bool negated = false;
+            int width = 1;
             EAttribute attribute = ReadAttributeName();
             if (attribute == EAttribute::Type) {
                 const std::string_view type = ReadStringView();
@@ -169,6 +170,9 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                     case EAttribute::Negat:
                         negated = true;
                         break;
+                    case EAttribute::Width:
+                        width = ReadWidth();
+                        break;
                     case EAttribute::Unrecognised:
                         SkipToBlankOrTagEnd();
                         break;
@@ -185,6 +189,8 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 auto* port = new CInputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;
+                if (width > 1)
+                    port->SetWidth(width);
                 owner->m_inputs.push_back(port);
                 Register(id, port);
                 if (!link.empty()) {
@@ -194,6 +200,8 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 auto* port = new COutputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;
+                if (width > 1)
+                    port->SetWidth(width);
                 owner->m_outputs.push_back(port);
                 Register(id, port);
                 if (!link.empty()) {

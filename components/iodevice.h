@@ -55,6 +55,10 @@ public:
     // one unit, and a sum past the largest time stays there, so the event never falls due now.
     static int WakeUpTime(int now, int duration);
 
+    // Every port to `width`; an input or output pin wider than one bit passes a bus to and
+    // from its IC.
+    void SetBusWidth(int width);
+
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);
     // The kind of a type keyword, or -1 when it names no device of this class.
@@ -98,6 +102,8 @@ public:
 private:
     class CObjectIo;
     void CreatePorts();
+    // Simulate of an input or output pin wider than one bit; false for every other device.
+    bool SimulateBusPin(CSimulator* sim);
     void DrawText(CDC* dc);
     void DrawLabel(CDC* dc);
     void DrawLed(CDC* dc);

@@ -42,6 +42,7 @@ enum class EAttribute {
     Type,
     High,
     Format,
+    Width,
     EndOfStartTag,
     EndOfEmptyElement,
     Unrecognised,
@@ -78,6 +79,9 @@ public:
     // The same as a view into the text, valid until the next read.
     std::string_view ReadStringView();
     int ReadInt();
+    // A port's bit count: decimal digits for 1 to MAX_BUS_WIDTH; anything else is reported
+    // and reads as one bit.
+    int ReadWidth();
     CPoint ReadPosition();
     CSize ReadSize();
     CPortLocation ReadLocation();
