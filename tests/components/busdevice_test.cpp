@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GateWidth,
 TEST(SettableWidth, OtherPartsHaveNone) {
     CIoDevice clock(nullptr, CComponentFrame(0, 0), "X", DEVICE_CLOCK);
     CIoDevice segments(nullptr, CComponentFrame(0, 0), "X", DEVICE_SEVEN_SEGMENT);
-    for (CComponent* part : {static_cast<CComponent*>(&clock), static_cast<CComponent*>(&segments)}) {
+    for (CComponent* part :
+         {static_cast<CComponent*>(&clock), static_cast<CComponent*>(&segments)}) {
         EXPECT_FALSE(HasSettableWidth(part));
         SetSettableWidth(part, 8);
         EXPECT_EQ(GetSettableWidth(part), 1);

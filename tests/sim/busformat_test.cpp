@@ -46,17 +46,15 @@ TEST_P(BusFormatting, WritesEachFormatAndMarksUnknownDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, BusFormatting,
-    ::testing::Values(FormatCase{"00101010", "2A", "42", "42"},
-                      FormatCase{"11111111", "FF", "255", "-1"},
-                      FormatCase{"10000000", "80", "128", "-128"},
-                      // A top digit of fewer than four bits.
-                      FormatCase{"10110", "16", "22", "-10"},
-                      FormatCase{"1X00Z000", "XZ", "X", "X"},
-                      FormatCase{"0Z000001", "Z1", "Z", "Z"},
-                      FormatCase{std::string(64, '1'), std::string(16, 'F'),
-                                 "18446744073709551615", "-1"},
-                      FormatCase{"1" + std::string(63, '0'), "8" + std::string(15, '0'),
-                                 "9223372036854775808", "-9223372036854775808"}));
+    ::testing::Values(
+        FormatCase{"00101010", "2A", "42", "42"}, FormatCase{"11111111", "FF", "255", "-1"},
+        FormatCase{"10000000", "80", "128", "-128"},
+        // A top digit of fewer than four bits.
+        FormatCase{"10110", "16", "22", "-10"}, FormatCase{"1X00Z000", "XZ", "X", "X"},
+        FormatCase{"0Z000001", "Z1", "Z", "Z"},
+        FormatCase{std::string(64, '1'), std::string(16, 'F'), "18446744073709551615", "-1"},
+        FormatCase{"1" + std::string(63, '0'), "8" + std::string(15, '0'), "9223372036854775808",
+                   "-9223372036854775808"}));
 
 TEST(BusFormatting, FormattedLengthHoldsTheLongestText) {
     EXPECT_EQ(FormattedLength(8, FORMAT_UNSIGNED), 3);
