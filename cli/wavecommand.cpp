@@ -159,6 +159,7 @@ int Wave(const std::vector<std::string>& args) {
                 if (StoppedByBudget(sim, k + 1, &finder)) {
                     return EXIT_EVENT_BUDGET;
                 }
+                KeepTimeForClicks(sim, clicks, k + 1, options.ticks);
             }
         }
     } catch (const std::bad_alloc&) {
