@@ -30,7 +30,9 @@ bool Undriven(const CInputPort* input) {
 // Whether the gate's result hangs on an input nothing drives.
 bool HangsOnOpenInput(const CGate& gate) {
     const auto& inputs = gate.m_inputs;
-    const auto open = [&inputs](std::size_t i) { return i >= inputs.size() || Undriven(inputs[i]); };
+    const auto open = [&inputs](std::size_t i) {
+        return i >= inputs.size() || Undriven(inputs[i]);
+    };
     switch (gate.m_nKind) {
         case GATE_AND:
         case GATE_OR:

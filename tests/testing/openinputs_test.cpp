@@ -57,7 +57,8 @@ TEST(OpenGateInputs, NamesTheGatesWhoseLogicHangsOnAnUndrivenInput) {
     for (const auto& c : cases) {
         const std::vector<std::string> notices = NoticesOf([&](CComponent* level) {
             CGate* gate = circuit::AddGate(level, c.kind, 200, 300);
-            for (const std::size_t input : c.driven) Drive(level, gate, input, 20 + 40 * int(input));
+            for (const std::size_t input : c.driven)
+                Drive(level, gate, input, 20 + 40 * int(input));
         });
         EXPECT_EQ(notices.size(), c.told ? 1u : 0u) << c.what;
     }
