@@ -142,13 +142,19 @@ CComponent* FindComponent(CComponent* root, const std::string& key) {
     return nullptr;
 }
 
-void KeepTimeForClicks(CSimulator& sim, const std::vector<std::pair<CComponent*, int>>& clicks,
-                       int step, int last) {
+int LastClickTime(const std::vector<std::pair<CComponent*, int>>& clicks, int ticks) {
+    int last = -1;
     for (const auto& click : clicks) {
-        if (click.second >= step && click.second <= last) {
-            sim.IdleUntil(step);
-            return;
+        if (click.second <= ticks) {
+            last = std::max(last, click.second);
         }
+    }
+    return last;
+}
+
+void KeepTimeForClicks(CSimulator& sim, int lastClick, int step) {
+    if (step <= lastClick) {
+        sim.IdleUntil(step);
     }
 }
 

@@ -68,11 +68,12 @@ int LoadClicked(const std::string& path, const std::vector<CClickRequest>& reque
 // that name (a label's text names no part). Null, with the message, when none does or when
 // several carry the name (their ids are listed).
 CComponent* FindComponent(CComponent* root, const std::string& key);
-// A click is due at a simulation time, so time runs on for it as for a pending event: after
-// `step` steps, while a click at `step` up to `last` is still to come, the clock of an idle
-// simulation is moved on to `step` (while one is pending, time and steps stay equal anyway).
-void KeepTimeForClicks(CSimulator& sim, const std::vector<std::pair<CComponent*, int>>& clicks,
-                       int step, int last);
+// A click is due at a simulation time, so time runs on for it as for a pending event. The
+// time of the last click of `clicks` performed within `ticks` steps, -1 when there is none.
+int LastClickTime(const std::vector<std::pair<CComponent*, int>>& clicks, int ticks);
+// After `step` steps, while a click up to `lastClick` is still to come, the clock of an idle
+// simulation is moved on to `step` (while an event is pending, time and steps stay equal).
+void KeepTimeForClicks(CSimulator& sim, int lastClick, int step);
 
 // The event limit for `asked` (`given` with --max-events, else the default), held to what the
 // memory can hold; when that lowers it, a note on standard error says so.

@@ -277,6 +277,7 @@ int Run(const std::vector<std::string>& args) {
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
     int k = 0;
+    const int lastClick = LastClickTime(clicks, options.ticks);
     COscillationFinder finder;
     // Memory running out stops the simulation as the event limit does, keeping what was
     // written; tavsim itself goes on to report it.
@@ -323,7 +324,7 @@ int Run(const std::vector<std::string>& args) {
             const auto start = std::chrono::steady_clock::now();
             k += RunWatched(sim, next - k, finder, &image);
             ticking += std::chrono::steady_clock::now() - start;
-            KeepTimeForClicks(sim, clicks, k, options.ticks);
+            KeepTimeForClicks(sim, lastClick, k);
         }
     } catch (const std::bad_alloc&) {
         sim.StopOutOfMemory();
