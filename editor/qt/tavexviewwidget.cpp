@@ -33,6 +33,8 @@ unsigned KeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
         flags |= MK_SHIFT;
     if (modifiers & Qt::ControlModifier)
         flags |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier)
+        flags |= MK_ALT;
     if (buttons & Qt::LeftButton)
         flags |= MK_LBUTTON;
     if (buttons & Qt::RightButton)

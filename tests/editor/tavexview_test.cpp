@@ -659,7 +659,7 @@ TEST_F(ViewTest, EscapeOutsideTheSimulationLeavesARunningSimulatorAlone) {
     EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 1u);
 }
 
-TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
+TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAndARunIsOneUndoableMove) {
     CComponent* gate = Place(ID_INSERT_AND, {100, 100});
     Click({gate->GetRect().left + 2, gate->GetRect().top + 2});
     ASSERT_EQ(Selected(), std::vector<CComponent*>{gate});
@@ -677,7 +677,8 @@ TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
         EXPECT_EQ(gate->GetPosition(), press.at) << press.key;
     }
     EXPECT_EQ(view.GetOrigin(), (CPoint{0, 0}));
-    EXPECT_EQ(doc.GetHistory()->GetActionCount(), before + std::size(presses));
+    // The presses in a row are one step of the history.
+    EXPECT_EQ(doc.GetHistory()->GetActionCount(), before + 1);
     EXPECT_EQ(doc.GetHistory()->GetCurrent()->m_nKind, ACTION_MOVE_GROUP);
     doc.Undo();
     EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
