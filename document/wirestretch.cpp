@@ -78,8 +78,8 @@ CWireStretch::CWireStretch(CComplexComponent* level, const std::vector<CComponen
                 continue;
             const auto* node = static_cast<const CWireNode*>(piece);
             const std::uint64_t key = KeyOf(node->x, node->y);
-            const bool end = (node->m_nAttach == 0 && node->m_nSplit == 0) ||
-                             stayingPins.count(key) != 0;
+            const bool end =
+                (node->m_nAttach == 0 && node->m_nSplit == 0) || stayingPins.count(key) != 0;
             if (end && movedPins.count(key) == 0)
                 carried = false;
         }
@@ -94,7 +94,8 @@ CWireStretch::CWireStretch(CComplexComponent* level, const std::vector<CComponen
             const auto* segment = static_cast<const CWireSegment*>(piece);
             const CPoint first{segment->m_pFirst->x, segment->m_pFirst->y};
             const CPoint second{segment->m_pSecond->x, segment->m_pSecond->y};
-            stretched.segments.push_back({first, second, movedPins.count(KeyOf(first.x, first.y)) != 0,
+            stretched.segments.push_back({first, second,
+                                          movedPins.count(KeyOf(first.x, first.y)) != 0,
                                           movedPins.count(KeyOf(second.x, second.y)) != 0});
         }
         m_wires.push_back(std::move(stretched));
@@ -121,8 +122,7 @@ void CWireStretch::Stretch(int dx, int dy) {
             wire->AddSegment(a.x, a.y, b.x, b.y, &index);
         };
         for (const Segment& s : stretched.segments) {
-            const CPoint first =
-                s.firstMoves ? CPoint{s.first.x + dx, s.first.y + dy} : s.first;
+            const CPoint first = s.firstMoves ? CPoint{s.first.x + dx, s.first.y + dy} : s.first;
             const CPoint second =
                 s.secondMoves ? CPoint{s.second.x + dx, s.second.y + dy} : s.second;
             if (s.firstMoves == s.secondMoves || first.x == second.x || first.y == second.y) {

@@ -588,8 +588,9 @@ bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
             *checked = false;
             return true;
         case ID_INDICATOR_SIMULATION:
-            // The status pane shows while a simulator runs, whatever tool is chosen.
-            *enabled = GetSimulator() != nullptr;
+            // The status pane shows while a simulator runs, whatever tool is chosen; while a
+            // past moment is shown the review's pane says what the work area shows instead.
+            *enabled = GetSimulator() != nullptr && !m_pTimeline->IsInPast();
             *checked = false;
             return true;
         default:

@@ -56,6 +56,11 @@ CPoint CPainterDC::SetWindowOrg(const CPoint& origin) {
     return previous;
 }
 
+double CPainterDC::GetScale() const {
+    const QTransform t = m_painter.worldTransform();
+    return std::hypot(t.m11(), t.m12());
+}
+
 QFont CPainterDC::ToQFont(const CFont& font) {
     return CFontFace::For(font).font;
 }

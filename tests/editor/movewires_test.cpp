@@ -163,8 +163,8 @@ TEST_F(MoveWiresTest, TheBendKeepsTheDirectionAtTheMovedPin) {
     DragBy(a, 0, 30);
     const CPoint moved = OutPin(a);
     // The piece at the pin stays horizontal; the turn is at the far node, which stays.
-    const std::vector<std::pair<CPoint, CPoint>> expected = {{moved, {pin.x + 100, moved.y}},
-                                                             {{pin.x + 100, moved.y}, {pin.x + 100, pin.y}}};
+    const std::vector<std::pair<CPoint, CPoint>> expected = {
+        {moved, {pin.x + 100, moved.y}}, {{pin.x + 100, moved.y}, {pin.x + 100, pin.y}}};
     EXPECT_EQ(Segments(wire), expected);
 }
 
