@@ -379,6 +379,12 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     Tool().OnMove(point, HitAt(point));
 }
 
+void CTavexView::OnMouseLeave() {
+    // What follows the mouse without a drag goes with it.
+    if (m_pDrag == nullptr && &Tool() == &m_pTools->place)
+        m_pTools->place.Abandon();
+}
+
 void CTavexView::OnLButtonUp(unsigned flags, CPoint point) {
     Tool().OnRelease(flags, HitAt(point));
     m_pWindow->CommandStateChanged();
@@ -503,6 +509,8 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     CViewPainter::Feedback feedback;
     if (m_pDrag != nullptr)
         m_pDrag->AddFeedback(feedback);
+    else if (&Tool() == &m_pTools->place)
+        m_pTools->place.AddFeedback(feedback);
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
                         &m_levelIndex, CViewPainter::GridStepAt(m_nZoom));
     CViewPainter::PaintMarks(&dc, GetLevel(), m_runaway);

@@ -59,6 +59,8 @@ public:
     // `flags` holds MK_SHIFT and the other key flags of the mouse message.
     void OnLButtonDown(unsigned flags, CPoint point);
     void OnMouseMove(unsigned flags, CPoint point);
+    // The mouse left the window.
+    void OnMouseLeave();
     void OnLButtonUp(unsigned flags, CPoint point);
     void OnLButtonDblClk(unsigned flags, CPoint point);
     void OnRButtonDown(unsigned flags, CPoint point);

@@ -320,6 +320,10 @@ void CTavexViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+void CTavexViewWidget::leaveEvent(QEvent* /*event*/) {
+    m_pView->OnMouseLeave();
+}
+
 void CTavexViewWidget::enterEvent(QEnterEvent* /*event*/) {
     ApplyViewCursor();
 }
