@@ -36,15 +36,11 @@ public:
     void SetPixel(int x, int y, COLORREF color) override {
         m_pTarget->SetPixel(x, y, Faint(color));
     }
-    void TextOut(int x, int y, const std::string& text) override {
-        m_pTarget->TextOut(x, y, text);
-    }
+    void TextOut(int x, int y, const std::string& text) override { m_pTarget->TextOut(x, y, text); }
     void DrawTextCentered(const CRect& rect, const std::string& text) override {
         m_pTarget->DrawTextCentered(rect, text);
     }
-    CSize GetTextExtent(const std::string& text) override {
-        return m_pTarget->GetTextExtent(text);
-    }
+    CSize GetTextExtent(const std::string& text) override { return m_pTarget->GetTextExtent(text); }
     CRect GetClipBox() const override { return m_pTarget->GetClipBox(); }
     double GetScale() const override { return m_pTarget->GetScale(); }
 
