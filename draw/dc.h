@@ -96,7 +96,8 @@ public:
 
     // The part of the logical plane that needs drawing; painting skips what lies outside.
     virtual CRect GetClipBox() const = 0;
-    // Pixels per logical unit on the target: 1 unless a zoomed view draws through it.
+    // Device pixels per logical unit on the target: 1 unless a zoomed view (or a screen of
+    // more pixels per point) draws through it.
     virtual double GetScale() const { return 1.0; }
 };
 

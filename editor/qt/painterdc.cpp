@@ -58,7 +58,10 @@ CPoint CPainterDC::SetWindowOrg(const CPoint& origin) {
 
 double CPainterDC::GetScale() const {
     const QTransform t = m_painter.worldTransform();
-    return std::hypot(t.m11(), t.m12());
+    // A screen of two pixels per point shows a text twice as large as the zoom says.
+    const QPaintDevice* device = m_painter.device();
+    const double ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+    return std::hypot(t.m11(), t.m12()) * ratio;
 }
 
 QFont CPainterDC::ToQFont(const CFont& font) {

@@ -53,7 +53,7 @@ public:
     CSize GetTextExtent(const std::string& text) override;
 
     CRect GetClipBox() const override;
-    // The painter's scale, whatever it turned.
+    // The painter's scale, whatever it turned, in the device's own pixels.
     double GetScale() const override;
 
     // The Qt font that stands for a point font: the named faces resolve to their metric

@@ -216,3 +216,27 @@ TEST_F(MoveWiresTest, AltArrowMovesWithoutTheWires) {
     EXPECT_EQ(Segments(wire), before);
     EXPECT_EQ(doc.GetHistory()->GetActionCount(), actions + 2);
 }
+
+// The shapes a move keeps live as long as its step of the history, whatever happens to the
+// wire meanwhile (the sanitizer build watches the lifetimes).
+TEST_F(MoveWiresTest, TheKeptShapesGoWithTheirStepOfTheHistory) {
+    CComponent* a = Place(ID_INSERT_AND, {100, 100});
+    CWire* wire = NewWire(OutPin(a), {OutPin(a).x + 100, OutPin(a).y});
+    const auto before = Segments(wire);
+    Select({a});
+    DragBy(a, 0, 30);
+    // The wire deleted after the move, both undone, a new edit drops the redo branch.
+    view.DropSelection();
+    doc.Record(CEditAction::Delete(wire));
+    doc.Undo();
+    doc.Undo();
+    EXPECT_EQ(Segments(wire), before);
+    Place(ID_INSERT_OR, {300, 300});
+    EXPECT_EQ(Segments(wire), before);
+    // Moved again and the document replaced while the step is current.
+    Select({a});
+    DragBy(a, 0, 30);
+    doc.OnNewDocument();
+    view.OnInitialUpdate();
+    EXPECT_TRUE(Children().empty());
+}
