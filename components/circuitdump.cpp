@@ -49,6 +49,15 @@ void AppendOutputs(const CComponent* component, std::string& text) {
 
 std::string DeviceState(const CComponent* component) {
     if (auto* device = KindCast<CIoDevice>(component)) {
+        // A switch row's bits, or what an LED row or a display on a bus shows, in hex.
+        if (const int width = device->GetBusWidth(); width > 1 &&
+                                                     device->m_nKind != DEVICE_INPUT_PIN &&
+                                                     device->m_nKind != DEVICE_OUTPUT_PIN) {
+            return " state=" + BusHex(device->m_nKind == DEVICE_SWITCH
+                                          ? BusOfBits(device->m_nBits, width)
+                                          : device->m_bus,
+                                      width);
+        }
         std::string text = " state=" + std::to_string(device->m_nState);
         if (device->GetKind() == ComponentKind::CLOCK) {
             text += " phase=" + std::to_string(device->m_bClockPhase);

@@ -1,6 +1,7 @@
 #include "document/editaction.h"
 
 #include "components/complexcomponent.h"
+#include "document/wirestretch.h"
 
 CEditAction* CEditAction::Insert(int kind, int componentKind, CPoint at) {
     auto* action = new CEditAction(kind);
@@ -90,6 +91,16 @@ CEditAction* CEditAction::SetWidth(CComponent* component, int width, int format)
     action->m_pComponent = component;
     action->m_nWidth = width;
     action->m_nFormat = format;
+    return action;
+}
+
+CEditAction* CEditAction::MoveGroup(const std::vector<CComponent*>& members, int dx, int dy,
+                                    std::shared_ptr<CWireStretch> stretch) {
+    auto* action = new CEditAction(ACTION_MOVE_GROUP);
+    action->m_pMoved = std::make_shared<const std::vector<CComponent*>>(members);
+    action->m_nDx = dx;
+    action->m_nDy = dy;
+    action->m_pStretch = std::move(stretch);
     return action;
 }
 

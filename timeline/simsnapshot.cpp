@@ -47,6 +47,9 @@ void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBu
         // back when the image goes.
         fields.push_back(wire->m_pImageLastLevel != nullptr ? wire->m_pImageLastLevel
                                                             : &wire->m_nLastLevel);
+        if (wire->GetWidth() > 1) {
+            buses.push_back(&wire->m_lastBus);
+        }
     }
     for (CComponent* child : component->m_children) {
         AddFields(child, fields, buses, bits);

@@ -1,12 +1,23 @@
 // Going back in time brings back the bits of every bus port and bus device, not only the
-// levels.
+// levels, and a switch row's values as they were set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/simimage.h"
+#include "document/tavexdoc.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"
+#include "timeline/simrewind.h"
 #include "timeline/simsnapshot.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 
@@ -46,5 +57,63 @@ TEST(BusSnapshot, RestoresTheBitsOfEveryBusPortBesideTheLevels) {
     EXPECT_EQ(leds->m_bus, (CBusValue{0x0F0, 0x00F, 0xF00})) << "what an LED row showed";
     EXPECT_GE(snapshot.GetBytes(), 2 * sizeof(CBusValue));
 }
+
+}  // namespace
+
+namespace {
+
+const std::filesystem::path kBusCircuit =
+    std::filesystem::path(QUARN_SOURCE_DIR) / "tests" / "fixtures" / "bus8.tvx";
+
+std::string State(CComponent* root, const CSimulator& sim) {
+    const std::string dump = CCircuitDump::Dump(root, sim, 0);
+    return dump.substr(dump.find(" time "));
+}
+
+// An 8-bit switch row set to random values now and then, as a click on one bit or a typed
+// value leaves it, through a bitwise not into an LED row; on the objects or on an image.
+class BusRewind : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BusRewind, ShowsEveryEarlierValueOfASwitchRowAndWhatFollowedIt) {
+    CTavexDoc doc(nullptr);
+    ASSERT_TRUE(doc.OnOpenDocument(kBusCircuit));
+    CComponent* root = doc.GetRoot();
+    auto* row = static_cast<CIoDevice*>(CCircuitDump::FindById(root, "#0"));
+    ASSERT_TRUE(row != nullptr && row->IsBus());
+    std::unique_ptr<CSimImage> image;
+    if (GetParam()) {
+        image = std::make_unique<CSimImage>(root);
+    }
+    CSimulator sim;
+    root->Simulate(&sim);
+    CSimRewind rewind(CSimRewind::kDefaultBytes, 40);
+    rewind.Start(root, sim);
+    std::mt19937_64 random(9);
+    std::map<int, std::string> atEndOf;
+    for (int step = 0; step < 300; ++step) {
+        if (random() % 6 == 0) {
+            row->SetBits(random());
+            ClickWhileSimulating(row, &sim);
+            rewind.AfterClick(row, sim);
+        }
+        atEndOf[sim.GetTime()] = State(root, sim);
+        sim.Advance();
+        sim.Deliver();
+        rewind.AfterStep(sim);
+        atEndOf[sim.GetTime()] = State(root, sim);
+    }
+    const std::string present = State(root, sim);
+    ASSERT_GT(rewind.GetCheckpointCount(), 1u);
+    const int last = sim.GetTime();
+    for (int time = 0; time < last; time += 3) {
+        ASSERT_TRUE(rewind.ShowTime(sim, time));
+        EXPECT_EQ(State(root, sim), std::prev(atEndOf.upper_bound(time))->second)
+            << "time " << time;
+    }
+    rewind.ReturnToPresent(sim);
+    EXPECT_EQ(State(root, sim), present);
+}
+
+INSTANTIATE_TEST_SUITE_P(ObjectsAndImage, BusRewind, ::testing::Bool());
 
 }  // namespace
