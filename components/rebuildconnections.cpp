@@ -225,8 +225,11 @@ void RebuildConnections(CComponent* level) {
     }
     // The wiring parts that join nets (splitters, tunnels) are resolved first: they need every
     // net's driver; then the widths are applied.
-    ResolveWiring(level, points);
-    if (groups.AnyBus())
+    // A wire between two such parts meets no pin by coordinates: their ports give its width.
+    const bool wiringBus = ResolveWiring(level, points, [](CWire* wire, const CPort* port) {
+        MeetWidth(wire, port, port->m_nDirection == PORT_OUTPUT);
+    });
+    if (groups.AnyBus() || wiringBus)
         ApplyWidths(points, groups);
 }
 
