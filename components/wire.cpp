@@ -181,8 +181,11 @@ public:
         const int width = m_pWire->m_nWidth;
         if (m_pWire->m_bWidthError)
             return BusOfLevel(LEVEL_UNDEFINED, width);
-        return m_pWire->m_inputs.empty() ? BusOfLevel(LEVEL_OPEN, width)
-                                         : m_pWire->m_inputs.front()->GetBus();
+        if (m_pWire->m_inputs.empty())
+            return BusOfLevel(LEVEL_OPEN, width);
+        // An input of another width than the wire's (only from a damaged file) reads undefined.
+        const CInputPort* in = m_pWire->m_inputs.front();
+        return in->m_nWidth == width ? in->GetBus() : BusOfLevel(LEVEL_UNDEFINED, width);
     }
     CBusValue LastBus() const { return m_pWire->GetLastBus(); }
     void SetLastBus(const CBusValue& value) const {
