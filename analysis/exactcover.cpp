@@ -11,6 +11,11 @@ using Bits = std::vector<std::uint64_t>;
 // Below the smallest difference of two costs, above any rounding error of a bound.
 constexpr double kSlack = 1e-6;
 
+// Subgradient steps of a bound from scratch, from a whole's multipliers, from a parent's.
+constexpr int kColdSteps = 1000;
+constexpr int kRootSteps = 150;
+constexpr int kSteps = 30;
+
 // Whether a bound shows that nothing costs less than `limit`: costs are whole numbers.
 bool Exceeds(double bound, double limit) {
     return bound > limit - 1 + kSlack;
@@ -206,7 +211,9 @@ double CExactCover::Lagrange(const Core& core, const std::vector<double>& weight
     int idle = 0;
     std::vector<int> gradient(nRows);
     std::vector<double> rcs(nCols);
+    const std::uint64_t perStep = core.entries.size() + nRows + nCols;
     for (int it = 0; it < iterations; ++it) {
+        m_nWork += perStep;
         // For multipliers u >= 0 (and mu >= 0 on the number of columns), the sum of u, less mu
         // times the allowed count, plus the negative reduced costs bounds every cover below.
         std::copy(weight.begin(), weight.end(), rcs.begin());
@@ -322,13 +329,15 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     const double columns = static_cast<double>(limit / kColumn);
     const double weight = static_cast<double>(limit % kColumn);
     const std::vector<double> ones(core.cols.size(), 1.0);
-    const bool cold = state.multCount.empty() || state.root;
+    // A fresh start takes many steps, a part's first node (started from the whole's
+    // multipliers) some more, a child of a node few.
+    const int steps = state.multCount.empty() ? kColdSteps : state.root ? kRootSteps : kSteps;
     if (state.multCount.empty()) {
         state.multCount.assign(m_nRows, 0.0);
         StartMultipliers(core, ones, state.multCount);
     }
-    bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack,
-                            cold ? 1000 : 30, bounds.reducedCount);
+    bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack, steps,
+                            bounds.reducedCount);
     bounds.haveWeight = false;
     if (Exceeds(bounds.count, columns + 1)) {
         return true;
@@ -342,14 +351,16 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     for (std::size_t j = 0; j < core.cols.size(); ++j) {
         weights[j] = static_cast<double>(m_cost[core.cols[j]] - kColumn);
     }
-    const bool coldWeight = state.multWeight.empty() || state.root;
+    const int weightSteps = state.multWeight.empty() ? kColdSteps
+                            : state.root             ? kRootSteps
+                                                     : kSteps;
     if (state.multWeight.empty()) {
         state.multWeight.assign(m_nRows, 0.0);
         state.mu = 0;
         StartMultipliers(core, weights, state.multWeight);
     }
     bounds.weight = Lagrange(core, weights, state.multWeight, &state.mu, columns,
-                             weight - 1 + kSlack, coldWeight ? 300 : 40, bounds.reducedWeight);
+                             weight - 1 + kSlack, weightSteps, bounds.reducedWeight);
     bounds.haveWeight = true;
     return Exceeds(bounds.weight, weight);
 }
@@ -450,8 +461,9 @@ bool CExactCover::SolveParts(const State& state) {
         }
         sub.m_seedMu = state.mu;
         std::vector<std::size_t> chosen;
-        sub.Solve(chosen, m_nBudget > m_nNodes ? m_nBudget - m_nNodes : 1);
+        sub.Solve(chosen, m_nBudget > m_nWork ? m_nBudget - m_nWork : 1);
         m_nNodes += sub.m_nNodes;
+        m_nWork += sub.m_nWork;
         if (!sub.IsOptimal()) {
             m_bOptimal = false;
         }
@@ -509,7 +521,8 @@ bool CExactCover::Fix(State& state, const Bounds& bounds) const {
 }
 
 void CExactCover::Search(State state) {
-    if (++m_nNodes > m_nBudget) {
+    ++m_nNodes;
+    if (m_nWork > m_nBudget) {
         m_bOptimal = false;
         return;
     }
@@ -639,7 +652,7 @@ void CExactCover::Dive(State state) {
     }
 }
 
-bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget) {
+bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::uint64_t budget) {
     State start;
     start.rows = MakeBits(m_nRows);
     start.cols = MakeBits(m_nCols);
@@ -656,7 +669,8 @@ bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget
     m_bHaveBest = false;
     m_bOptimal = true;
     m_nNodes = 0;
-    m_nBudget = nodeBudget;
+    m_nWork = 0;
+    m_nBudget = budget;
     Greedy(start);
     if (!m_bHaveBest) {
         chosen.clear();

@@ -10,8 +10,9 @@
 // search that outgrows its node budget keeps the best cover found and says so.
 class CExactCover {
 public:
-    // Enough for every random function of up to 12 inputs tried; a few seconds at most.
-    static constexpr std::size_t NODE_BUDGET = 200000;
+    // The work a search may take, counted in entries of the rows the bounds' steps visit: a few
+    // seconds at most.
+    static constexpr std::uint64_t WORK_BUDGET = std::uint64_t{1} << 29;
 
     // rows[r] lists the columns that cover row r; weight[c] is what column c weighs, less than
     // 2^24 in all.
@@ -19,11 +20,12 @@ public:
                 const std::vector<std::int64_t>& weight);
 
     // The chosen columns, ascending; false when some row has no column at all.
-    bool Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget = NODE_BUDGET);
+    bool Solve(std::vector<std::size_t>& chosen, std::uint64_t budget = WORK_BUDGET);
     // Whether the last Solve proved its cover the smallest and lightest.
     bool IsOptimal() const { return m_bOptimal; }
     // The nodes the last Solve searched, its parts' included.
     std::size_t Nodes() const { return m_nNodes; }
+    std::uint64_t Work() const { return m_nWork; }
 
 private:
     using Bits = std::vector<std::uint64_t>;
@@ -90,7 +92,8 @@ private:
     bool m_bHaveBest = false;
     bool m_bOptimal = true;
     std::size_t m_nNodes = 0;
-    std::size_t m_nBudget = 0;
+    mutable std::uint64_t m_nWork = 0;
+    std::uint64_t m_nBudget = 0;
     // Multipliers a part starts from, taken from the whole.
     std::vector<double> m_seedCount;
     std::vector<double> m_seedWeight;
