@@ -97,6 +97,8 @@ bool CExactCover::Reduce(State& state) const {
     bool changed = true;
     while (changed) {
         changed = false;
+        // Each round compares a few rows (and columns) with each one, word by word.
+        m_nWork += 4 * (m_nRows * state.cols.size() + m_nCols * state.rows.size());
         // A row that only one column covers decides that column.
         bool infeasible = false;
         ForEach(state.rows, state.rows, [&](std::size_t r) {
@@ -612,7 +614,8 @@ void CExactCover::Search(State state) {
 }
 
 void CExactCover::Dive(State state) {
-    while (true) {
+    // Past the budget the greedy cover has to do.
+    while (m_nWork <= m_nBudget) {
         if (!Reduce(state)) {
             return;
         }
@@ -646,7 +649,7 @@ void CExactCover::Dive(State state) {
         // Each step costs what a node of the search does.
         ++m_nNodes;
     }
-    if (state.cost < m_nBestCost) {
+    if (!Any(state.rows) && state.cost < m_nBestCost) {
         m_best = state.chosen;
         m_nBestCost = state.cost;
     }

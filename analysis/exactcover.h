@@ -10,9 +10,9 @@
 // search that outgrows its node budget keeps the best cover found and says so.
 class CExactCover {
 public:
-    // The work a search may take, counted in entries of the rows the bounds' steps visit: a few
-    // seconds at most.
-    static constexpr std::uint64_t WORK_BUDGET = std::uint64_t{1} << 29;
+    // The work a search may take, counted in entries the bounds' steps visit and words the
+    // reductions compare: about a second.
+    static constexpr std::uint64_t WORK_BUDGET = std::uint64_t{1} << 28;
 
     // rows[r] lists the columns that cover row r; weight[c] is what column c weighs, less than
     // 2^24 in all.
