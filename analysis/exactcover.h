@@ -7,7 +7,7 @@
 // The smallest set of columns that covers every row, the lightest among the smallest, by branch
 // and bound: the usual reductions (essential columns, dominated rows and columns), independent
 // parts solved apart, and Lagrangian bounds on the number of columns and on their weight. A
-// search that outgrows its node budget keeps the best cover found and says so.
+// search that outgrows its work budget keeps the best cover found and says so.
 class CExactCover {
 public:
     // The work a search may take, counted in entries the bounds' steps visit and words the
