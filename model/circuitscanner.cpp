@@ -118,6 +118,54 @@ void CCircuitScanner::SkipUntil(Stop stop, int keep) {
 }
 
 void CCircuitScanner::SkipWhitespace() {
+    // Most often the position is on a name already or on the one blank before it.
+    if (Holds(m_nPosition + 1)) {
+        const char* here = m_strText.data() + (m_nPosition - m_nBase);
+        if (!IsWhitespace(here[0])) {
+            return;
+        }
+        if (here[0] == ' ' && !IsWhitespace(here[1])) {
+            ++m_nPosition;
+            return;
+        }
+    }
+#if defined(__SSE2__)
+    // Sixteen characters a step while the window holds them: the indentation before every
+    // tag and attribute is a good part of a file's text.
+    {
+        const char* const data = m_strText.data();
+        const char* const end = data + m_strText.size();
+        const char* p = data + (m_nPosition - m_nBase);
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        int lines = 0;
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i feedBytes = _mm_cmpeq_epi8(chunk, lineFeed);
+            const auto white = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab)),
+                             feedBytes)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(feedBytes));
+            if (white != 0xFFFFu) {
+                const int at = __builtin_ctz(~white);
+                feeds &= (1u << at) - 1;
+                // Mostly one line feed before the indentation: cleared bit by bit.
+                for (; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                m_nLine += lines;
+                m_nPosition = m_nBase + static_cast<int>(p + at - data);
+                return;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
+        }
+        m_nLine += lines;
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+    }
+#endif
     SkipUntil([](char c) { return !IsWhitespace(c); }, m_nPosition);
 }
 
@@ -321,16 +369,22 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, wanted))));
-            const auto feeds =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            // Line feeds are counted bit by bit: the bit count is a library call without
+            // the processor's instruction, and there are few of them.
             if (hits != 0) {
                 const int at = __builtin_ctz(hits);
-                m_nLine += lines + __builtin_popcount(feeds & ((1u << at) - 1));
+                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                m_nLine += lines;
                 m_nPosition = m_nBase + static_cast<int>(p + at - data);
                 *stoppedOnStop = p[at] == stop;
                 return {data + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
             }
-            lines += __builtin_popcount(feeds);
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
         }
         m_nLine += lines;
         m_nPosition = m_nBase + static_cast<int>(p - data);
@@ -423,7 +477,7 @@ CPortLocation CCircuitScanner::ReadLocation() {
 }
 
 int CCircuitScanner::ReadStatus() {
-    const std::string value = ReadString();
+    const std::string_view value = ReadStringView();
     if (value == "compact") {
         return STATUS_COMPACT;
     }
