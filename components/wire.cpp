@@ -169,6 +169,13 @@ private:
 
 }  // namespace
 
+CBusValue CWire::GetLastBus() const {
+    if (m_nWidth > 1 && !m_outputs.empty() && m_outputs.front()->m_pBus != nullptr)
+        return *m_outputs.front()->m_pBus;
+    const int last = GetLastLevel();
+    return BusOfLevel(last < 0 || m_nWidth > 1 ? LEVEL_UNDEFINED : last, m_nWidth);
+}
+
 void CWire::Simulate(CSimulator* sim) {
     CWireObjectIo io(this, sim);
     Step(io);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/component.h"
+#include "sim/busvalue.h"
 #include "sim/level.h"
 
 class CCircuitReader;
@@ -88,7 +89,16 @@ public:
             *m_pImageLastLevel = level;
     }
     int m_nLastLevel = -1;
+    // The bits the net carries (its pins' width; 1 without pins) and whether pins of
+    // different widths meet on it, which makes it read undefined. Set by the connection
+    // rebuild.
+    std::uint8_t m_nWidth = 1;
+    bool m_bWidthError = false;
     int* m_pImageLastLevel = nullptr;
+    int GetWidth() const { return m_nWidth; }
+    bool HasWidthError() const { return m_bWidthError; }
+    // The value last passed on, as a bus of GetWidth() bits; all undefined before the first.
+    CBusValue GetLastBus() const;
 
 private:
     void AppendPiece(CWirePiece* piece, CWirePieceIndex* index);

@@ -10,6 +10,9 @@ enum class ComponentKind : std::uint8_t {
     OTHER = 0x00,  // a plain component, such as a group of copied components
     IC = 0x01,
     WIRE = 0x02,
+    // Wiring without delay: joins bits of buses (splitter) or nets of one name (tunnel).
+    SPLITTER = 0x03,
+    TUNNEL = 0x04,
     AND = 0x10,
     OR = 0x11,
     XOR = 0x12,
@@ -24,6 +27,7 @@ enum class ComponentKind : std::uint8_t {
     NUMBER_DISPLAY = 0x25,
     CLOCK = 0x26,
     LABEL = 0x27,
+    CONSTANT = 0x28,
     RS_FLIPFLOP = 0x30,
     RAM = 0x32,
     SHIFT_REGISTER = 0x34,

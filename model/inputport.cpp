@@ -17,4 +17,13 @@ int CInputPort::GetLevel() const {
     return m_bNegated ? InvertLevel(level) : level;
 }
 
+CBusValue CInputPort::GetBus() const {
+    if (!m_pLink)
+        return BusOfLevel(LEVEL_OPEN, m_nWidth);
+    if (m_pLink->m_nWidth != m_nWidth)
+        return BusOfLevel(LEVEL_UNDEFINED, m_nWidth);
+    const CBusValue value = m_pLink->GetBus();
+    return m_bNegated ? InvertBus(value, m_nWidth) : value;
+}
+
 static_assert(sizeof(CInputPort) <= CPort::INPUT_SLOT, "an input port fills one pool slot");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/port.h"
+#include "sim/busvalue.h"
 
 class COutputPort;
 
@@ -13,6 +14,9 @@ public:
     // Final, so that a simulation step reads it without the port's virtual table.
     int GetLevel() const final;
     void SetLink(COutputPort* link) { m_pLink = link; }
+    // All bits open without a driver, all undefined when the driver is of another width;
+    // else the driver's value, negated again when this port is.
+    CBusValue GetBus() const;
 
     COutputPort* m_pLink = nullptr;
 };

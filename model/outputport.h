@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "model/port.h"
 #include "model/smallvector.h"
+#include "sim/busvalue.h"
 
 class CSimTarget;
 class CSimulator;
@@ -27,6 +30,13 @@ public:
     // receiver): the one place where a simulation changes a level, so that whatever watches
     // the changes hooks in here.
     void Send(CSimulator* sim, int level, int delay);
+    // For width > 1 the port holds its value as a bus, all bits undefined at first.
+    void SetWidth(int width) override;
+    // The value seen from outside, negated per bit when the port is negated; a one-bit port's
+    // level as a bus of one bit.
+    CBusValue GetBus() const;
+    // Send for a bus: sets the value (before negation) and wakes as Send does.
+    void SendBus(CSimulator* sim, const CBusValue& value, int delay);
 
     int m_nLevel;  // before this port's own negation; LEVEL_UNDEFINED at construction
     // Set by a simulation image that holds this port: Send writes its copy of the level too
@@ -36,4 +46,6 @@ public:
     CPortImage* m_pImage = nullptr;
     // Most outputs wake one component; the first lives inside the port.
     CSmallVector<CComponent*, 1> m_receivers;
+    // The value of a port wider than one bit (m_nLevel stays undefined); null otherwise.
+    std::unique_ptr<CBusValue> m_pBus;
 };

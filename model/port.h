@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,10 +39,14 @@ public:
         }
     }
     static constexpr std::size_t INPUT_SLOT = 88;
-    static constexpr std::size_t OUTPUT_SLOT = 120;
+    static constexpr std::size_t OUTPUT_SLOT = 128;
 
     // Forgets this port's links (the driver of an input, the receivers of an output).
     virtual void Disconnect() = 0;
+    // The bits the port carries, 1 to MAX_BUS_WIDTH; an output of more than one keeps its
+    // value as a bus (COutputPort::GetBus).
+    virtual void SetWidth(int width) { m_nWidth = static_cast<std::uint8_t>(width); }
+    int GetWidth() const { return m_nWidth; }
     // The level seen from outside, 0..3.
     virtual int GetLevel() const = 0;
 
@@ -59,5 +64,9 @@ public:
     // Last, next to the subclasses' link and level: what a simulation step reads shares a
     // cache line.
     bool m_bNegated = false;
+    std::uint8_t m_nWidth = 1;
+    // Set by the connection rebuild when the port is linked to a port or wire of another
+    // width; such a link reads undefined.
+    bool m_bWidthError = false;
     int m_nDirection;
 };
