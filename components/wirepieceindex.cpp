@@ -127,6 +127,11 @@ void CWirePieceIndex::Add(CWirePiece* piece) {
 }
 
 void CWirePieceIndex::Clear() {
+    // The room of a long wire goes with it: it would stay in the peak for the whole run.
+    if (m_entries.capacity() > KEPT_ENTRIES || m_pieces.capacity() > KEPT_ENTRIES) {
+        *this = CWirePieceIndex();
+        return;
+    }
     for (const std::uint32_t slot : m_used) {
         m_cells[slot].head = NONE;
     }

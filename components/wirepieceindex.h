@@ -40,6 +40,7 @@ private:
         std::uint32_t next;
     };
     static constexpr std::uint32_t NONE = UINT32_MAX;
+    static constexpr std::size_t KEPT_ENTRIES = 4096;
 
     void Insert(std::uint32_t order);
     void Append(std::uint64_t key, std::uint32_t order);
