@@ -135,6 +135,7 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
             CPortLocation location;
             bool located = false;
             bool negated = false;
+            int width = 1;
             EAttribute attribute = ReadAttributeName();
             if (attribute == EAttribute::Type) {
                 const std::string_view type = ReadStringView();
@@ -165,6 +166,10 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                     case EAttribute::Negat:
                         negated = true;
                         break;
+                    case EAttribute::Width:
+                        width = ReadWidth();
+                        m_bReadBus = m_bReadBus || width > 1;
+                        break;
                     case EAttribute::Unrecognised:
                         SkipToBlankOrTagEnd();
                         break;
@@ -181,6 +186,8 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 auto* port = new CInputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;
+                if (width > 1)
+                    port->SetWidth(width);
                 owner->m_inputs.push_back(port);
                 Register(id, port);
                 if (!link.empty()) {
@@ -190,6 +197,8 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 auto* port = new COutputPort(owner, location, name);
                 port->m_bNegated = negated;
                 port->m_strId = id;
+                if (width > 1)
+                    port->SetWidth(width);
                 owner->m_outputs.push_back(port);
                 Register(id, port);
                 if (!link.empty()) {

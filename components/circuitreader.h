@@ -87,6 +87,8 @@ public:
         m_links.AddPendingOutputPinLink(id, pin, icOutput);
     }
     void ResolveLinks() { m_links.ResolveLinks(*this); }
+    // Whether a port wider than one bit was read.
+    bool HasReadBus() const { return m_bReadBus; }
     // The ids read so far: Find(id) gives the object first registered with it.
     const CLinkResolver& GetIdMap() const { return m_links; }
 
@@ -94,4 +96,5 @@ private:
     CLinkResolver m_links;
     int m_nNesting = 0;
     bool m_bNestingReported = false;
+    bool m_bReadBus = false;
 };

@@ -220,11 +220,15 @@ void CComplexComponent::Pack(CComponent* newParent) {
             m_inputs.push_back(port);
             pin->m_pIcInput = port;
             port->m_strName = pin->GetName();
+            if (pin->GetBusWidth() > 1)
+                port->SetWidth(pin->GetBusWidth());
         } else if (pin->GetKind() == ComponentKind::OUTPUT_PIN) {
             auto* port = new COutputPort(this, {SIDE_RIGHT, outputs++}, "a0");
             m_outputs.push_back(port);
             pin->m_pIcOutput = port;
             port->m_strName = pin->GetName();
+            if (pin->GetBusWidth() > 1)
+                port->SetWidth(pin->GetBusWidth());
         }
     }
     m_pFrame->minWidth = 0;

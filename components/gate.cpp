@@ -104,6 +104,17 @@ public:
         }
     }
 
+    int Width() const { return m_pGate->m_outputs.front()->m_nWidth; }
+    std::uint64_t Mask() const { return WidthMask(Width()); }
+    // A data input of another width than the gate's reads undefined.
+    CBusValue InputBus(std::size_t i) const {
+        const CInputPort* in = m_pGate->m_inputs[i];
+        return in->m_nWidth == Width() ? in->GetBus() : BusOfLevel(LEVEL_UNDEFINED, Width());
+    }
+    void SendBus(const CBusValue& value, int delay) const {
+        m_pGate->m_outputs.front()->SendBus(m_pSim, value, delay);
+    }
+
 private:
     CGate* m_pGate;
     CSimulator* m_pSim;
@@ -113,7 +124,23 @@ private:
 
 void CGate::Simulate(CSimulator* sim) {
     CGateObjectIo io(this, sim);
+    if (GetBusWidth() > 1) {
+        StepBus(m_nKind, io);
+        return;
+    }
     Step(m_nKind, io);
+}
+
+int CGate::GetBusWidth() const {
+    return m_outputs.empty() ? 1 : m_outputs.front()->m_nWidth;
+}
+
+void CGate::SetBusWidth(int width) {
+    for (COutputPort* out : m_outputs) out->SetWidth(width);
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        if (!IsControlInput(m_nKind, i))
+            m_inputs[i]->SetWidth(width);
+    }
 }
 
 std::string CGate::ToXml(CIdMap* map, int depth) {

@@ -12,6 +12,7 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "model/xmlwriter.h"
+#include "sim/busvalue.h"
 #include "sim/level.h"
 #include "sim/simevent.h"
 #include "sim/simulator.h"
@@ -227,8 +228,46 @@ void CIoDevice::Simulate(CSimulator* sim) {
         for (COutputPort* out : m_outputs) out->SendBus(sim, BusOfBits(m_nValue, out->m_nWidth), 1);
         return;
     }
+    if (SimulateBusPin(sim))
+        return;
     CObjectIo io(this, sim);
     Step(io);
+}
+
+bool CIoDevice::SimulateBusPin(CSimulator* sim) {
+    if (m_nKind == DEVICE_INPUT_PIN && !m_outputs.empty() && m_outputs.front()->m_nWidth > 1) {
+        if (m_pIcInput != nullptr) {
+            // An IC port of another width reads undefined, as a link across widths does.
+            const int width = m_outputs.front()->m_nWidth;
+            const CBusValue value = m_pIcInput->m_nWidth == width
+                                        ? m_pIcInput->GetBus()
+                                        : BusOfLevel(LEVEL_UNDEFINED, width);
+            for (COutputPort* out : m_outputs) out->SendBus(sim, value, 1);
+        }
+        return true;
+    }
+    if (m_nKind == DEVICE_OUTPUT_PIN && !m_inputs.empty() && m_inputs.front()->m_nWidth > 1) {
+        if (m_pIcOutput != nullptr) {
+            const int width = m_pIcOutput->m_nWidth;
+            const CBusValue value = m_inputs.front()->m_nWidth == width
+                                        ? m_inputs.front()->GetBus()
+                                        : BusOfLevel(LEVEL_UNDEFINED, width);
+            m_pIcOutput->SendBus(sim, value, 1);
+        }
+        return true;
+    }
+    return false;
+}
+
+int CIoDevice::GetBusWidth() const {
+    if (!m_outputs.empty())
+        return m_outputs.front()->m_nWidth;
+    return m_inputs.empty() ? 1 : m_inputs.front()->m_nWidth;
+}
+
+void CIoDevice::SetBusWidth(int width) {
+    for (COutputPort* out : m_outputs) out->SetWidth(width);
+    for (CInputPort* in : m_inputs) in->SetWidth(width);
 }
 
 void CIoDevice::Activate() {

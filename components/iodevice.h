@@ -58,6 +58,11 @@ public:
     // one unit, and a sum past the largest time stays there, so the event never falls due now.
     static int WakeUpTime(int now, int duration);
 
+    // The bits the device's ports carry (its first port's width) and setting every port to
+    // `width`; an input or output pin wider than one bit passes a bus to and from its IC.
+    int GetBusWidth() const;
+    void SetBusWidth(int width);
+
     // The file's type keyword of a kind; empty for an unknown kind.
     static const char* TypeName(int kind);
     // The kind of a type keyword, or -1 when it names no device of this class.
@@ -82,6 +87,8 @@ private:
     // After reading a constant: its value from its output's name.
     void ReadConstant(CCircuitReader* reader);
     void CreatePorts();
+    // Simulate of an input or output pin wider than one bit; false for every other device.
+    bool SimulateBusPin(CSimulator* sim);
     void DrawText(CDC* dc);
     void DrawLabel(CDC* dc);
     void DrawLed(CDC* dc);

@@ -2,6 +2,7 @@
 
 #include "components/circuitreader.h"
 #include "components/complexcomponent.h"
+#include "components/rebuildconnections.h"
 #include "fileformat/textfilereader.h"
 
 CReadCircuitResult::CReadCircuitResult() = default;
@@ -18,6 +19,9 @@ CReadCircuitResult ReadWith(CCircuitReader& reader, ECircuitText kind) {
     }
     std::unique_ptr<CComponent> root = reader.ReadRoot();
     reader.ResolveLinks();
+    // Links read from a file are not rebuilt; their width errors are found here.
+    if (root != nullptr && reader.HasReadBus())
+        MarkWidthErrors(root.get());
     result.root.reset(static_cast<CComplexComponent*>(root.release()));
     result.errors = reader.GetErrors();
     return result;

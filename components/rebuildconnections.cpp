@@ -43,6 +43,7 @@ public:
     enum : std::uint8_t { INPUT, OUTPUT, WIRE, NONE };
 
     void ForgetAndGroup(const std::vector<CConnectionPoint>& points) {
+        m_bAnyBus = false;
         const std::size_t n = points.size();
         std::size_t capacity = 16;
         while (capacity < n + n / 2) capacity *= 2;
@@ -61,9 +62,15 @@ public:
             const CConnectionPoint& p = points[i];
             if (p.wire) {
                 p.wire->DropPorts();
+                p.wire->m_nWidth = 1;
+                p.wire->m_bWidthError = false;
+                p.wire->m_nErrorWidth = 0;
+                p.wire->m_bWidthSeen = false;
                 m_kind[i] = WIRE;
             } else if (p.port) {
                 p.port->Disconnect();
+                p.port->m_bWidthError = false;
+                m_bAnyBus = m_bAnyBus || p.port->m_nWidth > 1;
                 m_kind[i] = p.port->m_nDirection == PORT_INPUT ? INPUT : OUTPUT;
             } else {
                 m_kind[i] = NONE;
@@ -75,6 +82,8 @@ public:
     const Group& GroupOf(std::uint32_t point) const { return m_groups[m_groupOf[point]]; }
     std::uint32_t Next(std::uint32_t point) const { return m_next[point]; }
     std::uint8_t Kind(std::uint32_t point) const { return m_kind[point]; }
+    // Whether a port of the level is wider than one bit: without one no width can differ.
+    bool AnyBus() const { return m_bAnyBus; }
 
     static constexpr std::uint32_t AHEAD = 8;
 
@@ -109,13 +118,66 @@ private:
     std::vector<std::uint32_t> m_groupOf;
     std::vector<std::uint32_t> m_next;
     std::vector<std::uint8_t> m_kind;
+    bool m_bAnyBus = false;
 };
 
+// Ports of different widths linked directly are both marked; the input reads undefined.
 void Link(CPort* output, CPort* input) {
     auto* out = static_cast<COutputPort*>(output);
     auto* in = static_cast<CInputPort*>(input);
     out->SetReceiver(in->m_pOwner);
     in->SetLink(out);
+    if (out->m_nWidth != in->m_nWidth) {
+        out->m_bWidthError = true;
+        in->m_bWidthError = true;
+    }
+}
+
+// The first pin met gives the wire its width, and a driver's width wins over its loads'; a
+// second width is an error, the other width kept for the message that names both.
+void MeetWidth(CWire* wire, const CPort* port, bool driver) {
+    const std::uint8_t width = port->m_nWidth;
+    if (!wire->m_bWidthSeen) {
+        wire->m_bWidthSeen = true;
+        wire->m_nWidth = width;
+        return;
+    }
+    if (width == wire->m_nWidth)
+        return;
+    if (!wire->m_bWidthError) {
+        wire->m_bWidthError = true;
+        wire->m_nErrorWidth = driver ? wire->m_nWidth : width;
+    } else if (driver && wire->m_nErrorWidth == width) {
+        wire->m_nErrorWidth = wire->m_nWidth;
+    }
+    if (driver)
+        wire->m_nWidth = width;
+}
+
+// After every link is made: a bus wire's own ports take its width, and every pin on a wire
+// with a width error is marked with it.
+void ApplyWidths(const std::vector<CConnectionPoint>& points, const CPointGroups& groups) {
+    const std::uint32_t n = static_cast<std::uint32_t>(points.size());
+    for (std::uint32_t a = 0; a < n; ++a) {
+        if (groups.Kind(a) != CPointGroups::WIRE)
+            continue;
+        CWire* wire = points[a].wire;
+        const int width = wire->m_nWidth;
+        if (width > 1) {
+            for (CInputPort* in : wire->m_inputs)
+                if (in->m_nWidth != width)
+                    in->SetWidth(width);
+            for (COutputPort* out : wire->m_outputs)
+                if (out->m_nWidth != width)
+                    out->SetWidth(width);
+        }
+        if (!wire->m_bWidthError)
+            continue;
+        for (std::uint32_t b = groups.GroupOf(a).head; b != NIL; b = groups.Next(b)) {
+            if (points[b].port != nullptr)
+                points[b].port->m_bWidthError = true;
+        }
+    }
 }
 
 }  // namespace
@@ -150,8 +212,10 @@ void RebuildConnections(CComponent* level) {
                 for (std::uint32_t b = group.head; b != NIL; b = groups.Next(b)) {
                     if (groups.Kind(b) == CPointGroups::OUTPUT) {
                         pa.wire->ConnectDriver(static_cast<COutputPort*>(points[b].port));
+                        MeetWidth(pa.wire, points[b].port, true);
                     } else if (groups.Kind(b) == CPointGroups::INPUT) {
                         pa.wire->AddLoad(static_cast<CInputPort*>(points[b].port));
+                        MeetWidth(pa.wire, points[b].port, false);
                     }
                 }
                 break;
@@ -159,6 +223,37 @@ void RebuildConnections(CComponent* level) {
                 break;
         }
     }
-    // The wiring parts that join nets (splitters, tunnels) last: they need every net's driver.
-    ResolveWiring(level, points);
+    // The wiring parts that join nets (splitters, tunnels) last, as they need every net's
+    // driver, and before the widths are applied, so that their ports take part in the check.
+    const bool wiringBus = ResolveWiring(level, points, [](CWire* wire, const CPort* port) {
+        MeetWidth(wire, port, port->m_nDirection == PORT_OUTPUT);
+    });
+    if (groups.AnyBus() || wiringBus)
+        ApplyWidths(points, groups);
+}
+
+namespace {
+
+void MarkWireError(CComponent* owner, int otherWidth) {
+    if (auto* wire = KindCast<CWire>(owner); wire != nullptr && !wire->m_bWidthError) {
+        wire->m_bWidthError = true;
+        wire->m_nErrorWidth = static_cast<std::uint8_t>(otherWidth);
+    }
+}
+
+}  // namespace
+
+void MarkWidthErrors(CComponent* tree) {
+    for (CComponent* child : tree->m_children) {
+        for (CInputPort* in : child->m_inputs) {
+            COutputPort* out = in->m_pLink;
+            if (out == nullptr || out->m_nWidth == in->m_nWidth)
+                continue;
+            in->m_bWidthError = true;
+            out->m_bWidthError = true;
+            MarkWireError(child, out->m_nWidth);
+            MarkWireError(out->m_pOwner, in->m_nWidth);
+        }
+        MarkWidthErrors(child);
+    }
 }

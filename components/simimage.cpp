@@ -174,14 +174,34 @@ struct CSimImage::Collected {
     std::size_t nextIc = 0;
 };
 
+namespace {
+
+bool HasBusPort(const CComponent* component) {
+    for (const CPort* port : component->m_inputs)
+        if (port->m_nWidth > 1)
+            return true;
+    for (const CPort* port : component->m_outputs)
+        if (port->m_nWidth > 1)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
     const ComponentKind kind = component->GetKind();
-    return IsGate(kind)                  ? Kind::GATE
-           : kind == ComponentKind::WIRE ? Kind::WIRE
-           : kind == ComponentKind::IC   ? Kind::IC
-           : IsIoDevice(kind)            ? Kind::DEVICE
-           : IsStoringDevice(kind)       ? Kind::STORING_DEVICE
-                                         : Kind::OBJECT;
+    if (IsGate(kind))
+        return static_cast<const CGate*>(component)->GetBusWidth() > 1 ? Kind::BUS_GATE
+                                                                       : Kind::GATE;
+    if (kind == ComponentKind::WIRE)
+        return static_cast<const CWire*>(component)->m_nWidth > 1 ? Kind::BUS_WIRE : Kind::WIRE;
+    if (kind == ComponentKind::IC)
+        return Kind::IC;
+    if (!IsIoDevice(kind) && !IsStoringDevice(kind))
+        return Kind::OBJECT;
+    if (HasBusPort(component))
+        return Kind::OBJECT;
+    return IsIoDevice(kind) ? Kind::DEVICE : Kind::STORING_DEVICE;
 }
 
 CSimImage::CSimImage(CComponent* level) : m_pLevel(level) {
@@ -204,7 +224,7 @@ CSimImage::~CSimImage() {
         m_ports[slot]->m_nLevel = m_levels[slot];
     }
     for (std::size_t i = 0; i < m_components.size(); ++i) {
-        if (m_kinds[i] == Kind::WIRE) {
+        if (m_kinds[i] == Kind::WIRE || m_kinds[i] == Kind::BUS_WIRE) {
             auto* wire = static_cast<CWire*>(m_components[i]);
             wire->m_nLastLevel = *wire->m_pImageLastLevel;
             wire->m_pImageLastLevel = nullptr;
@@ -254,6 +274,7 @@ std::uint32_t CSimImage::IndexOf(const Cell& cell) const {
 std::uint32_t CSimImage::SlotFor(COutputPort* out) {
     if (out->m_pImage == nullptr) {
         m_levels.push_back(out->m_nLevel);
+        m_buses.push_back(out->m_pBus.get());
         m_ports.push_back(out);
         m_portImages.push_back(
             {nullptr, out->m_receivers.empty() ? nullptr : out->m_receivers.front()});
@@ -267,6 +288,8 @@ std::uint32_t CSimImage::Encode(const CInputPort* in) {
     COutputPort* link = in->m_pLink;
     if (link == nullptr)
         return static_cast<std::uint32_t>(m_components.size());  // the open slot
+    if (link->m_nWidth != in->m_nWidth)
+        return UndefinedSlot();
     return SlotFor(link) | (link->m_bNegated != in->m_bNegated ? INVERT : 0u);
 }
 
@@ -287,29 +310,36 @@ void CSimImage::Link(Collected& collected) {
         if (collected.childCells[e] != NO_PORT)
             m_children[e] = &CellAt(collected.childCells[e]);
     }
-    // Slot i for cell i's first output, then the open slot, then the outputs of the
-    // components that run on their objects, then every port a cell reads or drives as it is
-    // placed. Port images are pointed at, so that array never grows past what is reserved
-    // here.
-    const std::size_t ports = cells + 1 + collected.others.size() + collected.ports;
+    // Slot i for cell i's first output, then the open slot and the undefined slot, then the
+    // outputs of the components that run on their objects, then every port a cell reads or
+    // drives as it is placed. Port images are pointed at, so that array never grows past
+    // what is reserved here.
+    const std::size_t ports = cells + 2 + collected.others.size() + collected.ports;
     m_levels.reserve(ports);
+    m_buses.reserve(ports);
     m_ports.reserve(ports);
     m_portImages.reserve(ports);
-    m_levels.resize(cells + 1, LEVEL_OPEN);
-    m_ports.resize(cells + 1, nullptr);
-    m_portImages.resize(cells + 1);
+    m_levels.resize(cells + 2, LEVEL_OPEN);
+    m_levels[UndefinedSlot()] = LEVEL_UNDEFINED;
+    m_buses.resize(cells + 2, nullptr);
+    m_buses[cells] = &m_openBus;
+    m_buses[UndefinedSlot()] = &m_undefinedBus;
+    m_ports.resize(cells + 2, nullptr);
+    m_portImages.resize(cells + 2);
     for (std::size_t i = 0; i < cells; ++i) {
         const CComponent* component = m_components[i];
         if (component->m_outputs.empty())
             continue;
         COutputPort* out = component->m_outputs.front();
         m_levels[i] = out->m_nLevel;
+        m_buses[i] = out->m_pBus.get();
         m_ports[i] = out;
         m_portImages[i].wake = out->m_receivers.empty() ? nullptr : out->m_receivers.front();
         out->m_pImage = &m_portImages[i];
     }
     for (COutputPort* out : collected.others) SlotFor(out);
 
+    m_busMasks.assign(cells, 0);
     std::vector<bool> wakesFirst(cells);
     for (std::uint32_t i = 0; i < cells; ++i) wakesFirst[i] = Place(i, collected);
 
@@ -344,8 +374,12 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
         case Kind::WIRE: {
             auto* wire = static_cast<CWire*>(component);
             const std::size_t outputs = wire->m_outputs.size();
-            // A wire reads its first input only.
-            auto input = [&] { return inputs > 0 ? Encode(wire->m_inputs.front()) : open; };
+            // A wire reads its first input only; across a width error it reads undefined.
+            auto input = [&] {
+                return wire->m_bWidthError ? UndefinedSlot()
+                       : inputs > 0        ? Encode(wire->m_inputs.front())
+                                           : open;
+            };
             if (outputs == 1) {
                 auto* cell = new (place) WireCell<false>;
                 cell->image = this;
@@ -389,6 +423,12 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             for (CInputPort* in : component->m_inputs) m_moreInputs.push_back(Encode(in));
             return true;
         }
+        case Kind::BUS_GATE:
+            PlaceBusGate(i, place);
+            return true;
+        case Kind::BUS_WIRE:
+            PlaceBusWire(i, place);
+            return false;
         case Kind::IC: {
             auto* cell = new (place) IcCell;
             cell->image = this;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/busvalue.h"
 #include "sim/simtarget.h"
 
 class CComponent;
@@ -83,6 +84,18 @@ private:
     struct DeviceCellBase;
     template <class Device>
     struct DeviceCell;
+    // A gate or wire wider than one bit (simimagebus.cpp): its slots hold a bus, which stays
+    // in the port's own planes (m_buses points at them), so that a change of 64 bits is one
+    // event and painting reads what the image wrote; its width is in m_busMasks. The last
+    // level of a bus wire is its summary, the value itself stays in the wire (m_lastBus).
+    // Any other component with a port wider than one bit runs on its objects.
+    template <int GateKind>
+    struct BusGateCell;
+    struct AnyBusGateCell;
+    struct BusWireCell;
+    template <class TCell, int GateKind>
+    class CBusGateIo;
+    class CBusWireIo;
     // The kernels' views (Step's Io) of a cell.
     template <int GateKind>
     class CGateIo;
@@ -99,7 +112,16 @@ private:
     static constexpr std::uint32_t NO_PORT = 0xFFFFFFFFu;
     struct Collected;
     // The class of a component's cell; OBJECT for one that runs on its objects.
-    enum class Kind : std::uint8_t { GATE, WIRE, IC, DEVICE, STORING_DEVICE, OBJECT };
+    enum class Kind : std::uint8_t {
+        GATE,
+        WIRE,
+        IC,
+        DEVICE,
+        STORING_DEVICE,
+        OBJECT,
+        BUS_GATE,
+        BUS_WIRE
+    };
     static Kind KindOf(const CComponent* component);
 
     std::uint32_t Collect(CComponent* component, Collected& collected);
@@ -112,6 +134,21 @@ private:
     Cell& CellAt(std::size_t i) const;
     std::uint32_t IndexOf(const Cell& cell) const;
     int Read(std::uint32_t input) const;
+    // The slot every input reads that is linked across a width (or sits on a wire with a
+    // width error): always undefined.
+    std::uint32_t UndefinedSlot() const {
+        return static_cast<std::uint32_t>(m_components.size()) + 1;
+    }
+    void PlaceBusGate(std::uint32_t i, void* place);
+    void PlaceBusWire(std::uint32_t i, void* place);
+    // A bus as an input reads it; bits beyond its width may be set when it reads inverted.
+    CBusValue ReadBus(std::uint32_t input) const;
+    void SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
+                 CSimulator* sim);
+    void Wake(std::uint32_t wake, int delay, CSimulator* sim);
+    template <class TCell, int GateKind>
+    void EvaluateBusGate(TCell& cell, CSimulator* sim);
+    void EvaluateBusWire(BusWireCell& cell, CSimulator* sim);
     void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim);
     template <int GateKind>
     void EvaluateGate(GateCell<GateKind>& cell, CSimulator* sim);
@@ -135,6 +172,13 @@ private:
     // The level's children from 0, then each IC's: their cells, or the objects.
     std::vector<CSimTarget*> m_children;
     std::vector<int> m_levels;  // per slot, before the port's negation
+    // Per slot, the bus planes of a port wider than one bit; null otherwise.
+    std::vector<CBusValue*> m_buses;
+    // Per cell, WidthMask of a bus gate's or wire's width.
+    std::vector<std::uint64_t> m_busMasks;
+    // What the open and the undefined slot hold as buses, in all 64 bits.
+    CBusValue m_openBus{0, 0, ~std::uint64_t{0}};
+    CBusValue m_undefinedBus{0, ~std::uint64_t{0}, 0};
     // The port of each slot (null for the open slot and a cell without outputs), to write
     // back and detach at destruction.
     std::vector<COutputPort*> m_ports;

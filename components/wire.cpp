@@ -30,6 +30,9 @@ CWire::CWire(CComponent* parent, CCircuitReader* reader)
     *m_pFrame = reader->ReadFrame();
     reader->Register(m_pFrame->id, this);
     reader->ReadContent(this, [this, reader] { ReadSegments(reader); });
+    // A wire inside an IC is not rebuilt until its level is edited: its ports tell its width.
+    for (const CPort* port : m_inputs) m_nWidth = std::max<std::uint8_t>(m_nWidth, port->m_nWidth);
+    for (const CPort* port : m_outputs) m_nWidth = std::max<std::uint8_t>(m_nWidth, port->m_nWidth);
 }
 
 CWire::CWire(const CWire& a, const CWire& b)
@@ -151,7 +154,10 @@ namespace {
 class CWireObjectIo {
 public:
     CWireObjectIo(CWire* wire, CSimulator* sim) : m_pWire(wire), m_pSim(sim) {}
+    // A width error reads undefined, which never travels.
     int Input() const {
+        if (m_pWire->m_bWidthError)
+            return LEVEL_UNDEFINED;
         return m_pWire->m_inputs.empty() ? LEVEL_OPEN : m_pWire->m_inputs.front()->GetLevel();
     }
     int LastLevel() const { return m_pWire->GetLastLevel(); }
@@ -167,16 +173,48 @@ private:
     CSimulator* m_pSim;
 };
 
+// StepBus's view of a wire object.
+class CWireBusObjectIo {
+public:
+    CWireBusObjectIo(CWire* wire, CSimulator* sim) : m_pWire(wire), m_pSim(sim) {}
+    CBusValue InputBus() const {
+        const int width = m_pWire->m_nWidth;
+        if (m_pWire->m_bWidthError)
+            return BusOfLevel(LEVEL_UNDEFINED, width);
+        return m_pWire->m_inputs.empty() ? BusOfLevel(LEVEL_OPEN, width)
+                                         : m_pWire->m_inputs.front()->GetBus();
+    }
+    CBusValue LastBus() const { return m_pWire->GetLastBus(); }
+    void SetLastBus(const CBusValue& value) const {
+        m_pWire->m_lastBus = value;
+        m_pWire->SetLastLevel(CWire::SummaryLevel(value));
+    }
+    void SendBusToOutputs(const CBusValue& value) const {
+        for (COutputPort* out : m_pWire->m_outputs) {
+            out->SendBus(m_pSim, value, 1);
+        }
+    }
+
+private:
+    CWire* m_pWire;
+    CSimulator* m_pSim;
+};
+
 }  // namespace
 
 CBusValue CWire::GetLastBus() const {
-    if (m_nWidth > 1 && !m_outputs.empty() && m_outputs.front()->m_pBus != nullptr)
-        return *m_outputs.front()->m_pBus;
     const int last = GetLastLevel();
-    return BusOfLevel(last < 0 || m_nWidth > 1 ? LEVEL_UNDEFINED : last, m_nWidth);
+    if (m_nWidth > 1)
+        return last < 0 || m_bWidthError ? BusOfLevel(LEVEL_UNDEFINED, m_nWidth) : m_lastBus;
+    return BusOfLevel(last < 0 || m_bWidthError ? LEVEL_UNDEFINED : last, 1);
 }
 
 void CWire::Simulate(CSimulator* sim) {
+    if (m_nWidth > 1) {
+        CWireBusObjectIo io(this, sim);
+        StepBus(io);
+        return;
+    }
     CWireObjectIo io(this, sim);
     Step(io);
 }

@@ -41,6 +41,30 @@ public:
         io.SendToOutputs(level);
         io.SetLastLevel(level);
     }
+    // Step for a wire of more than one bit: the one-bit rule per bit. An undefined input bit
+    // keeps the bit last passed on, and only a changed value goes on. io.InputBus() reads the
+    // driver (undefined across a width error), io.LastBus() is all undefined when nothing has
+    // been passed on since the last rebuild.
+    template <class Io>
+    static void StepBus(Io& io) {
+        const CBusValue in = io.InputBus();
+        const CBusValue last = io.LastBus();
+        const CBusValue next{in.value | (last.value & in.undefined), last.undefined & in.undefined,
+                             in.open | (last.open & in.undefined)};
+        if (next == last) {
+            return;
+        }
+        io.SendBusToOutputs(next);
+        io.SetLastBus(next);
+    }
+    // The one level that stands for a bus as its last level: undefined when a bit is, else
+    // open when a bit is, else whether any bit is 1.
+    static int SummaryLevel(const CBusValue& value) {
+        return value.undefined != 0 ? LEVEL_UNDEFINED
+               : value.open != 0    ? LEVEL_OPEN
+               : value.value != 0   ? LEVEL_HIGH
+                                    : LEVEL_LOW;
+    }
     bool HitTest(CHitTest* hit) override;
     void DrawHandles(CDC* dc) override;
     void Offset(int dx, int dy) override;
@@ -91,14 +115,23 @@ public:
     int m_nLastLevel = -1;
     // The bits the net carries (its pins' width; 1 without pins) and whether pins of
     // different widths meet on it, which makes it read undefined. Set by the connection
-    // rebuild.
+    // rebuild: the width is the first pin's met, m_nErrorWidth the first other width met
+    // (0 without an error), for the message that names both.
     std::uint8_t m_nWidth = 1;
     bool m_bWidthError = false;
+    std::uint8_t m_nErrorWidth = 0;
+    // The rebuild's note that a pin has given the width.
+    bool m_bWidthSeen = false;
     int* m_pImageLastLevel = nullptr;
     int GetWidth() const { return m_nWidth; }
     bool HasWidthError() const { return m_bWidthError; }
-    // The value last passed on, as a bus of GetWidth() bits; all undefined before the first.
+    int GetErrorWidth() const { return m_nErrorWidth; }
+    // The value last passed on, as a bus of GetWidth() bits; all undefined before the first
+    // and across a width error.
     CBusValue GetLastBus() const;
+    // A bus wire's value last passed on; valid while GetLastLevel() is not -1, which then is
+    // SummaryLevel of it.
+    CBusValue m_lastBus;
 
 private:
     void AppendPiece(CWirePiece* piece, CWirePieceIndex* index);

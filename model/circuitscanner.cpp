@@ -10,6 +10,7 @@
 
 #include "fileformat/textfilereader.h"
 #include "model/componentframe.h"
+#include "sim/busvalue.h"
 
 namespace {
 
@@ -283,6 +284,8 @@ EAttribute CCircuitScanner::ReadAttributeName() {
             return check(s + 4, '=', EAttribute::Type);
         case 'h':
             return check(s + 4, '=', EAttribute::High);
+        case 'w':
+            return check(s + 5, '=', EAttribute::Width);
         case '>':
             return EAttribute::EndOfStartTag;
         case '/':
@@ -366,6 +369,28 @@ int CCircuitScanner::ReadInt() {
     const int value = LeadingInt(ReadValueUpTo('"', &unused));
     Advance();
     return value;
+}
+
+int CCircuitScanner::ReadWidth() {
+    static const char kMessage[] = "Breite konnte nicht gelesen werden";
+    if (Current() != '=' || At(m_nPosition + 1) != '"') {
+        AddError(kMessage);
+        return 1;
+    }
+    const std::string_view text = ReadStringView();
+    int width = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || width > MAX_BUS_WIDTH) {
+            width = 0;
+            break;
+        }
+        width = width * 10 + (c - '0');
+    }
+    if (width < 1 || width > MAX_BUS_WIDTH) {
+        AddError(kMessage);
+        return 1;
+    }
+    return width;
 }
 
 CPoint CCircuitScanner::ReadPosition() {

@@ -41,6 +41,7 @@ enum class EAttribute {
     Id,
     Type,
     High,
+    Width,
     EndOfStartTag,
     EndOfEmptyElement,
     Unrecognised,
@@ -77,6 +78,9 @@ public:
     // The same as a view into the text, valid until the next read.
     std::string_view ReadStringView();
     int ReadInt();
+    // A port's bit count: decimal digits for 1 to MAX_BUS_WIDTH; anything else is reported
+    // and reads as one bit.
+    int ReadWidth();
     CPoint ReadPosition();
     CSize ReadSize();
     CPortLocation ReadLocation();

@@ -29,6 +29,12 @@ void AppendPort(std::string& text, const std::string& indent, const CPort& port,
         AppendLinkValue(text, map, *link);
     }
     text += '"';
+    // Only a bus says its width, so a circuit without buses reads as it always did.
+    if (port.m_nWidth > 1) {
+        text += " width=\"";
+        AppendInt(text, port.m_nWidth);
+        text += '"';
+    }
     if (!port.m_strName.empty()) {
         text += " name=\"";
         text += port.m_strName;

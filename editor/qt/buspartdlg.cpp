@@ -80,7 +80,8 @@ void CBusPartDlg::accept() {
     if (auto* splitter = KindCast<CSplitter>(m_pPart)) {
         std::vector<CBitRange> ends;
         if (!CSplitter::RangesFromText(text, &ends)) {
-            refusal = QStringLiteral("Die Bits je Ende sind Nummern oder Bereiche wie \"0-3 4 5-7\".");
+            refusal =
+                QStringLiteral("Die Bits je Ende sind Nummern oder Bereiche wie \"0-3 4 5-7\".");
         } else if (const std::string why = CSplitter::CheckRanges(m_pWidth->value(), ends);
                    !why.empty()) {
             refusal = FromAnsi(why);
