@@ -7,6 +7,7 @@
 
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
+#include "components/iodevice.h"
 #include "components/oscillationfinder.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
@@ -103,12 +104,58 @@ bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks) {
     return true;
 }
 
-CComponent* FindComponent(CComponent* root, const std::string& id) {
-    CComponent* found = CCircuitDump::FindById(root, id);
-    if (found == nullptr) {
-        std::cerr << "tavsim: Kein Bauteil mit der Kennung " << id << ".\n";
+namespace {
+
+// Every part below `level` in pre-order, ICs looked into, whose name is `name`.
+void CollectNamed(CComponent* level, const std::string& name, std::vector<CComponent*>& found) {
+    for (CComponent* child : level->m_children) {
+        const auto* device = KindCast<CIoDevice>(child);
+        if ((device == nullptr || device->m_nKind != DEVICE_LABEL) && child->GetName() == name) {
+            found.push_back(child);
+        }
+        CollectNamed(child, name, found);
     }
-    return found;
+}
+
+}  // namespace
+
+CComponent* FindComponent(CComponent* root, const std::string& key) {
+    if (CComponent* found = CCircuitDump::FindById(root, key)) {
+        return found;
+    }
+    std::vector<CComponent*> named;
+    if (!key.empty()) {
+        CollectNamed(root, key, named);
+    }
+    if (named.size() == 1) {
+        return named.front();
+    }
+    if (named.empty()) {
+        std::cerr << "tavsim: Kein Bauteil mit der Kennung oder dem Namen " << key << ".\n";
+        return nullptr;
+    }
+    std::cerr << "tavsim: Den Namen " << key << " tragen mehrere Bauteile:";
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        std::cerr << (i == 0 ? " " : ", ") << named[i]->m_pFrame->id;
+    }
+    std::cerr << "; eines davon wählt seine Kennung.\n";
+    return nullptr;
+}
+
+int LastClickTime(const std::vector<std::pair<CComponent*, int>>& clicks, int ticks) {
+    int last = -1;
+    for (const auto& click : clicks) {
+        if (click.second <= ticks) {
+            last = std::max(last, click.second);
+        }
+    }
+    return last;
+}
+
+void KeepTimeForClicks(CSimulator& sim, int lastClick, int step) {
+    if (step <= lastClick) {
+        sim.IdleUntil(step);
+    }
 }
 
 bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,

@@ -51,11 +51,12 @@ std::string MaxCountText();
 
 // The names of a comma-separated option value ("A,B,C"), empty ones included.
 std::vector<std::string> SplitNames(const std::string& list);
-// A click of --click, "ID@K", appended to `clicks`; false when the text is not of that form.
+// A click of --click, "ID@K" (an id or a name, then a time), appended to `clicks`; false when
+// the text is not of that form.
 using CClickRequest = std::pair<std::string, int>;
 bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks);
-// The components the clicks name, with their steps; false, with the message for the first id
-// that names none, when one is unknown.
+// The components the clicks name, with their times; false, with the message for the first id
+// or name that names no single component.
 bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
                    std::vector<std::pair<CComponent*, int>>& clicks);
 // Load for a simulation with clicks: the circuit and the components the clicks name. Returns
@@ -63,8 +64,16 @@ bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
 int LoadClicked(const std::string& path, const std::vector<CClickRequest>& requests,
                 std::unique_ptr<CComponent>& root,
                 std::vector<std::pair<CComponent*, int>>& clicks);
-// The component with `id` below `root`; null, with the message, when there is none.
-CComponent* FindComponent(CComponent* root, const std::string& id);
+// The component `key` names below `root`: the one with that id, else the one part carrying
+// that name (a label's text names no part). Null, with the message, when none does or when
+// several carry the name (their ids are listed).
+CComponent* FindComponent(CComponent* root, const std::string& key);
+// A click is due at a simulation time, so time runs on for it as for a pending event. The
+// time of the last click of `clicks` performed within `ticks` steps, -1 when there is none.
+int LastClickTime(const std::vector<std::pair<CComponent*, int>>& clicks, int ticks);
+// After `step` steps, while a click up to `lastClick` is still to come, the clock of an idle
+// simulation is moved on to `step` (while an event is pending, time and steps stay equal).
+void KeepTimeForClicks(CSimulator& sim, int lastClick, int step);
 
 // The event limit for `asked` (`given` with --max-events, else the default), held to what the
 // memory can hold; when that lowers it, a note on standard error says so.

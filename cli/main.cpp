@@ -53,7 +53,9 @@ const char kHelp[] =
     "  run DATEI [--ticks N] [--click ID@K]... [--dump-at K]... [--vcd AUS.vcd|-] [--stats]\n"
     "      [--max-events N]\n"
     "      Simuliert die oberste Ebene N Schritte lang (Vorgabe 1000).\n"
-    "      --click ID@K   klickt nach K Schritten auf das Bauteil mit der Kennung ID\n"
+    "      --click ID@K   klickt zur Simulationszeit K auf das Bauteil ID (die Zeit der\n"
+    "                     Zeitachse von wave und der Zustände; bis dahin läuft die Zeit\n"
+    "                     auch ohne ausstehende Ereignisse weiter)\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
     "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump (\"-\": auf die\n"
     "                     Standardausgabe, die Zustände dann auf die Standardfehlerausgabe)\n"
@@ -62,7 +64,9 @@ const char kHelp[] =
     "                     hält die Simulation an. Mehr, als der Arbeitsspeicher hält (die\n"
     "                     Hälfte des freien Speichers, 64 Bytes je Ereignis), wird mit einem\n"
     "                     Hinweis gesenkt.\n"
-    "      Zahlen (N, K) reichen bis 999999999.\n"
+    "      Zahlen (N, K) reichen bis 999999999. ID ist die Kennung eines Bauteils (#5)\n"
+    "      oder sein Name; eine Kennung geht vor, ein Name mehrerer Bauteile wird mit\n"
+    "      ihren Kennungen abgelehnt.\n"
     "  export DATEI AUS.png|AUS.svg [--ticks N] [--grid] [--max-events N]\n"
     "      Zeichnet die oberste Ebene wie der Editor, auf Wunsch nach N Schritten\n"
     "      Simulation und mit Gitternetz (in SVG als Muster).\n"
@@ -89,8 +93,9 @@ const char kHelp[] =
     "      Anzeigen und Ausgangspins der obersten Ebene).\n"
     "  wave DATEI AUS.svg|AUS.png|AUS.vcd --probe ID [--probe ID]... [--ticks N]\n"
     "       [--click ID@K]... [--max-events N]\n"
-    "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile mit den\n"
-    "      Kennungen ID (Schalter, Takte, LEDs, Pins, Gatter, Leitungen, Anzeigen).\n"
+    "      Simuliert wie run und zeichnet das Zeitdiagramm der Bauteile ID (Kennung\n"
+    "      oder Name wie bei run; Schalter, Takte, LEDs, Pins, Gatter, Leitungen,\n"
+    "      Anzeigen); seine Zeitachse ist die Simulationszeit, in der --click zählt.\n"
     "      Jede Änderung bleibt erhalten, soweit der Arbeitsspeicher reicht; sonst sagen\n"
     "      die Standardfehlerausgabe und ein Kommentar der VCD-Datei, ab wann die\n"
     "      Aufzeichnung vollständig ist.\n"
@@ -118,12 +123,14 @@ const char kHelp[] =
     "  3   Datei nicht lesbar (mit dem Grund, etwa ein Pfad, der sich nicht auflösen lässt)\n"
     "  4   Ausgabe nicht schreibbar (Datei, Bild, Standardausgabe oder -fehlerausgabe;\n"
     "      eine alte Datei bleibt unverändert), Ausgabeart unbekannt oder Bild zu groß\n"
-    "  5   unbekannte Bauteil-Kennung oder unbekannter Name\n"
+    "  5   unbekannte Bauteil-Kennung oder unbekannter (bei --click auch mehrdeutiger)\n"
+    "      Name\n"
     "  6   Simulation wegen zu vieler ausstehender Ereignisse oder Speichermangels\n"
     "      angehalten\n"
     "  7   eine Zeile der Testtabelle nicht bestanden (oder eine Regel der Tabelle\n"
     "      verletzt oder die Zeit von --timeout überschritten)\n"
-    "  8   wave: unbekannte oder nicht darstellbare Kennung bei --probe\n"
+    "  8   wave: unbekannte, mehrdeutige oder nicht darstellbare Kennung (oder Name) bei\n"
+    "      --probe\n"
     "  64  falscher Aufruf (auch table mit mehr als 16 Eingängen oder einer Spalte zweimal)\n";
 
 int Check(const std::vector<std::string>& args) {
@@ -270,6 +277,7 @@ int Run(const std::vector<std::string>& args) {
     // Only the ticks are timed: dumps and samples are output, not simulation.
     std::chrono::steady_clock::duration ticking{};
     int k = 0;
+    const int lastClick = LastClickTime(clicks, options.ticks);
     COscillationFinder finder;
     // Memory running out stops the simulation as the event limit does, keeping what was
     // written; tavsim itself goes on to report it.
@@ -316,6 +324,7 @@ int Run(const std::vector<std::string>& args) {
             const auto start = std::chrono::steady_clock::now();
             k += RunWatched(sim, next - k, finder, &image);
             ticking += std::chrono::steady_clock::now() - start;
+            KeepTimeForClicks(sim, lastClick, k);
         }
     } catch (const std::bad_alloc&) {
         sim.StopOutOfMemory();

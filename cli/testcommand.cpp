@@ -23,6 +23,7 @@
 #include "testing/grader.h"
 #include "testing/gradereport.h"
 #include "testing/icharness.h"
+#include "testing/openinputs.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
 
@@ -189,6 +190,11 @@ Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::strin
         }
         for (const std::string& message : grade.messages) {
             texts[Outcome::OUT] += prefix + message + "\n";
+        }
+        // A gate hanging on an open input makes rows pass or fail by chance; said beside the
+        // results, so that the format and the exit status stay as they are.
+        for (const std::string& notice : OpenGateInputs(level)) {
+            texts[Outcome::ERR] += prefix + notice + "\n";
         }
         outcome.failures = grade.checked ? grade.rows - grade.passedRows : grade.rows;
         for (const CGradedGroup& group : grade.groups) {

@@ -135,6 +135,7 @@ int Wave(const std::vector<std::string>& args) {
     sim.SetEventLimit(EventLimitFor(options.maxEvents, options.maxEventsGiven));
     CWaveTimeline timeline(RingCapacity(probes.size(), options.ticks));
     int k = 0;
+    const int lastClick = LastClickTime(clicks, options.ticks);
     COscillationFinder finder;
     // Memory running out stops the simulation as the event limit does.
     try {
@@ -159,6 +160,7 @@ int Wave(const std::vector<std::string>& args) {
                 if (StoppedByBudget(sim, k + 1, &finder)) {
                     return EXIT_EVENT_BUDGET;
                 }
+                KeepTimeForClicks(sim, lastClick, k + 1);
             }
         }
     } catch (const std::bad_alloc&) {

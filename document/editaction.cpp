@@ -1,6 +1,7 @@
 #include "document/editaction.h"
 
 #include "components/complexcomponent.h"
+#include "document/wirestretch.h"
 
 CEditAction* CEditAction::Insert(int kind, int componentKind, CPoint at) {
     auto* action = new CEditAction(kind);
@@ -82,6 +83,16 @@ CEditAction* CEditAction::MoveGroup(const CComplexComponent* group, int dx, int 
     action->m_pMoved = std::make_shared<const std::vector<CComponent*>>(group->m_children);
     action->m_nDx = dx;
     action->m_nDy = dy;
+    return action;
+}
+
+CEditAction* CEditAction::MoveGroup(const std::vector<CComponent*>& members, int dx, int dy,
+                                    std::shared_ptr<CWireStretch> stretch) {
+    auto* action = new CEditAction(ACTION_MOVE_GROUP);
+    action->m_pMoved = std::make_shared<const std::vector<CComponent*>>(members);
+    action->m_nDx = dx;
+    action->m_nDy = dy;
+    action->m_pStretch = std::move(stretch);
     return action;
 }
 

@@ -10,6 +10,7 @@ class CComplexComponent;
 class CComponent;
 class CWire;
 class CWireSegment;
+class CWireStretch;
 
 // Kinds of edit actions; the numbers are internal (0, 2 and 5 are not used).
 constexpr int ACTION_INSERT_GATE = 1;
@@ -55,6 +56,10 @@ public:
     static CEditAction* PasteGroup(CComplexComponent* group);
     // The group's members were moved already; (dx, dy) is the way back (press minus release).
     static CEditAction* MoveGroup(const CComplexComponent* group, int dx, int dy);
+    // The same for `members`, with the wires that stretched along (their shapes are
+    // swapped by undo and redo).
+    static CEditAction* MoveGroup(const std::vector<CComponent*>& members, int dx, int dy,
+                                  std::shared_ptr<CWireStretch> stretch);
     // The component's name becomes `name`; undo and redo swap the names back and forth.
     static CEditAction* Rename(CComponent* component, const std::string& name);
 
@@ -83,6 +88,8 @@ public:
     std::shared_ptr<const std::vector<CComponent*>> m_pMoved;
     int m_nDx = 0;
     int m_nDy = 0;
+    // Move: the wires stretched by it, or null.
+    std::shared_ptr<CWireStretch> m_pStretch;
     // Rename: the name the component does not carry at the moment.
     std::string m_strName;
     // Deletions: what was really taken from the level (a member that was not there is

@@ -13,6 +13,7 @@
 #include "components/tunnel.h"
 #include "components/wire.h"
 #include "document/editaction.h"
+#include "document/wirestretch.h"
 #include "model/inputport.h"
 #include "sim/simulator.h"
 
@@ -172,6 +173,12 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         a.m_pComponent->SetName(a.m_strName);
         a.m_strName = std::move(current);
     };
+    // The wires a move stretched take their other shape, in either direction.
+    static constexpr auto SwapStretch = [](A& a) {
+        if (a.m_pStretch != nullptr) {
+            a.m_pStretch->Swap();
+        }
+    };
     static constexpr auto takeJoined = [](H& h, A& a) {
         for (CWire* wire : {a.m_pSecondWire, a.m_pFirstWire}) {
             h.ParkIfOnLevel(wire);
@@ -280,8 +287,16 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
          }},
         {ACTION_RENAME, swapName, swapName, swapName, ownsNothing},
         // The move has happened on screen already when it is recorded.
-        {ACTION_MOVE_GROUP, nothing, [](H&, A& a) { OffsetMembers(*a.m_pMoved, a.m_nDx, a.m_nDy); },
-         [](H&, A& a) { OffsetMembers(*a.m_pMoved, -a.m_nDx, -a.m_nDy); }, ownsNothing},
+        {ACTION_MOVE_GROUP, nothing,
+         [](H&, A& a) {
+             OffsetMembers(*a.m_pMoved, a.m_nDx, a.m_nDy);
+             SwapStretch(a);
+         },
+         [](H&, A& a) {
+             OffsetMembers(*a.m_pMoved, -a.m_nDx, -a.m_nDy);
+             SwapStretch(a);
+         },
+         ownsNothing},
     };
     // A kind without a row changes nothing.
     static const ActionKind none{0, nothing, nothing, nothing, ownsNothing};
@@ -326,6 +341,17 @@ void CEditHistory::Record(CEditAction* action) {
     ShareMovedList(action);
     m_actions.push_back(std::move(owned));
     m_nCurrent = static_cast<long>(m_actions.size()) - 1;
+}
+
+bool CEditHistory::ExtendMove(const CEditAction* move, int dx, int dy) {
+    if (move == nullptr || GetCurrent() != move || CanRedo() ||
+        move->m_nKind != ACTION_MOVE_GROUP) {
+        return false;
+    }
+    CEditAction& action = *m_actions[m_nCurrent];
+    action.m_nDx -= dx;
+    action.m_nDy -= dy;
+    return true;
 }
 
 void CEditHistory::Undo() {

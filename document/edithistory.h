@@ -32,6 +32,9 @@ public:
     bool CanRedo() const { return m_nCurrent + 1 < static_cast<long>(m_actions.size()); }
     // Takes ownership: discards the redo branch, performs the action and appends it.
     void Record(CEditAction* action);
+    // The members of `move`, the last action and a move, went (dx, dy) further: its way back
+    // grows by as much. False, changing nothing, when `move` is not the last action.
+    bool ExtendMove(const CEditAction* move, int dx, int dy);
     // Only while CanUndo / CanRedo hold.
     void Undo();
     void Redo();

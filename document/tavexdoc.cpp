@@ -138,6 +138,22 @@ void CTavexDoc::Record(CEditAction* action, const std::function<void()>& first) 
     SetModifiedFlag(true);
 }
 
+bool CTavexDoc::ExtendMove(const CEditAction* move, int dx, int dy,
+                           const std::function<void()>& edit) {
+    if (m_history.GetCurrent() != move || m_history.CanRedo()) {
+        return false;
+    }
+    Apply(
+        CHANGE_STRUCTURE,
+        [this, move, dx, dy, &edit] {
+            edit();
+            m_history.ExtendMove(move, dx, dy);
+        },
+        true);
+    SetModifiedFlag(true);
+    return true;
+}
+
 void CTavexDoc::Undo() {
     if (m_history.CanUndo()) {
         Apply(

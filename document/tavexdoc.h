@@ -72,6 +72,10 @@ public:
     // document modified. `first`, when given, is done before it within the same change (the
     // last step of a drag, the placing of pasted components).
     void Record(CEditAction* action, const std::function<void()>& first = {});
+    // `move`, the last recorded action, goes on by (dx, dy): `edit` moves its members so far
+    // as one change, and one undo takes the whole move back. False, with nothing done, when
+    // `move` is no longer the last action.
+    bool ExtendMove(const CEditAction* move, int dx, int dy, const std::function<void()>& edit);
     // Only while the history can. The modified flag stays: the document cannot know whether
     // the result matches what was saved.
     void Undo();

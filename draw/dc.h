@@ -96,7 +96,20 @@ public:
 
     // The part of the logical plane that needs drawing; painting skips what lies outside.
     virtual CRect GetClipBox() const = 0;
+    // Device pixels per logical unit on the target: 1 unless a zoomed view (or a screen of
+    // more pixels per point) draws through it.
+    virtual double GetScale() const { return 1.0; }
 };
+
+// Below this many pixels the capitals of a text are a smear, no longer letters.
+constexpr double MIN_READABLE_TEXT_PIXELS = 6.0;
+
+// Whether a text in `font` comes out readable on `dc`: its capitals, about 0.72 of the point
+// size at 96 dots per inch, at least MIN_READABLE_TEXT_PIXELS high. 8 points are so from
+// 80 % of the original size on.
+inline bool IsTextReadable(const CDC& dc, const CFont& font) {
+    return font.pointSize * (96.0 / 72.0) * 0.72 * dc.GetScale() >= MIN_READABLE_TEXT_PIXELS;
+}
 
 // Something drawn into whatever context it is given: the screen, a bitmap, an SVG document.
 using DrawFunction = std::function<void(CDC&)>;

@@ -45,6 +45,7 @@ public:
 
     // The target's clip box, which the bitmap covers.
     CRect GetClipBox() const override { return m_rcArea; }
+    double GetScale() const override { return m_pMemory->GetScale(); }
 
 private:
     COffscreenSurface* m_pSurface;

@@ -29,7 +29,7 @@ void CIdleTool::OnPress(unsigned flags, const Hit& hit) {
     }
 
     if (m_view.GetSelection() != nullptr) {
-        m_move.Press(hit.snapped);
+        m_move.Press(hit.snapped, flags);
     } else {
         m_rubberBand.Press(m_view.ToDevice(hit.snapped));
     }

@@ -9,6 +9,7 @@
 #include "draw/offscreendc.h"
 #include "editor/editcommands.h"
 #include "editor/iccommands.h"
+#include "editor/selectionmove.h"
 #include "editor/timelinerecorder.h"
 #include "editor/toolset.h"
 #include "editor/viewpainter.h"
@@ -65,6 +66,7 @@ CTavexView::CTavexView(CViewWindow* window)
 }
 
 CTavexView::~CTavexView() {
+    m_pArrowRun.reset();
     CTavexDoc* document = GetDocument();
     document->Unsubscribe(this);
     document->Unsubscribe(&m_levelIndex);
@@ -184,8 +186,10 @@ void CTavexView::OnMouseWheel(unsigned flags, int delta, CPoint point) {
     }
 }
 
-bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
+bool CTavexView::OnKeyDown(unsigned key, unsigned flags) {
     const CRect client = m_pWindow->GetClientRect();
+    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN)
+        m_pArrowRun.reset();
     switch (key) {
         case VK_ESCAPE:
             // Whatever a right click ends, Escape ends too, and nothing more.
@@ -201,33 +205,56 @@ bool CTavexView::OnKeyDown(unsigned key, unsigned /*flags*/) {
             ScrollBy(0, client.Height());
             return true;
         case VK_LEFT:
-            ArrowKey(-1, 0);
+            ArrowKey(-1, 0, flags);
             return true;
         case VK_RIGHT:
-            ArrowKey(1, 0);
+            ArrowKey(1, 0, flags);
             return true;
         case VK_UP:
-            ArrowKey(0, -1);
+            ArrowKey(0, -1, flags);
             return true;
         case VK_DOWN:
-            ArrowKey(0, 1);
+            ArrowKey(0, 1, flags);
             return true;
         default:
             return false;
     }
 }
 
-void CTavexView::ArrowKey(int dx, int dy) {
+void CTavexView::ArrowKey(int dx, int dy, unsigned flags) {
     if (m_pSelection == nullptr || m_pSelection->m_children.empty() || m_nMode != 0 ||
         m_pDrag != nullptr) {
+        m_pArrowRun.reset();
         ScrollBy(dx * ARROW_SCROLL, dy * ARROW_SCROLL);
         return;
     }
-    // One grid step, recorded as a move the way a drag is.
-    CComplexComponent* selection = m_pSelection;
-    GetDocument()->Record(
-        CEditAction::MoveGroup(selection, -dx * GRID_PITCH, -dy * GRID_PITCH),
-        [selection, dx, dy] { selection->Offset(dx * GRID_PITCH, dy * GRID_PITCH); });
+    const bool withWires = (flags & MK_ALT) == 0;
+    CTavexDoc* document = GetDocument();
+    // A press right after the last one of a run, on the same selection held the same way,
+    // goes on with that move: one undo takes back the run.
+    if (m_pArrowRun != nullptr && (m_pArrowRun->withWires != withWires ||
+                                   m_pArrowRun->move.GetSelected() != m_pSelection->m_children))
+        m_pArrowRun.reset();
+    const int stepX = dx * GRID_PITCH;
+    const int stepY = dy * GRID_PITCH;
+    m_bArrowStep = true;
+    bool extended = false;
+    if (m_pArrowRun != nullptr) {
+        CSelectionMove* move = &m_pArrowRun->move;
+        extended = document->ExtendMove(m_pArrowRun->action, stepX, stepY,
+                                        [move, stepX, stepY] { move->Step(stepX, stepY); });
+    }
+    if (!extended) {
+        // One grid step, recorded as a move the way a drag is; the wires are planned where
+        // the parts stand before it.
+        m_pArrowRun = std::make_unique<ArrowRun>(ArrowRun{
+            CSelectionMove(GetLevel(), m_pSelection->m_children, withWires), nullptr, withWires});
+        CSelectionMove* move = &m_pArrowRun->move;
+        document->Record(move->MakeAction({stepX, stepY}),
+                         [move, stepX, stepY] { move->Step(stepX, stepY); });
+        m_pArrowRun->action = document->GetHistory()->GetCurrent();
+    }
+    m_bArrowStep = false;
     Repaint();
     m_pWindow->CommandStateChanged();
 }
@@ -302,6 +329,9 @@ void CTavexView::BeforeDestroy(const std::vector<CComponent*>& doomed) {
 }
 
 void CTavexView::AfterChange(unsigned what) {
+    // Any change but the run's own ends a run of arrow presses.
+    if (!m_bArrowStep)
+        m_pArrowRun.reset();
     if ((what & CHANGE_LEVEL_SHOWN) == 0)
         return;
     const auto found = m_levelOrigins.find(GetLevel());
@@ -338,6 +368,7 @@ CViewTool& CTavexView::Tool() const {
 }
 
 void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
+    m_pArrowRun.reset();
     // A click into a past moment shown goes on in the present.
     m_pTimeline->ReturnToPresent();
     Tool().OnPress(flags, HitAt(point));
@@ -348,12 +379,19 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     Tool().OnMove(point, HitAt(point));
 }
 
+void CTavexView::OnMouseLeave() {
+    // What follows the mouse without a drag goes with it.
+    if (m_pDrag == nullptr && &Tool() == &m_pTools->place)
+        m_pTools->place.Abandon();
+}
+
 void CTavexView::OnLButtonUp(unsigned flags, CPoint point) {
     Tool().OnRelease(flags, HitAt(point));
     m_pWindow->CommandStateChanged();
 }
 
 void CTavexView::OnLButtonDblClk(unsigned /*flags*/, CPoint point) {
+    m_pArrowRun.reset();
     Tool().OnDoubleClick(HitAt(point));
     m_pWindow->CommandStateChanged();
 }
@@ -364,6 +402,7 @@ void CTavexView::StepInto(CComponent* ic) {
 }
 
 void CTavexView::OnRButtonDown(unsigned /*flags*/, CPoint point) {
+    m_pArrowRun.reset();
     // Without a tool, a right click on the selection offers what can be done with it.
     if (m_nMode == 0 && m_pDrag == nullptr && m_pSelection != nullptr) {
         CComponent* component = HitAt(point).Component();
@@ -470,6 +509,8 @@ void CTavexView::OnDraw(CDC* target, COffscreenSurface* surface) {
     CViewPainter::Feedback feedback;
     if (m_pDrag != nullptr)
         m_pDrag->AddFeedback(feedback);
+    else if (&Tool() == &m_pTools->place)
+        m_pTools->place.AddFeedback(feedback);
     CViewPainter::Paint(&dc, GetLevel(), m_pSelection, GetDocument()->GetGrid(), feedback,
                         &m_levelIndex, CViewPainter::GridStepAt(m_nZoom));
     CViewPainter::PaintMarks(&dc, GetLevel(), m_runaway);
@@ -483,6 +524,7 @@ void CTavexView::ToggleTool(unsigned id) {
 }
 
 bool CTavexView::OnCommand(unsigned id) {
+    m_pArrowRun.reset();
     if (!CTimelineRecorder::IsTimelineCommand(id))
         m_pTimeline->ReturnToPresent();
     if (IsToolCommand(id)) {
@@ -554,8 +596,9 @@ bool CTavexView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
             *checked = false;
             return true;
         case ID_INDICATOR_SIMULATION:
-            // The status pane shows while a simulator runs, whatever tool is chosen.
-            *enabled = GetSimulator() != nullptr;
+            // The status pane shows while a simulator runs, whatever tool is chosen; while a
+            // past moment is shown the review's pane says what the work area shows instead.
+            *enabled = GetSimulator() != nullptr && !m_pTimeline->IsInPast();
             *checked = false;
             return true;
         default:

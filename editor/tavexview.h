@@ -10,6 +10,7 @@
 #include "document/commandtarget.h"
 #include "draw/geometry.h"
 #include "editor/levelindex.h"
+#include "editor/selectionmove.h"
 #include "editor/simulationpacer.h"
 #include "editor/viewcontext.h"
 #include "editor/viewpainter.h"
@@ -58,6 +59,8 @@ public:
     // `flags` holds MK_SHIFT and the other key flags of the mouse message.
     void OnLButtonDown(unsigned flags, CPoint point);
     void OnMouseMove(unsigned flags, CPoint point);
+    // The mouse left the window.
+    void OnMouseLeave();
     void OnLButtonUp(unsigned flags, CPoint point);
     void OnLButtonDblClk(unsigned flags, CPoint point);
     void OnRButtonDown(unsigned flags, CPoint point);
@@ -147,7 +150,18 @@ private:
     int m_nZoom = ZOOM_ORIGINAL;
     // Each level's origin while another level is shown; keys are only compared.
     std::map<const CComplexComponent*, CPoint> m_levelOrigins;
-    void ArrowKey(int dx, int dy);
+    // One grid step of the selection (with MK_ALT in `flags` the wires stay), or a scroll.
+    void ArrowKey(int dx, int dy, unsigned flags);
+    // Arrow presses in a row, nothing else between them: one move in the history.
+    struct ArrowRun {
+        CSelectionMove move;
+        // The run's record, compared only.
+        const CEditAction* action;
+        bool withWires;
+    };
+    std::unique_ptr<ArrowRun> m_pArrowRun;
+    // While a press of the run changes the circuit, which does not end the run.
+    bool m_bArrowStep = false;
 
     Hit HitAt(CPoint device) const;
     // The tool that handles the mouse and keys now.

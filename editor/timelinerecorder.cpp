@@ -297,8 +297,13 @@ bool CTimelineRecorder::OnCommand(unsigned id) {
             ReturnToPresent();
             return true;
         case ID_TIMELINE_EXPORT: {
+            std::filesystem::path proposed = "Zeitdiagramm.vcd";
+            if (const std::filesystem::path document =
+                    m_documentPath ? m_documentPath() : std::filesystem::path();
+                !document.empty())
+                proposed = document.parent_path() / proposed;
             const auto path = m_pView->GetWindow()->AskFileName(
-                true, "vcd", "Zeitdiagramm.vcd",
+                true, "vcd", PathToAnsi(proposed),
                 "Value Change Dump (*.vcd)|*.vcd|SVG-Bilder (*.svg)|*.svg|PNG-Bilder "
                 "(*.png)|*.png||");
             if (path && !Export(*path)) {

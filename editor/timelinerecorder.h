@@ -89,6 +89,10 @@ public:
     void LoadProbes(const std::filesystem::path& document);
 
     void SetPictureWriter(PictureWriter writer) { m_writePicture = std::move(writer); }
+    // The circuit's file, empty while it has none: the export's dialog opens beside it.
+    void SetDocumentPath(std::function<std::filesystem::path()> path) {
+        m_documentPath = std::move(path);
+    }
     // Asked when the rows change, for instance to show the diagram.
     void SetRowsChanged(std::function<void()> changed) { m_rowsChanged = std::move(changed); }
 
@@ -112,6 +116,7 @@ private:
     CSimRewind m_rewind;
     PictureWriter m_writePicture;
     std::function<void()> m_rowsChanged;
+    std::function<std::filesystem::path()> m_documentPath;
     bool m_bRecording = false;
     int m_nPresentTime = 0;
     std::uint64_t m_nRevision = 0;

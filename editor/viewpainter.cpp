@@ -2,6 +2,7 @@
 
 #include "components/complexcomponent.h"
 #include "draw/dc.h"
+#include "editor/faintdc.h"
 #include "editor/levelindex.h"
 
 namespace {
@@ -84,6 +85,10 @@ void CViewPainter::Paint(CDC* dc, CComplexComponent* level, CComplexComponent* s
         }
     } else {
         level->Draw(dc);
+    }
+    if (feedback.preview != nullptr && MeetsArea(feedback.preview, area)) {
+        CFaintDC faint(dc);
+        feedback.preview->Draw(&faint);
     }
     if (selection != nullptr) {
         for (CComponent* member : selection->m_children) {

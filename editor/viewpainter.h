@@ -22,6 +22,8 @@ public:
         std::optional<CRect> frame;
         std::optional<CPoint> lineFrom;
         CPoint lineTo;
+        // A part about to be placed, drawn faintly over the level; not one of its children.
+        CComponent* preview = nullptr;
     };
 
     // How far a component may paint outside its rectangle: pins 10 out, their diamonds 4 more.

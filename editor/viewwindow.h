@@ -42,6 +42,8 @@ constexpr unsigned MK_LBUTTON = 0x0001;
 constexpr unsigned MK_RBUTTON = 0x0002;
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
+// Alt held; the platform's mouse messages do not carry it, ours do.
+constexpr unsigned MK_ALT = 0x0100;
 
 // Virtual key codes of the keys the view handles, with the platform's values.
 constexpr unsigned VK_ESCAPE = 0x1B;

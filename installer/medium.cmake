@@ -80,9 +80,9 @@ if(EXISTS "${BIN_DIR}/tavsim" AND EXISTS "${SOURCE_DIR}/examples/Addierer4Bit.tv
   file(MAKE_DIRECTORY "${MEDIUM_DIR}/help/bilder")
   execute_process(COMMAND "${BIN_DIR}/tavsim" wave "${SOURCE_DIR}/examples/Addierer4Bit.tvx"
                           "${MEDIUM_DIR}/help/bilder/zeitdiagramm.png"
-                          --probe \#3 --probe \#6 --probe \#15 --probe \#364 --probe \#369
-                          --probe \#374 --probe \#314 --ticks 300 --click \#3@5 --click \#6@5
-                          --click \#15@5 --click \#6@150 --click \#15@150
+                          --probe \#3 --probe \#5 --probe \#11 --probe \#355 --probe \#360
+                          --probe \#365 --probe \#305 --ticks 300 --click \#3@5 --click \#5@5
+                          --click \#11@5 --click \#5@150 --click \#11@150
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "medium: tavsim could not draw the timing diagram (${result})")

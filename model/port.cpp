@@ -45,7 +45,8 @@ void CPort::DrawPort(CDC* dc) const {
     const CFont font{"Arial", 8, vertical ? 2700 : 0};
     const CTextState state(dc, font, rightAligned ? TA_RIGHT_TOP : TA_LEFT_TOP);
 
-    if (!m_strName.empty()) {
+    // Too small to read, a name would only smear the body: it is left out then.
+    if (!m_strName.empty() && IsTextReadable(*dc, font)) {
         const int th = dc->GetTextExtent("X").cy;
         switch (side) {
             case SIDE_TOP:

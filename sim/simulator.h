@@ -36,6 +36,12 @@ public:
         m_queue.Skip(m_nTime, 1);
         ++m_nTime;
     }
+    // Moves the clock on to `time` while nothing is pending, as Advance would if something
+    // were: for a caller that holds a happening of its own at a set time (a click).
+    void IdleUntil(int time) {
+        if (m_queue.GetPendingCount() == 0 && !m_queue.IsStopped() && time > m_nTime)
+            m_nTime = time;
+    }
     // Delivers every event due now; true when at least one was delivered.
     bool Deliver() {
         if (!m_queue.AnyDue(m_nTime) || m_queue.IsStopped())

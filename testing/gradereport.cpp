@@ -92,21 +92,6 @@ bool Forfeited(const CFileGrade& grade) {
     return !grade.messages.empty();
 }
 
-// Whether the seen value fails the expected one; segment letters compare as sets.
-bool Differs(const std::string& expected, const std::string& seen) {
-    if (expected == "x") {
-        return false;
-    }
-    std::string a = expected;
-    std::string b = seen;
-    if (a.find_first_not_of("abcdefg") == std::string::npos &&
-        b.find_first_not_of("abcdefg") == std::string::npos) {
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-    }
-    return a != b;
-}
-
 std::string Assignments(const std::vector<std::string>& names,
                         const std::vector<std::string>& values) {
     std::string text;
@@ -156,6 +141,20 @@ std::string HiddenCount(int passed, int rows) {
 }
 
 }  // namespace
+
+bool Differs(const std::string& expected, const std::string& seen) {
+    if (expected == "x") {
+        return false;
+    }
+    std::string a = expected;
+    std::string b = seen;
+    if (a.find_first_not_of("abcdefg") == std::string::npos &&
+        b.find_first_not_of("abcdefg") == std::string::npos) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+    }
+    return a != b;
+}
 
 std::string ToUtf8(const std::string& text) {
     std::string out;

@@ -33,6 +33,10 @@ std::string FileHtml(const CFileGrade& grade, const std::string& svg);
 std::string HtmlPage(const std::string& table, const std::vector<std::string>& files,
                      const std::vector<std::vector<std::string>>& similar);
 
+// Whether a seen value fails the expected one (`x` fails nothing); segment letters compare as
+// sets.
+bool Differs(const std::string& expected, const std::string& seen);
+
 // "Zeile 6: A=1 B=1 | erwartet S=0 C=1, gesehen S=1 C=1" and the failure, if any: the row's
 // name before the bar, its fault after it.
 std::string RowLine(const CFileGrade& grade, const CGradedRow& row);

@@ -3,25 +3,28 @@
 #include "components/iodevice.h"
 #include "sim/simulator.h"
 
-bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
-                       std::vector<std::string> outputs, CTestTable& table, std::string& error,
-                       std::size_t eventLimit, std::vector<CRowResult>* results) {
-    const bool defaultInputs = inputs.empty();
-    const bool defaultOutputs = outputs.empty();
-    for (CComponent* child : level->m_children) {
+void CTruthTable::DefaultColumns(const CComponent* level, std::vector<std::string>* inputs,
+                                 std::vector<std::string>* outputs) {
+    for (const CComponent* child : level->m_children) {
         const auto* device = KindCast<CIoDevice>(child);
         if (device == nullptr || device->GetName().empty()) {
             continue;
         }
         const ComponentKind kind = device->GetKind();
-        if (kind == ComponentKind::SWITCH && defaultInputs) {
-            inputs.push_back(device->GetName());
+        if (kind == ComponentKind::SWITCH && inputs != nullptr) {
+            inputs->push_back(device->GetName());
         } else if ((kind == ComponentKind::LED || kind == ComponentKind::NUMBER_DISPLAY ||
                     kind == ComponentKind::SEVEN_SEGMENT || kind == ComponentKind::OUTPUT_PIN) &&
-                   defaultOutputs) {
-            outputs.push_back(device->GetName());
+                   outputs != nullptr) {
+            outputs->push_back(device->GetName());
         }
     }
+}
+
+bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
+                       std::vector<std::string> outputs, CTestTable& table, std::string& error,
+                       std::size_t eventLimit, std::vector<CRowResult>* results) {
+    DefaultColumns(level, inputs.empty() ? &inputs : nullptr, outputs.empty() ? &outputs : nullptr);
     if (inputs.size() > MAX_INPUTS) {
         error = "Die Tabelle hätte " + std::to_string(inputs.size()) + " Eingänge; höchstens " +
                 std::to_string(MAX_INPUTS) + " sind möglich.\n";

@@ -16,6 +16,12 @@ class CTruthTable {
 public:
     static constexpr std::size_t MAX_INPUTS = 16;
 
+    // The columns Make takes for empty lists: the level's named switches (into `inputs`) and
+    // its named LEDs, displays and output pins (into `outputs`), in document order; a null
+    // list is left out.
+    static void DefaultColumns(const CComponent* level, std::vector<std::string>* inputs,
+                               std::vector<std::string>* outputs);
+
     // Empty name lists take every named switch, and every named LED, display and output pin,
     // of the level in document order. False with a German message when the columns do not
     // name one component each or there are more than MAX_INPUTS inputs. The simulation holds

@@ -128,6 +128,11 @@ bool CTavexApp::InitInstance(const QStringList& arguments) {
     auto* timeline = new CTimelineDock(m_pView->View().GetTimeline(), m_pFrame.get());
     m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, timeline);
     m_pFrame->statusBar()->insertPermanentWidget(0, timeline->StatusPane());
+    m_pView->View().GetTimeline()->SetDocumentPath(
+        [this] { return std::filesystem::path(m_strPathName.toStdU16String()); });
+    // "Simulation läuft" gives way to the review's pane while a past moment is shown.
+    QObject::connect(timeline, &CTimelineDock::pastChanged, m_pFrame.get(),
+                     [this] { m_pFrame->UpdateCommands(); });
     // The zoom in percent; every change of it repaints the view.
     auto* zoom = new QLabel(m_pFrame.get());
     zoom->setObjectName(QStringLiteral("ZOOM"));

@@ -56,6 +56,14 @@ CPoint CPainterDC::SetWindowOrg(const CPoint& origin) {
     return previous;
 }
 
+double CPainterDC::GetScale() const {
+    const QTransform t = m_painter.worldTransform();
+    // A screen of two pixels per point shows a text twice as large as the zoom says.
+    const QPaintDevice* device = m_painter.device();
+    const double ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+    return std::hypot(t.m11(), t.m12()) * ratio;
+}
+
 QFont CPainterDC::ToQFont(const CFont& font) {
     return CFontFace::For(font).font;
 }

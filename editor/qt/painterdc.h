@@ -53,6 +53,8 @@ public:
     CSize GetTextExtent(const std::string& text) override;
 
     CRect GetClipBox() const override;
+    // The painter's scale, whatever it turned, in the device's own pixels.
+    double GetScale() const override;
 
     // The Qt font that stands for a point font: the named faces resolve to their metric
     // twins where those are installed, the size in pixels at 96 dots per inch.

@@ -34,6 +34,8 @@ unsigned KeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
         flags |= MK_SHIFT;
     if (modifiers & Qt::ControlModifier)
         flags |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier)
+        flags |= MK_ALT;
     if (buttons & Qt::LeftButton)
         flags |= MK_LBUTTON;
     if (buttons & Qt::RightButton)
@@ -322,6 +324,10 @@ void CTavexViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton) {
         m_pView->OnRButtonDown(flags, DevicePoint(event));
     }
+}
+
+void CTavexViewWidget::leaveEvent(QEvent* /*event*/) {
+    m_pView->OnMouseLeave();
 }
 
 void CTavexViewWidget::enterEvent(QEnterEvent* /*event*/) {

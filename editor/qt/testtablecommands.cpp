@@ -12,6 +12,7 @@
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/picturerender.h"
+#include "editor/qt/prompter.h"
 #include "editor/qt/tavexviewwidget.h"
 #include "editor/qt/testresultwnd.h"
 #include "editor/tavexview.h"
@@ -23,6 +24,7 @@
 #include "model/xmlwriter.h"
 #include "testing/grader.h"
 #include "testing/gradereport.h"
+#include "testing/openinputs.h"
 #include "testing/testrunner.h"
 #include "testing/testtablereader.h"
 #include "testing/truthtable.h"
@@ -32,6 +34,8 @@ namespace {
 const char TABLE_FILTER[] = "Testtabellen (*.tvt)|*.tvt|Alle Dateien (*.*)|*.*||";
 const char REPORT_FILTER[] = "Berichte (*.html)|*.html|Alle Dateien (*.*)|*.*||";
 constexpr int PICTURE_MARGIN = 20;
+// "Testtabelle erzeugen" asks before it writes a longer table.
+constexpr std::size_t MAX_ROWS_UNASKED = 64;
 
 std::filesystem::path LocalPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
@@ -106,7 +110,9 @@ bool CTestTableCommands::TestWith(const QString& path) {
     }
     std::unique_ptr<CComponent> circuit = CopyOfCircuit();
     CTestRunner runner(reader.GetTable(), circuit.get());
-    if (!runner.GetErrors().empty()) {
+    // A name the circuit lacks is said once in the result window, with the names it has; a
+    // name several parts carry or a value a part cannot show is told here, and nothing runs.
+    if (!runner.GetErrors().empty() && runner.GetMissingNames().empty()) {
         Message(QStringLiteral("Die Tabelle %1 passt nicht zur Schaltung:\n%2")
                     .arg(path, FromAnsi(runner.GetErrors()).trimmed()));
         return false;
@@ -130,6 +136,10 @@ bool CTestTableCommands::TestWith(const QString& path) {
             results.push_back(std::move(result));
         }
     }
+    // Found on the document itself, so that the gates are named as the editor names them.
+    QStringList notices;
+    for (const std::string& notice : OpenGateInputs(m_pView->GetDocument()->GetRoot()))
+        notices << FromAnsi(notice);
     if (!m_pResults) {
         m_pResults = new CTestResultWnd(m_pView->window());
         m_pResults->SetRowHandler([this](std::size_t row) { ShowRow(row); });
@@ -139,7 +149,7 @@ bool CTestTableCommands::TestWith(const QString& path) {
             if (target)
                 SaveReport(QString::fromStdU16String(target->u16string()));
         });
-        m_pResults->ShowResults(m_tableName, runner, results, &m_grade);
+        m_pResults->ShowResults(m_tableName, runner, results, &m_grade, notices);
         m_pResults->show();
         // At the frame's right edge, so that the circuit on the left stays in view.
         const QRect frame = m_pView->window()->geometry();
@@ -147,7 +157,7 @@ bool CTestTableCommands::TestWith(const QString& path) {
             std::max(frame.left(), frame.right() - m_pResults->frameGeometry().width() - 20),
             frame.top() + 120);
     } else {
-        m_pResults->ShowResults(m_tableName, runner, results, &m_grade);
+        m_pResults->ShowResults(m_tableName, runner, results, &m_grade, notices);
         m_pResults->show();
     }
     m_pResults->raise();
@@ -204,6 +214,24 @@ bool CTestTableCommands::ShowRow(std::size_t row) {
 
 bool CTestTableCommands::MakeTable(const QString& path) {
     std::unique_ptr<CComponent> circuit = CopyOfCircuit();
+    std::vector<std::string> inputs;
+    CTruthTable::DefaultColumns(circuit.get(), &inputs, nullptr);
+    // A long table is rarely what was meant and takes a while to make: asked first. Beyond
+    // the most inputs Make itself says why it writes nothing.
+    if (inputs.size() <= CTruthTable::MAX_INPUTS &&
+        (std::size_t{1} << inputs.size()) > MAX_ROWS_UNASKED) {
+        CMessage question;
+        question.text = QStringLiteral(
+                            "Die Wahrheitstabelle hat %1 Zeilen (%2 Eingänge). Soll sie "
+                            "trotzdem geschrieben werden?")
+                            .arg(qulonglong{1} << inputs.size())
+                            .arg(inputs.size());
+        question.icon = QMessageBox::Question;
+        question.answers = {EAnswer::Yes, EAnswer::No};
+        question.defaultAnswer = EAnswer::No;
+        if (CPrompter::Current().Ask(m_pView, question) != EAnswer::Yes)
+            return false;
+    }
     CTestTable table;
     std::string error;
     if (!CTruthTable::Make(circuit.get(), {}, {}, table, error)) {

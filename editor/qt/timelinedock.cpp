@@ -230,6 +230,10 @@ void CTimelineDock::Refresh() {
     m_nRevision = m_pRecorder->GetRevision();
     m_pStatus->setVisible(m_pRecorder->IsInPast());
     m_pStatus->setText(QStringLiteral("Rückblick: Tick %1").arg(m_pRecorder->GetShownTime()));
+    if (m_pRecorder->IsInPast() != m_bInPast) {
+        m_bInPast = m_pRecorder->IsInPast();
+        emit pastChanged();
+    }
     m_pPlot->updateGeometry();
     m_pPlot->update();
     UpdateScrollBar();

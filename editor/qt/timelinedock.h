@@ -69,6 +69,10 @@ public:
     QLabel* StatusPane() const { return m_pStatus; }
     QToolButton* Button(unsigned id) const;
 
+signals:
+    // The work area began or ended showing a past moment.
+    void pastChanged();
+
 private:
     void Refresh();
     void UpdateScrollBar();
@@ -80,4 +84,5 @@ private:
     QList<QToolButton*> m_buttons;
     QTimer* m_pPoll;
     std::uint64_t m_nRevision = ~std::uint64_t{0};
+    bool m_bInPast = false;
 };

@@ -39,14 +39,12 @@ std::string HalfAdder() {
     b.Label(30, 40, "»Schaltung simulieren« wählen, dann die Schalter A und B anklicken.");
     CIoDevice* a = b.Device(DEVICE_SWITCH, 60, 100, "A");
     CIoDevice* bs = b.Device(DEVICE_SWITCH, 60, 200, "B");
-    b.Label(40, 100, "A");
-    b.Label(40, 200, "B");
     CGate* sum = b.Gate(GATE_XOR, 220, 100);
     CGate* carry = b.Gate(GATE_AND, 220, 190);
     CIoDevice* s = b.Device(DEVICE_LED, 310, 110, "S");
     CIoDevice* c = b.Device(DEVICE_LED, 310, 200, "C");
-    b.Label(340, 110, "S = Summe (A xor B)");
-    b.Label(340, 200, "C = Übertrag (A und B)");
+    b.Label(340, 110, "Summe (A xor B)");
+    b.Label(340, 200, "Übertrag (A und B)");
     b.Label(30, 260, "Die Summe ist 1, wenn genau ein Schalter an ist; beide an");
     b.Label(30, 280, "ergeben 2 = binär 10: Summe 0, Übertrag 1.");
 
@@ -95,11 +93,8 @@ std::string FullAdder() {
     b.Label(30, 20, "Volladdierer: addiert A, B und den Übertrag Cin einer vorigen Stelle.");
     b.Label(30, 40, "»Schaltung simulieren« wählen, dann die drei Schalter anklicken.");
     FullAdderDrawing(b, false);
-    b.Label(40, 100, "A");
-    b.Label(40, 160, "B");
-    b.Label(20, 320, "Cin");
-    b.Label(500, 120, "S = Summe");
-    b.Label(640, 210, "Co = Übertrag");
+    b.Label(500, 120, "Summe");
+    b.Label(640, 210, "Übertrag");
     b.Label(30, 380, "Zwei Halbaddierer (xor und und) und ein oder: S ist 1 bei einer");
     b.Label(30, 400, "ungeraden Zahl von Einsen, Co bei mindestens zwei Einsen.");
     b.Finish();
@@ -143,14 +138,11 @@ CAdderWires AdderRowDrawing(CExampleBuilder& b, bool pins) {
     CIoDevice* bi[4];
     for (int i = 0; i < 4; ++i) {
         a[i] = Source(b, pins, R::LineA(i) - 30, 100, "A" + std::to_string(i));
-        b.Label(R::LineA(i) - 30, 78, "A" + std::to_string(i));
     }
     for (int i = 0; i < 4; ++i) {
         bi[i] = Source(b, pins, R::LineB(i) - 30, 160, "B" + std::to_string(i));
-        b.Label(R::LineB(i) - 30, 182, "B" + std::to_string(i));
     }
     CIoDevice* cin = Source(b, pins, 60, 420, "Cin");
-    b.Label(pins ? 10 : 30, 442, "Cin");
     CComplexComponent** fa = wires.fa;
     for (int i = 0; i < 4; ++i) {
         fa[i] = b.Ic(FullAdderCircuit(), R::IcX(i), R::kY, "VA");
@@ -187,9 +179,6 @@ std::string FourBitAdder() {
     CIoDevice* da = b.Device(DEVICE_NUMBER_DISPLAY, 820, 220, "A");
     CIoDevice* db = b.Device(DEVICE_NUMBER_DISPLAY, 820, 300, "B");
     CIoDevice* ds = b.Device(DEVICE_NUMBER_DISPLAY, 820, 560, "Summe");
-    b.Label(880, 220, "A");
-    b.Label(880, 300, "B");
-    b.Label(880, 560, "Summe");
     for (int i = 0; i < 4; ++i) {
         const CPoint pa = DisplayBit(da, i);
         b.Branch(wires.a[i], {{R::LineA(i), 150 - 10 * i}, {pa.x, 150 - 10 * i}, pa});
@@ -256,13 +245,11 @@ std::string FlipFlop() {
     b.Label(30, 50, "R kurz ein und aus: Q geht aus, Q' leuchtet. S und R zugleich: beide aus.");
     CIoDevice* s = b.Device(DEVICE_SWITCH, 60, 100, "S");
     CIoDevice* r = b.Device(DEVICE_SWITCH, 60, 160, "R");
-    b.Label(20, 100, "S");
-    b.Label(20, 160, "R");
     CSequentialDevice* ff = b.Sequential(SEQ_RS_FLIPFLOP, 200, 100);
     CIoDevice* qn = b.Device(DEVICE_LED, 330, 70, "Q'");
     CIoDevice* q = b.Device(DEVICE_LED, 330, 150, "Q");
-    b.Label(360, 70, "Q' (Ausgang oben)");
-    b.Label(360, 150, "Q (Ausgang 1, unten)");
+    b.Label(360, 70, "Ausgang oben");
+    b.Label(360, 150, "Ausgang 1, unten");
     b.Wire({Out(s, 0), In(ff, 0)});
     b.Wire({Out(r, 0), {150, 170}, {150, 130}, In(ff, 1)});
     b.Wire({Out(ff, 0), {290, 110}, {290, 80}, In(qn, 0)});
@@ -281,9 +268,7 @@ std::string ShiftRegister() {
     CIoDevice* d1 = b.Device(DEVICE_SWITCH, 60, 100, "Daten 1");
     CIoDevice* clock = b.Clock(60, 160, 250, 250);
     CIoDevice* d2 = b.Device(DEVICE_SWITCH, 60, 220, "Daten 2");
-    b.Label(90, 80, "Daten 1");
     b.Label(40, 185, "Takt");
-    b.Label(90, 240, "Daten 2");
     CSequentialDevice* reg = b.Sequential(SEQ_SHIFT_REGISTER, 200, 150);
     CIoDevice* out1 = b.Device(DEVICE_LED, 310, 120, "Ausgang 1");
     CIoDevice* out2 = b.Device(DEVICE_LED, 310, 200, "Ausgang 2");
@@ -312,23 +297,18 @@ std::string Ram() {
     for (int i = 3; i >= 0; --i) {
         const int y = 40 + 30 * (3 - i);
         data[i] = b.Device(DEVICE_SWITCH, 60, y, "e" + std::to_string(i));
-        b.Label(20, y, "e" + std::to_string(i));
     }
     CIoDevice* w = b.Device(DEVICE_SWITCH, 60, 170, "W");
     CIoDevice* cs = b.Device(DEVICE_SWITCH, 60, 200, "CS");
-    b.Label(20, 170, "W");
-    b.Label(20, 200, "CS");
     CIoDevice* adr[4];
     for (int i = 0; i < 4; ++i) {
         const int y = 250 + 30 * i;
         adr[i] = b.Device(DEVICE_SWITCH, 60, y, "adr" + std::to_string(i));
-        b.Label(0, y, "adr" + std::to_string(i));
     }
     CIoDevice* led[4];
     for (int i = 3; i >= 0; --i) {
         const int y = 390 + 30 * (3 - i);
         led[i] = b.Device(DEVICE_LED, 420, y, "a" + std::to_string(i));
-        b.Label(450, y, "a" + std::to_string(i));
     }
     for (int i = 0; i < 4; ++i) {
         const CPoint pin = In(ram, i);

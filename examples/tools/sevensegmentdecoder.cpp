@@ -132,7 +132,6 @@ std::string SevenSegmentDecoder() {
     CIoDevice* value = b.Device(DEVICE_NUMBER_DISPLAY, 250, 60, "Wert");
     value->Rotate();
     value->Rotate();
-    b.Label(310, 60, "Wert");
 
     std::vector<CGate*> ands;
     CLines lines;

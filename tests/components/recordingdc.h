@@ -67,6 +67,9 @@ public:
         return {static_cast<int>(text.size()) * CharWidth(m_font), CharHeight(m_font)};
     }
     CRect GetClipBox() const override { return {-100000, -100000, 100000, 100000}; }
+    double GetScale() const override { return scale; }
+    // Pixels per logical unit, as a zoomed view would draw.
+    double scale = 1.0;
 
     // Every recorded call of that name, in call order.
     std::vector<Op> Calls(const std::string& name) const {

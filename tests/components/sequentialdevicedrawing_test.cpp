@@ -188,3 +188,24 @@ TEST(SequentialDrawing, RamTurnedTwiceAndThriceKeepTheGridBetweenThePorts) {
 }
 
 }  // namespace
+
+TEST(SequentialDrawing, PinNamesAreLeftOutWhereTheyWouldBeTooSmallToRead) {
+    CSequentialDevice ff(nullptr, CComponentFrame(100, 200), "X", SEQ_RS_FLIPFLOP);
+    CRecordingDC original;
+    ff.Draw(&original);
+    const std::size_t names = TextsIn(original, "Arial").size();
+    ASSERT_GT(names, 0u) << "the flip-flop names its pins";
+    const struct {
+        double scale;
+        bool drawn;
+    } cases[] = {{0.25, false}, {0.5, false}, {0.75, false}, {1.0, true}, {1.5, true}, {4.0, true}};
+    for (const auto& c : cases) {
+        CRecordingDC dc;
+        dc.scale = c.scale;
+        ff.Draw(&dc);
+        EXPECT_EQ(TextsIn(dc, "Arial").size(), c.drawn ? names : 0u) << c.scale;
+        // Everything else is drawn as ever.
+        EXPECT_EQ(dc.ops.size() - TextsIn(dc, "Arial").size(), original.ops.size() - names)
+            << c.scale;
+    }
+}

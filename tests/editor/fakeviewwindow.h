@@ -72,14 +72,18 @@ public:
         clipboard = circuitText;
     }
     std::optional<std::string> ReadClipboard() override { return clipboard; }
-    std::optional<std::filesystem::path> AskFileName(bool, const std::string&, const std::string&,
+    std::optional<std::filesystem::path> AskFileName(bool, const std::string&,
+                                                     const std::string& proposed,
                                                      const std::string&) override {
+        proposedNames.push_back(proposed);
         return fileName;
     }
 
     int LastCursor() const { return cursors.empty() ? 0 : cursors.back(); }
 
     CTavexDoc* m_pDocument;
+    // The names the file dialogs proposed, in order.
+    std::vector<std::string> proposedNames;
     bool captured = false;
     std::vector<int> cursors;
     int waitDepth = 0;

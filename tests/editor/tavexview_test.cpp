@@ -15,6 +15,7 @@
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "draw/offscreendc.h"
+#include "editor/faintdc.h"
 #include "editor/toolset.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -659,7 +660,7 @@ TEST_F(ViewTest, EscapeOutsideTheSimulationLeavesARunningSimulatorAlone) {
     EXPECT_EQ(window.timers.count(SIM_TIMER_ID), 1u);
 }
 
-TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
+TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAndARunIsOneUndoableMove) {
     CComponent* gate = Place(ID_INSERT_AND, {100, 100});
     Click({gate->GetRect().left + 2, gate->GetRect().top + 2});
     ASSERT_EQ(Selected(), std::vector<CComponent*>{gate});
@@ -677,7 +678,8 @@ TEST_F(ViewTest, ArrowKeysMoveTheSelectionOneGridStepAsOneUndoableMove) {
         EXPECT_EQ(gate->GetPosition(), press.at) << press.key;
     }
     EXPECT_EQ(view.GetOrigin(), (CPoint{0, 0}));
-    EXPECT_EQ(doc.GetHistory()->GetActionCount(), before + std::size(presses));
+    // The presses in a row are one step of the history.
+    EXPECT_EQ(doc.GetHistory()->GetActionCount(), before + 1);
     EXPECT_EQ(doc.GetHistory()->GetCurrent()->m_nKind, ACTION_MOVE_GROUP);
     doc.Undo();
     EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
@@ -838,7 +840,7 @@ public:
     void Polygon(const CPoint*, int) override {}
     void MoveTo(int x, int y) override { current = {x, y}; }
     void LineTo(int x, int y) override {
-        lines.push_back({current, {x, y}, rop});
+        lines.push_back({current, {x, y}, rop, pen.color});
         current = {x, y};
     }
     void DrawEdgeRaisedInner(const CRect&) override {}
@@ -862,6 +864,7 @@ public:
     struct Line {
         CPoint from, to;
         int rop;
+        COLORREF color = COLOR_BLACK;
     };
     CRect clip;
     CPen pen;
@@ -979,3 +982,55 @@ TEST_F(ViewPaintTest, DragFeedbackIsPaintedLastInInvertingMode) {
 }
 
 }  // namespace
+
+TEST_F(ViewPaintTest, AChosenPartFollowsTheMouseAsAFaintPreviewBeforeTheClick) {
+    view.OnCommand(ID_INSERT_AND);
+    EXPECT_EQ(view.GetTools().place.GetPreview(), nullptr) << "not before the mouse is seen";
+    view.OnMouseMove(0, {104, 106});
+    const CComponent* preview = view.GetTools().place.GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPosition(), (CPoint{100, 110}));
+    EXPECT_TRUE(Children().empty()) << "a preview is not part of the circuit";
+    // Drawn in light colours only: nothing black, the outline two thirds towards white.
+    RecordingDC& dc = Paint({0, 0, 300, 300});
+    ASSERT_FALSE(dc.rects.empty());
+    EXPECT_EQ(dc.pen, CPen{COLOR_BLACK}) << "the view's pen is restored";
+    ASSERT_FALSE(dc.lines.empty());
+    for (const auto& line : dc.lines) {
+        EXPECT_GE(GetRValue(line.color), 170);
+        EXPECT_GE(GetGValue(line.color), 170);
+        EXPECT_GE(GetBValue(line.color), 170);
+    }
+    view.OnMouseMove(0, {155, 106});
+    EXPECT_EQ(view.GetTools().place.GetPreview()->GetPosition(), (CPoint{160, 110}));
+
+    // The click places the part there; the preview waits for the next move.
+    Click({155, 106});
+    ASSERT_EQ(Children().size(), 1u);
+    EXPECT_EQ(Children()[0]->GetPosition(), (CPoint{160, 110}));
+    EXPECT_EQ(view.GetTools().place.GetPreview(), nullptr);
+    view.OnMouseMove(0, {200, 106});
+    EXPECT_NE(view.GetTools().place.GetPreview(), nullptr);
+    view.OnMouseLeave();
+    EXPECT_EQ(view.GetTools().place.GetPreview(), nullptr) << "the mouse left the window";
+    view.OnMouseMove(0, {200, 106});
+    view.OnCommand(ID_INSERT_AND);  // the tool off
+    EXPECT_EQ(view.GetTools().place.GetPreview(), nullptr);
+}
+
+TEST(FaintDC, DrawsEveryColourLightAndGivesTheCallersTheirOwnBack) {
+    EXPECT_EQ(CFaintDC::Faint(COLOR_BLACK), RGB(170, 170, 170));
+    EXPECT_EQ(CFaintDC::Faint(COLOR_RED), RGB(255, 170, 170));
+    EXPECT_EQ(CFaintDC::Faint(COLOR_WHITE), COLOR_WHITE);
+    RecordingDC target({0, 0, 10, 10});
+    {
+        CFaintDC faint(&target);
+        EXPECT_EQ(target.pen, CPen{CFaintDC::Faint(COLOR_BLACK)});
+        const CPen old = faint.SelectPen(CPen{COLOR_RED});
+        EXPECT_EQ(old, CPen{COLOR_BLACK});
+        EXPECT_EQ(target.pen, CPen{RGB(255, 170, 170)});
+        faint.SetPixel(1, 1, COLOR_BLACK);
+        EXPECT_EQ(target.pixels.back().color, RGB(170, 170, 170));
+    }
+    EXPECT_EQ(target.pen, CPen{COLOR_BLACK});
+}

@@ -80,6 +80,17 @@ TEST_F(TimelineRecorderTest, RecordsEveryStepOfTheSimulationAndTheClicks) {
     EXPECT_EQ(Rows(), 3u) << "the rows stay for the next run";
 }
 
+TEST_F(TimelineRecorderTest, TheExportDialogOpensInTheCircuitsFolder) {
+    window.fileName.reset();  // the dialog is cancelled
+    view.OnCommand(ID_TIMELINE_EXPORT);
+    const std::filesystem::path folder = std::filesystem::path("kurs") / "blatt 3";
+    Recorder().SetDocumentPath([&folder] { return folder / "Zaehler.tvx"; });
+    view.OnCommand(ID_TIMELINE_EXPORT);
+    ASSERT_EQ(window.proposedNames.size(), 2u);
+    EXPECT_EQ(window.proposedNames[0], "Zeitdiagramm.vcd") << "a circuit without a file";
+    EXPECT_EQ(window.proposedNames[1], (folder / "Zeitdiagramm.vcd").string());
+}
+
 TEST_F(TimelineRecorderTest, ARowGoesWithItsComponentAndWithTheDocument) {
     Place(ID_INSERT_SWITCH, {100, 100});
     view.OnCommand(ID_SELECT_ALL);
@@ -114,8 +125,11 @@ TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent
 
     // The click belongs to the end of its own time; just before it the switch was off.
     ASSERT_GT(before, 0);
+    EXPECT_TRUE(Enabled(ID_INDICATOR_SIMULATION));
     Recorder().GoToTime(before - 1);
     EXPECT_TRUE(Recorder().IsInPast());
+    // The status bar then says "Rückblick: Tick N" alone, not "Simulation läuft" beside it.
+    EXPECT_FALSE(Enabled(ID_INDICATOR_SIMULATION));
     EXPECT_EQ(static_cast<CIoDevice*>(sw)->m_nState, 0) << "the switch as it was";
     EXPECT_NE(lamp->m_nState, 1);
     EXPECT_TRUE(Enabled(ID_TIMELINE_RESUME));
@@ -127,6 +141,7 @@ TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent
     EXPECT_EQ(static_cast<CIoDevice*>(sw)->m_nState, 1);
     Click({500, 400});  // into the circuit
     EXPECT_FALSE(Recorder().IsInPast());
+    EXPECT_TRUE(Enabled(ID_INDICATOR_SIMULATION));
     EXPECT_EQ(view.GetSimulator()->GetTime(), present);
     EXPECT_EQ(lamp->m_nState, 1);
 }

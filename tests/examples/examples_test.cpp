@@ -112,6 +112,38 @@ TEST_P(ExampleDocument, SimulatesWithEveryWireDrivenAndEveryLampConnected) {
     }
 }
 
+// Names stand beside their parts (pins carry theirs inside): a label saying a name of its
+// level again, alone or in front of its explanation, shows that name twice.
+void ExpectNoLabelRepeatsAName(CComponent* level, const std::string& where) {
+    std::set<std::string> names;
+    for (CComponent* child : level->m_children) {
+        auto* device = dynamic_cast<CIoDevice*>(child);
+        if (device != nullptr && device->m_nKind != DEVICE_LABEL && !device->GetName().empty()) {
+            names.insert(device->GetName());
+        }
+    }
+    for (CComponent* child : level->m_children) {
+        auto* device = dynamic_cast<CIoDevice*>(child);
+        if (device != nullptr && device->m_nKind == DEVICE_LABEL) {
+            const std::string text = device->GetName();
+            for (const std::string& name : names) {
+                EXPECT_FALSE(text == name || text.rfind(name + " = ", 0) == 0 ||
+                             text.rfind(name + " (", 0) == 0)
+                    << where << ": the label \"" << text << "\" repeats the name " << name;
+            }
+        }
+        if (dynamic_cast<CComplexComponent*>(child) != nullptr) {
+            ExpectNoLabelRepeatsAName(child, where + " > " + child->GetName());
+        }
+    }
+}
+
+TEST_P(ExampleDocument, ShowsEachNameOnceWithoutALabelRepeatingIt) {
+    CTavexDoc doc(nullptr);
+    ASSERT_TRUE(doc.OnOpenDocument(kExamples / GetParam()));
+    ExpectNoLabelRepeatsAName(doc.GetRoot(), GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, ExampleDocument, ::testing::ValuesIn(ShippedFiles()),
                          [](const auto& info) {
                              std::string name = info.param;

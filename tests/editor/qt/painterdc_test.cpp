@@ -406,3 +406,27 @@ TEST_F(PainterDCTest, ClipBoxFollowsThePainterClip) {
 }
 
 }  // namespace
+
+TEST(PainterDCScale, IsTheDevicePixelsOfOneLogicalUnit) {
+    EnsureQtApp();
+    const struct {
+        double zoom;
+        double ratio;
+        double scale;
+        bool pinNamesReadable;
+    } cases[] = {{1.0, 1.0, 1.0, true},
+                 {0.75, 1.0, 0.75, false},
+                 {0.75, 2.0, 1.5, true},
+                 {0.5, 1.0, 0.5, false},
+                 {2.0, 1.0, 2.0, true}};
+    for (const auto& c : cases) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.setDevicePixelRatio(c.ratio);
+        QPainter painter(&image);
+        painter.scale(c.zoom, c.zoom);
+        CPainterDC dc(painter);
+        EXPECT_DOUBLE_EQ(dc.GetScale(), c.scale) << c.zoom << " " << c.ratio;
+        EXPECT_EQ(IsTextReadable(dc, CFont{"Arial", 8}), c.pinNamesReadable)
+            << c.zoom << " " << c.ratio;
+    }
+}

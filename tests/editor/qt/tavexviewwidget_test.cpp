@@ -76,8 +76,9 @@ TEST_F(TavexViewWidget, KeysOnTheWidgetMoveTheSelectionScrollAndEndTools) {
     QTest::keyClick(&widget, Qt::Key_Right);
     QTest::keyClick(&widget, Qt::Key_Down);
     EXPECT_EQ(gate->GetPosition(), (CPoint{110, 110}));
+    // The two presses in a row are one step of the history.
     doc.Undo();
-    EXPECT_EQ(gate->GetPosition(), (CPoint{110, 100}));
+    EXPECT_EQ(gate->GetPosition(), (CPoint{100, 100}));
 
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(350, 250));  // drops the selection
     ASSERT_EQ(view.GetSelection(), nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "model/commandids.h"
 #include "sim/simulator.h"
 #include "tests/editor/qt/messageboxcatcher.h"
+#include "tests/editor/qt/scriptedprompter.h"
 #include "tests/qtapp.h"
 
 namespace {
@@ -153,14 +155,18 @@ TEST_F(TestTableCommandsTest, ARowIsShownOnlyAtTheTopLevel) {
     EXPECT_NE(m_widget.View().GetMode(), ID_SIMULATE);
 }
 
+// A table naming what the circuit lacks opens the result window instead (below).
 TEST_F(TestTableCommandsTest, BrokenOrUnfittingTablesAreToldAndShowNothing) {
     Open("examples/Halbaddierer.tvx");
+    QTemporaryDir dir;
+    const QString unshowable = dir.filePath("unshowable.tvt");
+    ASSERT_TRUE(WriteTextFile(unshowable.toStdString(), "A B | S C\n0 0 | 0 5\n"));
     const struct {
         QString table;
         const char* told;
     } cases[] = {
         {Source("tests/fixtures/broken.tvt"), "Zeile 2: Der Eingang B hat den Wert 2"},
-        {Source("examples/Volladdierer.tvt"), "Kein Schalter mit dem Namen Cin."},
+        {unshowable, "C kann 5 nicht zeigen."},
         {Source("tests/fixtures/missing.tvt"), "kann nicht gelesen werden"},
     };
     for (const auto& c : cases) {
@@ -233,6 +239,118 @@ TEST_F(TestTableCommandsTest, BrokenRulesAreToldAndTheReportHoldsPointsAndPictur
     EXPECT_FALSE(saved);
     ASSERT_EQ(caught.texts.size(), 1);
     EXPECT_TRUE(caught.texts[0].contains("kann nicht geschrieben werden"));
+    ExpectDocumentUntouched();
+}
+
+// Each name the circuit lacks is said once, above the rows, with the names it has; the rows
+// did not run and say so, and a double click on one replays nothing.
+TEST_F(TestTableCommandsTest, ANameTheCircuitLacksIsSaidOnceInTheResultWindow) {
+    Open("examples/Halbaddierer.tvx");
+    bool ran = false;
+    const CaughtMessages caught =
+        CatchMessageBoxes([&] { ran = m_commands.TestWith(Source("examples/Volladdierer.tvt")); });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(caught.texts.isEmpty()) << caught.texts.join("\n").toStdString();
+    CTestResultWnd* results = m_commands.ResultWindow();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->Messages()->isVisibleTo(results));
+    EXPECT_EQ(results->Messages()->text(),
+              "In der Schaltung fehlt ein Bauteil namens 'Cin'. Sie hat 'A', 'B', 'S', 'C'.\n"
+              "In der Schaltung fehlt ein Bauteil namens 'Co'. Sie hat 'A', 'B', 'S', 'C'.");
+    EXPECT_EQ(results->Summary()->text(), "0 von 8 Zeilen bestanden");
+    QListWidget* rows = results->Rows();
+    ASSERT_EQ(rows->count(), 8);
+    EXPECT_EQ(rows->item(0)->text(),
+              QString::fromUtf8("Zeile 3: A=0 B=0 Cin=0 | erwartet S=0 Co=0, "
+                                "nicht geprüft"));
+    for (int i = 0; i < rows->count(); ++i) {
+        EXPECT_FALSE(rows->item(i)->text().contains("fehlt"));
+        EXPECT_FALSE(rows->item(i)->data(Qt::UserRole).isValid());
+    }
+    EXPECT_FALSE(results->Notices()->isVisibleTo(results));
+    ExpectDocumentUntouched();
+}
+
+// A half adder whose and gate lost its wire from B: three rows pass by chance. The gate is
+// named under the rows, the failed row marks the column that differs, and the window is wide
+// enough for its lines.
+TEST_F(TestTableCommandsTest, AnOpenGateInputIsPointedOutAndDifferingColumnsAreMarked) {
+    Open("tests/fixtures/halfadder_open.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("examples/Halbaddierer.tvt")));
+    CTestResultWnd* results = m_commands.ResultWindow();
+    EXPECT_EQ(results->Summary()->text(), "3 von 4 Zeilen bestanden");
+    EXPECT_TRUE(results->Notices()->isVisibleTo(results));
+    EXPECT_EQ(results->Notices()->text(), "Offener Eingang an Und-Gatter 13");
+    QListWidget* rows = results->Rows();
+    ASSERT_EQ(rows->count(), 4);
+    EXPECT_EQ(rows->item(2)->text(), "Zeile 5: A=1 B=0 | erwartet S=1 C=0, gesehen S=1 C=1");
+    EXPECT_EQ(CTestResultWnd::MarkedTexts(rows->item(2)), (QStringList{"C=0", "C=1"}));
+    EXPECT_TRUE(CTestResultWnd::MarkedTexts(rows->item(0)).isEmpty());
+
+    // The circuit mended, the notice goes.
+    Open("examples/Halbaddierer.tvx");
+    ASSERT_TRUE(m_commands.TestWith(Source("examples/Halbaddierer.tvt")));
+    EXPECT_FALSE(results->Notices()->isVisibleTo(results));
+    ExpectDocumentUntouched();
+}
+
+TEST_F(TestTableCommandsTest, TheWindowGrowsToShowExpectedAndSeenValuesWhole) {
+    Open("examples/Addierer4Bit.tvx");
+    QTemporaryDir dir;
+    const QString table = dir.filePath("falsch.tvt");
+    // Two wrong columns, one of them a seven-letter name: a line wider than the first window.
+    ASSERT_TRUE(WriteTextFile(table.toStdString(),
+                              "A0 A1 A2 A3 B0 | Summe Co\n1 0 0 0 1 | 3 1\n1 1 0 0 0 | 3 0\n"));
+    ASSERT_TRUE(m_commands.TestWith(table));
+    CTestResultWnd* results = m_commands.ResultWindow();
+    QListWidget* rows = results->Rows();
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->text(),
+              "Zeile 2: A0=1 A1=0 A2=0 A3=0 B0=1 | erwartet Summe=3 Co=1, gesehen Summe=2 Co=0");
+    EXPECT_EQ(CTestResultWnd::MarkedTexts(rows->item(0)),
+              (QStringList{"Summe=3", "Co=1", "Summe=2", "Co=0"}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    QFont bold = rows->font();
+    bold.setBold(true);
+    const int line = QFontMetrics(bold).horizontalAdvance(rows->item(0)->text());
+    ASSERT_GT(line, 520) << "the line must be wider than the window at first";
+    EXPECT_GE(rows->viewport()->width(), line);
+}
+
+// "Testtabelle erzeugen" asks before it writes more than 64 rows: "Nein" writes nothing.
+TEST_F(TestTableCommandsTest, MakingALongTableAsksFirst) {
+    QTemporaryDir dir;
+    const struct {
+        const char* example;
+        std::deque<EAnswer> answers;
+        bool asked;
+        bool written;
+    } cases[] = {
+        {"examples/Addierer4Bit.tvx", {EAnswer::No}, true, false},
+        {"examples/Addierer4Bit.tvx", {EAnswer::Yes}, true, true},
+        {"examples/Volladdierer.tvx", {}, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        Open(c.example);
+        const QString path = dir.filePath(QStringLiteral("tabelle%1.tvt").arg(n++));
+        CScriptedPrompter prompter;
+        prompter.answers = c.answers;
+        EXPECT_EQ(m_commands.MakeTable(path), c.written) << c.example;
+        EXPECT_EQ(QFileInfo::exists(path), c.written) << c.example;
+        ASSERT_EQ(prompter.messages.size(), c.asked ? 1u : 0u) << c.example;
+        if (c.asked) {
+            EXPECT_EQ(prompter.messages[0].text,
+                      QString::fromUtf8("Die Wahrheitstabelle hat 512 Zeilen (9 Eingänge). Soll "
+                                        "sie trotzdem geschrieben werden?"));
+            EXPECT_EQ(prompter.messages[0].buttons, (QStringList{"&Ja", "&Nein"}));
+        }
+        if (c.written && c.asked) {
+            std::string text;
+            ASSERT_TRUE(ReadTextFile(path.toStdString(), text));
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 512);
+        }
+    }
     ExpectDocumentUntouched();
 }
 
