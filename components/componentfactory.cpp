@@ -4,6 +4,8 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
+#include "components/splitter.h"
+#include "components/tunnel.h"
 #include "components/wire.h"
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
@@ -19,6 +21,12 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     }
     if (const int kind = CSequentialDevice::KindFromTypeName(type); kind >= 0) {
         return new CSequentialDevice(parent, kind, this);
+    }
+    if (type == "splitter") {
+        return new CSplitter(parent, this);
+    }
+    if (type == "tunnel") {
+        return new CTunnel(parent, this);
     }
     if (type == "wire") {
         return new CWire(parent, this);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "components/circuitreader.h"
+#include "components/constant.h"
 #include "draw/dc.h"
 #include "draw/textstate.h"
 #include "model/commandids.h"
@@ -32,6 +33,9 @@ constexpr KindInfo kKinds[] = {
     {"display", ID_INSERT_NUMBER_DISPLAY},
     {"clock", ID_INSERT_CLOCK},
     {"label", ID_INSERT_LABEL},
+    {"", 0},
+    {"", 0},
+    {"constant", ID_INSERT_CONSTANT},
 };
 constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
@@ -77,6 +81,8 @@ CIoDevice::CIoDevice(CComponent* parent, const CComponentFrame& frame, const std
         SetName("In");
     } else if (m_nKind == DEVICE_OUTPUT_PIN) {
         SetName("Out");
+    } else if (m_nKind == DEVICE_CONSTANT) {
+        SetConstant(this, 1, 1);
     }
     FitSizeToPorts();
     int extraWidth = 0;
@@ -104,6 +110,7 @@ void CIoDevice::CreatePorts() {
         case DEVICE_SWITCH:
         case DEVICE_INPUT_PIN:
         case DEVICE_CLOCK:
+        case DEVICE_CONSTANT:
             m_outputs.push_back(new COutputPort(this, {SIDE_RIGHT, 0}, ""));
             break;
         case DEVICE_LED:
@@ -148,6 +155,19 @@ CIoDevice::CIoDevice(CComponent* parent, int kind, CCircuitReader* reader)
     reader->ReadContent(this);
     m_pFrame->minWidth = m_pFrame->width;
     m_pFrame->minHeight = m_pFrame->height;
+    if (m_nKind == DEVICE_CONSTANT)
+        ReadConstant(reader);
+}
+
+void CIoDevice::ReadConstant(CCircuitReader* reader) {
+    // The value is the output's name; a constant without one gets a fresh output.
+    if (m_outputs.empty())
+        m_outputs.push_back(new COutputPort(this, {(SIDE_RIGHT + m_pFrame->rotation) % 4, 0}, ""));
+    const int width = m_outputs.front()->m_nWidth;
+    std::uint64_t value = 0;
+    if (!ParseConstantText(std::string(m_outputs.front()->m_strName), width, &value))
+        reader->AddError("Ungültiger Wert einer Konstante, 0 angenommen");
+    SetConstant(this, width, value);
 }
 
 CIoDevice::~CIoDevice() = default;
@@ -204,6 +224,10 @@ private:
 };
 
 void CIoDevice::Simulate(CSimulator* sim) {
+    if (m_nKind == DEVICE_CONSTANT && !m_outputs.empty() && m_outputs.front()->m_nWidth > 1) {
+        for (COutputPort* out : m_outputs) out->SendBus(sim, BusOfBits(m_nValue, out->m_nWidth), 1);
+        return;
+    }
     if (SimulateBusPin(sim))
         return;
     CObjectIo io(this, sim);
@@ -270,7 +294,7 @@ const char* CIoDevice::TypeName(int kind) {
 
 int CIoDevice::KindFromTypeName(const std::string& name) {
     for (int kind = 0; kind < kKindCount; ++kind) {
-        if (name == kKinds[kind].type) {
+        if (!name.empty() && name == kKinds[kind].type) {
             return kind;
         }
     }
@@ -304,7 +328,7 @@ void CIoDevice::Draw(CDC* dc) {
 bool CIoDevice::NameRect(CSize extent, CRect* rect) const {
     // Pins show their name inside the body and a label is its text.
     if (m_nKind == DEVICE_INPUT_PIN || m_nKind == DEVICE_OUTPUT_PIN || m_nKind == DEVICE_LABEL ||
-        m_pFrame->name.empty()) {
+        m_nKind == DEVICE_CONSTANT || m_pFrame->name.empty()) {
         return false;
     }
     // Above the body unless a port sits on top (a number display, a turned part), then below.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "model/component.h"
@@ -18,6 +19,8 @@ constexpr int DEVICE_OUTPUT_PIN = 4;
 constexpr int DEVICE_NUMBER_DISPLAY = 5;
 constexpr int DEVICE_CLOCK = 6;
 constexpr int DEVICE_LABEL = 7;
+// Kinds 8 and 9 stay unknown; the constant's kind number within the class is CONSTANT's.
+constexpr int DEVICE_CONSTANT = 10;
 
 // The simple devices through which a user feeds and reads a circuit: switch, clock, input
 // and output pins, LED, number display, seven-segment display and text label.
@@ -39,7 +42,10 @@ public:
     void Rotate() override;
     ~CIoDevice() override;
     unsigned GetCommandId() const override;
-    ComponentKind GetKind() const override { return KindInClass(ComponentKind::SWITCH, m_nKind); }
+    ComponentKind GetKind() const override {
+        return m_nKind == DEVICE_CONSTANT ? ComponentKind::CONSTANT
+                                          : KindInClass(ComponentKind::SWITCH, m_nKind);
+    }
     static bool HasKind(ComponentKind kind) { return IsIoDevice(kind); }
 
     // What Simulate does, for the objects and the simulation image alike: `io` reads input
@@ -67,6 +73,8 @@ public:
     int m_nState = 0;
     int m_nLowTime = 200;
     int m_nHighTime = 200;
+    // The constant's value (m_nState holds its bit 0); see components/constant.h.
+    std::uint64_t m_nValue = 0;
     // The level the clock outputs at its next evaluation.
     int m_bClockPhase = 0;
     // Output pin: the enclosing IC's output port it drives; not owned.
@@ -76,6 +84,8 @@ public:
 
 private:
     class CObjectIo;
+    // After reading a constant: its value from its output's name.
+    void ReadConstant(CCircuitReader* reader);
     void CreatePorts();
     // Simulate of an input or output pin wider than one bit; false for every other device.
     bool SimulateBusPin(CSimulator* sim);
@@ -120,6 +130,9 @@ void CIoDevice::Step(Io& io) {
             break;
         case DEVICE_LED:
             m_nState = io.Input(0);
+            break;
+        case DEVICE_CONSTANT:
+            io.SendToOutputs(m_nState);
             break;
         case DEVICE_NUMBER_DISPLAY:
             m_nState = 0;

@@ -40,6 +40,9 @@ constexpr KindWord kKindWords[] = {
     {ID_INSERT_RS_FLIPFLOP, "RS-Flipflop"},
     {ID_INSERT_RAM, "RAM"},
     {ID_INSERT_SHIFT_REGISTER, "Schieberegister"},
+    {ID_INSERT_SPLITTER, "Verteiler"},
+    {ID_INSERT_TUNNEL, "Tunnel"},
+    {ID_INSERT_CONSTANT, "Konstante"},
     {ID_IC_LEAVE, "IC"},
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "components/wire.h"
+#include "components/wiringresolver.h"
 #include "model/component.h"
 #include "model/connectionpoint.h"
 #include "model/inputport.h"
@@ -222,9 +223,12 @@ void RebuildConnections(CComponent* level) {
                 break;
         }
     }
-    // The wiring parts that join nets (splitters, tunnels) are resolved here, before the
-    // widths are applied, so that their widths take part in the check.
-    if (groups.AnyBus())
+    // The wiring parts that join nets (splitters, tunnels) last, as they need every net's
+    // driver, and before the widths are applied, so that their ports take part in the check.
+    const bool wiringBus = ResolveWiring(level, points, [](CWire* wire, const CPort* port) {
+        MeetWidth(wire, port, port->m_nDirection == PORT_OUTPUT);
+    });
+    if (groups.AnyBus() || wiringBus)
         ApplyWidths(points, groups);
 }
 

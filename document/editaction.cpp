@@ -23,6 +23,10 @@ CEditAction* CEditAction::InsertSequential(int sequentialKind, CPoint at) {
     return Insert(ACTION_INSERT_SEQUENTIAL, sequentialKind, at);
 }
 
+CEditAction* CEditAction::InsertWiring(int wiringKind, CPoint at) {
+    return Insert(ACTION_INSERT_WIRING, wiringKind, at);
+}
+
 CEditAction* CEditAction::Delete(CComponent* component) {
     auto* action = new CEditAction(ACTION_DELETE);
     action->m_pComponent = component;

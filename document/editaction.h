@@ -24,6 +24,11 @@ constexpr int ACTION_PASTE_GROUP = 10;
 constexpr int ACTION_MOVE_GROUP = 11;
 constexpr int ACTION_INSERT_SEQUENTIAL = 12;
 constexpr int ACTION_RENAME = 13;
+constexpr int ACTION_INSERT_WIRING = 15;
+
+// The wiring parts of ACTION_INSERT_WIRING.
+constexpr int WIRING_SPLITTER = 0;
+constexpr int WIRING_TUNNEL = 1;
 
 // One change of a level's content, carried out, undone and redone by CEditHistory. Only the
 // fields of its kind are used. Build one with the factory of its kind and hand it to
@@ -35,6 +40,8 @@ public:
     static CEditAction* InsertGate(int gateKind, CPoint at);
     static CEditAction* InsertDevice(int deviceKind, CPoint at);
     static CEditAction* InsertSequential(int sequentialKind, CPoint at);
+    // A splitter or tunnel (WIRING_*).
+    static CEditAction* InsertWiring(int wiringKind, CPoint at);
     static CEditAction* Delete(CComponent* component);
     // A new wire of one segment from `start` to `end`.
     static CEditAction* NewWire(CPoint start, CPoint end);

@@ -9,6 +9,8 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
+#include "components/splitter.h"
+#include "components/tunnel.h"
 #include "components/wire.h"
 #include "document/editaction.h"
 #include "document/wirestretch.h"
@@ -195,6 +197,15 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         {ACTION_INSERT_SEQUENTIAL,
          [](H& h, A& a) {
              h.Place(a, new CSequentialDevice(h.m_pLevel, frame(a), "X", a.m_nComponentKind));
+         },
+         takeNew, putBackNew, ownsNew},
+        {ACTION_INSERT_WIRING,
+         [](H& h, A& a) {
+             if (a.m_nComponentKind == WIRING_TUNNEL) {
+                 h.Place(a, new CTunnel(h.m_pLevel, frame(a), "X"));
+             } else {
+                 h.Place(a, new CSplitter(h.m_pLevel, frame(a), "X"));
+             }
          },
          takeNew, putBackNew, ownsNew},
         {ACTION_NEW_WIRE,

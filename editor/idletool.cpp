@@ -72,6 +72,13 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
             if (window->RunNameDialog(text))
                 Rename(component, text);
             break;
+        case ComponentKind::SPLITTER:
+        case ComponentKind::TUNNEL:
+        case ComponentKind::CONSTANT:
+            // Their ends and widths are their ports: the links are built again.
+            document->Change(CHANGE_PORTS | CHANGE_NAMES,
+                             [&] { window->RunBusPartDialog(component); });
+            break;
         case ComponentKind::SHIFT_REGISTER:
             // The editor changes the cells and loads data files into them.
             document->Change(CHANGE_CONTENTS, [&] {

@@ -29,6 +29,9 @@ constexpr CInsertTool kInsertTools[] = {
     {ID_INSERT_RS_FLIPFLOP, CEditAction::InsertSequential, SEQ_RS_FLIPFLOP},
     {ID_INSERT_RAM, CEditAction::InsertSequential, SEQ_RAM},
     {ID_INSERT_SHIFT_REGISTER, CEditAction::InsertSequential, SEQ_SHIFT_REGISTER},
+    {ID_INSERT_SPLITTER, CEditAction::InsertWiring, WIRING_SPLITTER},
+    {ID_INSERT_TUNNEL, CEditAction::InsertWiring, WIRING_TUNNEL},
+    {ID_INSERT_CONSTANT, CEditAction::InsertDevice, DEVICE_CONSTANT},
 };
 
 constexpr unsigned kOtherTools[] = {ID_TOOL_DELETE, ID_TOOL_WIRE, ID_TOOL_NEGATION, ID_TOOL_ROTATE,

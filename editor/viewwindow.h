@@ -8,6 +8,7 @@
 
 #include "draw/geometry.h"
 
+class CComponent;
 class CDC;
 class CIoDevice;
 class CSequentialDevice;
@@ -95,6 +96,8 @@ public:
     // Stores the new low and high times in the clock on OK and gives back the new name.
     virtual bool RunClockDialog(CIoDevice* clock, std::string& name) = 0;
     virtual void RunShiftRegisterEditor(CSequentialDevice* device) = 0;
+    // The settings of a splitter, tunnel or constant, stored in the part on OK (true).
+    virtual bool RunBusPartDialog(CComponent* /*part*/) { return false; }
     virtual void RunRamEditor(CSequentialDevice* device) = 0;
     // The reader's error list, shown until the user closes it.
     virtual void ShowReadErrors(const std::string& errors) = 0;

@@ -21,6 +21,10 @@ constexpr unsigned ID_INSERT_LABEL = 32801;
 constexpr unsigned ID_INSERT_RS_FLIPFLOP = 32825;
 constexpr unsigned ID_INSERT_RAM = 32827;
 constexpr unsigned ID_INSERT_SHIFT_REGISTER = 32818;
+// The parts for buses.
+constexpr unsigned ID_INSERT_SPLITTER = 33210;
+constexpr unsigned ID_INSERT_TUNNEL = 33211;
+constexpr unsigned ID_INSERT_CONSTANT = 33212;
 
 // Other tools.
 constexpr unsigned ID_TOOL_DELETE = 32787;

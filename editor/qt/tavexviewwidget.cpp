@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "editor/qt/buspartdlg.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
 #include "editor/qt/codepage.h"
@@ -211,6 +212,11 @@ bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {
         return false;
     name = dialog.GetName();
     return true;
+}
+
+bool CTavexViewWidget::RunBusPartDialog(CComponent* part) {
+    CBusPartDlg dialog(part, this);
+    return CPrompter::Current().Run(dialog) == QDialog::Accepted;
 }
 
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {

@@ -36,6 +36,7 @@ public:
     bool RunNameDialog(std::string& name) override;
     void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) override;
     bool RunClockDialog(CIoDevice* clock, std::string& name) override;
+    bool RunBusPartDialog(CComponent* part) override;
     void RunShiftRegisterEditor(CSequentialDevice* device) override;
     void RunRamEditor(CSequentialDevice* device) override;
     void ShowReadErrors(const std::string& errors) override;

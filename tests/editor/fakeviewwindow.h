@@ -50,6 +50,12 @@ public:
         name = *clockNameAnswer;
         return true;
     }
+    bool RunBusPartDialog(CComponent* part) override {
+        dialogs.push_back("buspart");
+        if (onBusPartDialog)
+            onBusPartDialog(part);
+        return static_cast<bool>(onBusPartDialog);
+    }
     void RunShiftRegisterEditor(CSequentialDevice* device) override {
         dialogs.push_back("shift");
         if (onSequentialEditor)
@@ -99,6 +105,7 @@ public:
     // What the clock dialog and the RAM or shift-register editor do to their device.
     std::function<void(CIoDevice*)> onClockDialog;
     std::function<void(CSequentialDevice*)> onSequentialEditor;
+    std::function<void(CComponent*)> onBusPartDialog;
 
 private:
     bool Answer(const char* dialog, std::string& text) {
