@@ -116,6 +116,12 @@ std::string CCircuitDump::TypeKeyword(const CComponent* component) {
     if (component->GetKind() == ComponentKind::WIRE) {
         return "wire";
     }
+    if (component->GetKind() == ComponentKind::SPLITTER) {
+        return "splitter";
+    }
+    if (component->GetKind() == ComponentKind::TUNNEL) {
+        return "tunnel";
+    }
     return "complex";
 }
 

@@ -223,9 +223,8 @@ void RebuildConnections(CComponent* level) {
                 break;
         }
     }
-    // The wiring parts that join nets (splitters, tunnels) are resolved first: they need every
-    // net's driver; then the widths are applied.
-    // A wire between two such parts meets no pin by coordinates: their ports give its width.
+    // The wiring parts that join nets (splitters, tunnels) last, as they need every net's
+    // driver, and before the widths are applied, so that their ports take part in the check.
     const bool wiringBus = ResolveWiring(level, points, [](CWire* wire, const CPort* port) {
         MeetWidth(wire, port, port->m_nDirection == PORT_OUTPUT);
     });

@@ -163,9 +163,12 @@ void CSimImage::PlaceBusWire(std::uint32_t i, void* place) {
     cell->OutputCount() = static_cast<std::uint32_t>(wire->m_outputs.size());
     for (COutputPort* out : wire->m_outputs) m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
     const auto open = static_cast<std::uint32_t>(m_components.size());
-    cell->Input() = wire->m_bWidthError      ? UndefinedSlot()
-                    : wire->m_inputs.empty() ? open
-                                             : Encode(wire->m_inputs.front());
+    // Across a width error, or from an input of another width (a damaged file), undefined.
+    const CInputPort* in = wire->m_inputs.empty() ? nullptr : wire->m_inputs.front();
+    cell->Input() = wire->m_bWidthError              ? UndefinedSlot()
+                    : in == nullptr                  ? open
+                    : in->m_nWidth != wire->m_nWidth ? UndefinedSlot()
+                                                     : Encode(in);
 }
 
 // Every slot a bus input reads holds bus planes: an input of another width reads the
@@ -181,8 +184,12 @@ CBusValue CSimImage::ReadBus(std::uint32_t input) const {
 
 void CSimImage::SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
                         CSimulator* sim) {
+    // A one-bit port (a damaged file may give a bus wire one) takes bit 0, as
+    // COutputPort::SendBus does.
     if (CBusValue* bus = m_buses[slot])
         *bus = value;
+    else
+        m_levels[slot] = BitLevel(value, 0);
     Wake(wake, delay, sim);
 }
 

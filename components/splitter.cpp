@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "components/circuitreader.h"
+#include "components/wiringresolver.h"
 #include "draw/dc.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -79,8 +80,8 @@ void CSplitter::CreatePorts() {
         pair(SIDE_RIGHT, count - 1 - j, RangeName(m_ends[j]), m_ends[j].Width());
     }
     const bool upright = turn % 2 == 0;
-    m_pFrame->minWidth = upright ? 20 : 0;
-    m_pFrame->minHeight = upright ? 0 : 20;
+    m_pFrame->minWidth = upright ? 30 : 0;
+    m_pFrame->minHeight = upright ? 0 : 30;
     FitSizeToPorts();
 }
 
@@ -202,7 +203,7 @@ void CSplitter::Simulate(CSimulator* sim) {
             continue;
         const CBusValue value = Evaluate(j);
         if (value != out->GetBus() || out->m_nLevel == LEVEL_UNDEFINED)
-            out->SendBus(sim, value, 0);
+            PassOnAtOnce(out, value, sim);
     }
 }
 
@@ -213,18 +214,18 @@ void CSplitter::Draw(CDC* dc) {
     // A black bar from the combined end to every split end.
     const CRect body = GetRect();
     const bool upright = m_pFrame->rotation % 2 == 0;
-    const CRect bar = upright ? CRect{body.left + 8, body.top, body.left + 12, body.bottom}
-                              : CRect{body.left, body.top + 8, body.right, body.top + 12};
+    const CRect bar = upright ? CRect{body.left + 3, body.top, body.left + 7, body.bottom}
+                              : CRect{body.left, body.top + 3, body.right, body.top + 7};
     dc->FillSolidRect(bar, COLOR_BLACK);
     CPen old = dc->SelectPen(CPen{COLOR_BLACK});
     for (std::size_t j = 0; j < m_inputs.size(); ++j) {
         const CPoint p = m_inputs[j]->GetConnectionPoint();
         if (upright) {
             dc->MoveTo(p.x, p.y);
-            dc->LineTo(body.left + 10, p.y);
+            dc->LineTo(body.left + 5, p.y);
         } else {
             dc->MoveTo(p.x, p.y);
-            dc->LineTo(p.x, body.top + 10);
+            dc->LineTo(p.x, body.top + 5);
         }
     }
     dc->SelectPen(old);

@@ -1,6 +1,7 @@
 #include "components/tunnel.h"
 
 #include "components/circuitreader.h"
+#include "components/wiringresolver.h"
 #include "draw/dc.h"
 #include "draw/textstate.h"
 #include "model/inputport.h"
@@ -84,7 +85,7 @@ void CTunnel::Simulate(CSimulator* sim) {
             continue;
         COutputPort* out = feed->m_outputs.front();
         if (value != out->GetBus() || out->m_nLevel == LEVEL_UNDEFINED)
-            out->SendBus(sim, value, 0);
+            PassOnAtOnce(out, value, sim);
     }
 }
 

@@ -182,8 +182,11 @@ public:
         const int width = m_pWire->m_nWidth;
         if (m_pWire->m_bWidthError)
             return BusOfLevel(LEVEL_UNDEFINED, width);
-        return m_pWire->m_inputs.empty() ? BusOfLevel(LEVEL_OPEN, width)
-                                         : m_pWire->m_inputs.front()->GetBus();
+        if (m_pWire->m_inputs.empty())
+            return BusOfLevel(LEVEL_OPEN, width);
+        // An input of another width than the wire's (only from a damaged file) reads undefined.
+        const CInputPort* in = m_pWire->m_inputs.front();
+        return in->m_nWidth == width ? in->GetBus() : BusOfLevel(LEVEL_UNDEFINED, width);
     }
     CBusValue LastBus() const { return m_pWire->GetLastBus(); }
     void SetLastBus(const CBusValue& value) const {
@@ -333,12 +336,14 @@ void CWire::ReadSegments(CCircuitReader* reader) {
     thread_local std::vector<CWirePiece*> growing;
     growing.assign(m_pieces.begin(), m_pieces.end());
     m_pieces.swap(growing);
-    CWirePieceIndex index;
+    // One index for every wire read on this thread: its arrays keep their room.
+    thread_local CWirePieceIndex index;
+    index.Clear();
     for (CWirePiece* piece : m_pieces) {
         index.Add(piece);
     }
-    reader->ReadSegments(
-        [this, &index](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y, &index); });
+    reader->ReadSegments([this](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y, &index); });
+    index.Clear();
     growing.assign(m_pieces.begin(), m_pieces.end());
     m_pieces.swap(growing);
     growing.clear();

@@ -334,6 +334,21 @@ private:
 
 }  // namespace
 
+void PassOnAtOnce(COutputPort* out, const CBusValue& value, CSimulator* sim) {
+    if (out->m_pBus != nullptr) {
+        *out->m_pBus = value;
+    } else {
+        out->m_nLevel = BitLevel(value, 0);
+        if (out->m_pImage != nullptr && out->m_pImage->level != nullptr)
+            *out->m_pImage->level = out->m_nLevel;
+    }
+    CSimTarget* wake = out->m_pImage != nullptr   ? out->m_pImage->wake
+                       : out->m_receivers.empty() ? nullptr
+                                                  : out->m_receivers.front();
+    if (wake != nullptr)
+        wake->Simulate(sim);
+}
+
 bool ResolveWiring(CComponent* level, const std::vector<CConnectionPoint>& points,
                    const std::function<void(CWire*, const CPort*)>& attached) {
     CResolver* resolver = nullptr;

@@ -6,8 +6,11 @@
 #include "model/connectionpoint.h"
 
 class CComponent;
+class COutputPort;
 class CPort;
+class CSimulator;
 class CWire;
+struct CBusValue;
 
 // The connection rebuild's pass for the wiring parts of a level (splitters, tunnels), after
 // the links by coordinates are made (`points` are the level's points that made them). A net
@@ -22,3 +25,9 @@ class CWire;
 // costs one look at each child.
 bool ResolveWiring(CComponent* level, const std::vector<CConnectionPoint>& points,
                    const std::function<void(CWire*, const CPort*)>& attached = {});
+
+// A splitter's or tunnel's output takes `value` and its receiver runs at once, within this
+// event: wiring passes a change on without a delay or an event of its own. The parts form no
+// loop among themselves (each net gets its driver from one that had one before), so this
+// ends.
+void PassOnAtOnce(COutputPort* out, const CBusValue& value, CSimulator* sim);

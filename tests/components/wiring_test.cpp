@@ -37,10 +37,12 @@ void Simulate(CComponent& level) {
     CSimulator sim;
     for (CComponent* child : level.m_children) child->Simulate(&sim);
     sim.Run(100);
+    // Wiring passes changes on within the event that made them: nothing is left waiting.
+    EXPECT_EQ(sim.GetPendingCount(), 0u);
 }
 
-// An 8-bit splitter at (100, 100): combined end at (90, 110), bits 0-3 at (130, 110), bits
-// 4-7 at (130, 120).
+// An 8-bit splitter at (100, 100): combined end at (90, 110), bits 0-3 at (140, 110), bits
+// 4-7 at (140, 120).
 CSplitter* Splitter(CTestLevel& level, int x = 100, int y = 100) {
     return level.Add<CSplitter>(CComponentFrame(x, y), "X");
 }
@@ -49,8 +51,8 @@ TEST(Splitter, SplitsADrivenCombinedEndIntoItsRanges) {
     CTestLevel level;
     Source(level, 60, 100, 8, {0xA5, 0x10, 0x00});
     Splitter(level);
-    CInputPort* low = Load(level, 140, 100, 4);
-    CInputPort* high = Load(level, 140, 110, 4);
+    CInputPort* low = Load(level, 150, 100, 4);
+    CInputPort* high = Load(level, 150, 110, 4);
     RebuildConnections(&level);
     Simulate(level);
     EXPECT_EQ(low->GetBus(), (CBusValue{0x5, 0x0, 0x0}));
@@ -59,7 +61,7 @@ TEST(Splitter, SplitsADrivenCombinedEndIntoItsRanges) {
 
 TEST(Splitter, MergesDrivenSplitEndsAndLeavesUndrivenBitsOpen) {
     CTestLevel level;
-    Source(level, 100, 100, 4, BusOfBits(0x6, 4));  // on bits 0-3
+    Source(level, 110, 100, 4, BusOfBits(0x6, 4));  // on bits 0-3
     Splitter(level);
     CInputPort* whole = Load(level, 100, 100, 8);  // on the combined end
     RebuildConnections(&level);
@@ -70,9 +72,9 @@ TEST(Splitter, MergesDrivenSplitEndsAndLeavesUndrivenBitsOpen) {
 TEST(Splitter, ABitDrivenFromBothSidesIsAWidthErrorAndTheOtherEndsStillSplit) {
     CTestLevel level;
     Source(level, 60, 100, 8, BusOfBits(0xA5, 8));
-    Source(level, 100, 100, 4, BusOfBits(0x6, 4));
+    Source(level, 110, 100, 4, BusOfBits(0x6, 4));
     CSplitter* splitter = Splitter(level);
-    CInputPort* high = Load(level, 140, 110, 4);
+    CInputPort* high = Load(level, 150, 110, 4);
     RebuildConnections(&level);
     Simulate(level);
     EXPECT_TRUE(splitter->m_inputs[0]->m_bWidthError);
@@ -85,13 +87,13 @@ TEST(Splitter, DirectionsTravelThroughOtherWiringParts) {
     // Bits 0-3 drive the first splitter's combined end, a tunnel takes it to the second
     // splitter's combined end, which splits it again: found in two rounds.
     CTestLevel level;
-    Source(level, 100, 100, 4, BusOfBits(0x6, 4));
+    Source(level, 110, 100, 4, BusOfBits(0x6, 4));
     Splitter(level, 100, 100);
     level.Add<CTunnel>(CComponentFrame(100, 100), "X")->SetName("B");
     level.Add<CTunnel>(CComponentFrame(300, 100), "X")->SetName("B");
     Splitter(level, 300, 100);
-    CInputPort* low = Load(level, 340, 100, 4);
-    CInputPort* high = Load(level, 340, 110, 4);
+    CInputPort* low = Load(level, 350, 100, 4);
+    CInputPort* high = Load(level, 350, 110, 4);
     RebuildConnections(&level);
     Simulate(level);
     EXPECT_EQ(low->GetBus(), BusOfBits(0x6, 4));

@@ -114,7 +114,8 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndSeparatorsInOrder) {
               (QList<unsigned>{32828, 32775, 32779, 32781, 32785, 0,     32790, 32804, 32782, 32789,
                                32791, 0,     32829, 0,     32799, 32800, 0,     32788, 0,     32801,
                                0,     32802, 32805, 32809, 32810, 32832, 0,     32787, 32820}));
-    EXPECT_EQ(BarIds(frame.ComplexBar()), (QList<unsigned>{32818, 32827, 0, 32825, 32834}));
+    EXPECT_EQ(BarIds(frame.ComplexBar()),
+              (QList<unsigned>{32818, 32827, 0, 32825, 32834, 0, 33210, 33211, 33212}));
     EXPECT_EQ(frame.ComplexBar()->iconSize(), QSize(25, 15));
     for (const QToolBar* bar :
          {static_cast<QToolBar*>(frame.StandardBar()), static_cast<QToolBar*>(frame.ComponentBar()),
