@@ -1,11 +1,25 @@
 #include "analysis/exactcover.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
 
 using Bits = std::vector<std::uint64_t>;
+
+// Below the smallest difference of two costs, above any rounding error of a bound.
+constexpr double kSlack = 1e-6;
+
+// Subgradient steps of a bound from scratch, from a whole's multipliers, from a parent's.
+constexpr int kColdSteps = 1000;
+constexpr int kRootSteps = 150;
+constexpr int kSteps = 30;
+
+// Whether a bound shows that nothing costs less than `limit`: costs are whole numbers.
+bool Exceeds(double bound, double limit) {
+    return bound > limit - 1 + kSlack;
+}
 
 Bits MakeBits(std::size_t size) {
     return Bits((size + 63) / 64, 0);
@@ -64,8 +78,11 @@ std::size_t First(const Bits& a, const Bits& b) {
 }  // namespace
 
 CExactCover::CExactCover(std::size_t columns, const std::vector<std::vector<std::size_t>>& rows,
-                         std::vector<std::int64_t> cost)
-    : m_nRows(rows.size()), m_nCols(columns), m_cost(std::move(cost)) {
+                         const std::vector<std::int64_t>& weight)
+    : m_nRows(rows.size()), m_nCols(columns) {
+    for (const std::int64_t w : weight) {
+        m_cost.push_back(kColumn + w);
+    }
     m_rowCols.assign(m_nRows, MakeBits(m_nCols));
     m_colRows.assign(m_nCols, MakeBits(m_nRows));
     for (std::size_t r = 0; r < m_nRows; ++r) {
@@ -80,6 +97,8 @@ bool CExactCover::Reduce(State& state) const {
     bool changed = true;
     while (changed) {
         changed = false;
+        // Each round compares a few rows (and columns) with each one, word by word.
+        m_nWork += 4 * (m_nRows * state.cols.size() + m_nCols * state.rows.size());
         // A row that only one column covers decides that column.
         bool infeasible = false;
         ForEach(state.rows, state.rows, [&](std::size_t r) {
@@ -153,38 +172,199 @@ bool CExactCover::Reduce(State& state) const {
     return true;
 }
 
-std::int64_t CExactCover::LowerBound(const State& state) const {
-    std::vector<std::pair<std::size_t, std::size_t>> rows;
+CExactCover::Core CExactCover::MakeCore(const State& state) const {
+    Core core;
     ForEach(state.rows, state.rows, [&](std::size_t r) {
-        rows.emplace_back(CountAnd(m_rowCols[r], state.cols), r);
+        core.rows.push_back(r);
         return true;
     });
-    std::sort(rows.begin(), rows.end());
-    // A feasible solution of the dual of the relaxed problem: each row, fewest columns first,
-    // takes what its columns have left of their cost. Every cover costs at least the sum.
-    std::vector<std::int64_t> slack(m_nCols);
+    std::vector<std::uint32_t>& local = m_scratch;
+    local.resize(m_nCols);
     ForEach(state.cols, state.cols, [&](std::size_t c) {
-        slack[c] = m_cost[c];
+        local[c] = static_cast<std::uint32_t>(core.cols.size());
+        core.cols.push_back(c);
         return true;
     });
-    std::int64_t bound = 0;
-    for (const auto& entry : rows) {
-        const std::size_t r = entry.second;
-        std::int64_t least = INT64_MAX;
-        ForEach(m_rowCols[r], state.cols, [&](std::size_t c) {
-            least = std::min(least, slack[c]);
+    core.start.assign(core.rows.size() + 1, 0);
+    for (std::size_t i = 0; i < core.rows.size(); ++i) {
+        ForEach(m_rowCols[core.rows[i]], state.cols, [&](std::size_t c) {
+            core.entries.push_back(local[c]);
             return true;
         });
-        if (least <= 0) {
-            continue;
-        }
-        ForEach(m_rowCols[r], state.cols, [&](std::size_t c) {
-            slack[c] -= least;
-            return true;
-        });
-        bound += least;
+        core.start[i + 1] = static_cast<std::uint32_t>(core.entries.size());
     }
-    return bound;
+    return core;
+}
+
+double CExactCover::Lagrange(const Core& core, const std::vector<double>& weight,
+                             std::vector<double>& mult, double* mu, double count, double limit,
+                             int iterations, std::vector<double>& reduced) const {
+    const std::size_t nRows = core.rows.size();
+    const std::size_t nCols = core.cols.size();
+    std::vector<double> u(nRows);
+    for (std::size_t i = 0; i < nRows; ++i) {
+        u[i] = mult[core.rows[i]];
+    }
+    double m = mu != nullptr ? *mu : 0.0;
+    std::vector<double> bestU = u;
+    double bestMu = m;
+    double best = 0;
+    double lambda = 2.0;
+    int idle = 0;
+    std::vector<int> gradient(nRows);
+    std::vector<double> rcs(nCols);
+    const std::uint64_t perStep = core.entries.size() + nRows + nCols;
+    for (int it = 0; it < iterations; ++it) {
+        m_nWork += perStep;
+        // For multipliers u >= 0 (and mu >= 0 on the number of columns), the sum of u, less mu
+        // times the allowed count, plus the negative reduced costs bounds every cover below.
+        std::copy(weight.begin(), weight.end(), rcs.begin());
+        double value = mu != nullptr ? -m * count : 0.0;
+        for (std::size_t i = 0; i < nRows; ++i) {
+            value += u[i];
+            for (std::uint32_t e = core.start[i]; e < core.start[i + 1]; ++e) {
+                rcs[core.entries[e]] -= u[i];
+            }
+        }
+        int taken = 0;
+        for (double& rc : rcs) {
+            rc += m;
+            if (rc < 0) {
+                value += rc;
+                ++taken;
+            }
+        }
+        if (it == 0 || value > best + 1e-12 * std::abs(best)) {
+            best = value;
+            bestU = u;
+            bestMu = m;
+            idle = 0;
+        } else if (++idle >= 10) {
+            lambda /= 2;
+            idle = 0;
+            if (lambda < 0.001) {
+                break;
+            }
+        }
+        if (best > limit) {
+            break;
+        }
+        double norm = 0;
+        for (std::size_t i = 0; i < nRows; ++i) {
+            int g = 1;
+            for (std::uint32_t e = core.start[i]; e < core.start[i + 1]; ++e) {
+                g -= rcs[core.entries[e]] < 0;
+            }
+            if (g < 0 && u[i] <= 0) {
+                g = 0;
+            }
+            gradient[i] = g;
+            norm += static_cast<double>(g) * g;
+        }
+        double gMu = 0;
+        if (mu != nullptr) {
+            gMu = taken - count;
+            if (gMu < 0 && m <= 0) {
+                gMu = 0;
+            }
+            norm += gMu * gMu;
+        }
+        if (norm == 0) {
+            break;
+        }
+        const double target = std::isfinite(limit) ? limit + 1 : 1.05 * std::abs(value) + 1;
+        const double step = lambda * std::max(target - value, 1e-3) / norm;
+        for (std::size_t i = 0; i < nRows; ++i) {
+            u[i] = std::max(0.0, u[i] + step * gradient[i]);
+        }
+        m = std::max(0.0, m + step * gMu);
+    }
+    for (std::size_t i = 0; i < nRows; ++i) {
+        mult[core.rows[i]] = bestU[i];
+    }
+    if (mu != nullptr) {
+        *mu = bestMu;
+    }
+    // The reduced costs at the best multipliers, by column.
+    std::vector<double> local(weight);
+    for (std::size_t i = 0; i < nRows; ++i) {
+        for (std::uint32_t e = core.start[i]; e < core.start[i + 1]; ++e) {
+            local[core.entries[e]] -= bestU[i];
+        }
+    }
+    reduced.assign(m_nCols, 0.0);
+    for (std::size_t j = 0; j < nCols; ++j) {
+        reduced[core.cols[j]] = local[j] + bestMu;
+    }
+    return best;
+}
+
+void CExactCover::StartMultipliers(const Core& core, const std::vector<double>& weight,
+                                   std::vector<double>& mult) const {
+    // A feasible solution of the dual of the relaxed problem: each row, fewest columns first,
+    // takes what its columns have left of their cost.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
+    for (std::size_t i = 0; i < core.rows.size(); ++i) {
+        order.emplace_back(core.start[i + 1] - core.start[i], static_cast<std::uint32_t>(i));
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<double> slack = weight;
+    for (const auto& entry : order) {
+        const std::uint32_t i = entry.second;
+        double least = INFINITY;
+        for (std::uint32_t e = core.start[i]; e < core.start[i + 1]; ++e) {
+            least = std::min(least, slack[core.entries[e]]);
+        }
+        least = std::max(least, 0.0);
+        for (std::uint32_t e = core.start[i]; e < core.start[i + 1]; ++e) {
+            slack[core.entries[e]] -= least;
+        }
+        mult[core.rows[i]] = least;
+    }
+}
+
+bool CExactCover::Bound(State& state, Bounds& bounds) const {
+    const Core core = MakeCore(state);
+    // Covers that beat the best one: fewer than `columns` columns, or that many of a weight
+    // below `weight`.
+    const std::int64_t limit = m_nBestCost - state.cost;
+    const double columns = static_cast<double>(limit / kColumn);
+    const double weight = static_cast<double>(limit % kColumn);
+    const std::vector<double> ones(core.cols.size(), 1.0);
+    // A fresh start takes many steps, a part's first node (started from the whole's
+    // multipliers) some more, a child of a node few.
+    const int steps = state.multCount.empty() ? kColdSteps : state.root ? kRootSteps : kSteps;
+    if (state.multCount.empty()) {
+        state.multCount.assign(m_nRows, 0.0);
+        StartMultipliers(core, ones, state.multCount);
+    }
+    bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack, steps,
+                            bounds.reducedCount);
+    bounds.haveWeight = false;
+    if (Exceeds(bounds.count, columns + 1)) {
+        return true;
+    }
+    if (!Exceeds(bounds.count, columns)) {
+        return false;
+    }
+    // Only covers of `columns` columns remain: their weight, with a multiplier on the number
+    // of columns, bounds them.
+    std::vector<double> weights(core.cols.size());
+    for (std::size_t j = 0; j < core.cols.size(); ++j) {
+        weights[j] = static_cast<double>(m_cost[core.cols[j]] - kColumn);
+    }
+    const int weightSteps = state.multWeight.empty() ? kColdSteps
+                            : state.root             ? kRootSteps
+                                                     : kSteps;
+    if (state.multWeight.empty()) {
+        state.multWeight.assign(m_nRows, 0.0);
+        state.mu = 0;
+        StartMultipliers(core, weights, state.multWeight);
+    }
+    bounds.weight = Lagrange(core, weights, state.multWeight, &state.mu, columns,
+                             weight - 1 + kSlack, weightSteps, bounds.reducedWeight);
+    bounds.haveWeight = true;
+    return Exceeds(bounds.weight, weight);
 }
 
 void CExactCover::Greedy(State state) {
@@ -267,14 +447,25 @@ bool CExactCover::SolveParts(const State& state) {
                 return true;
             });
         }
-        std::vector<std::int64_t> cost;
+        std::vector<std::int64_t> weight;
         for (const std::size_t c : columns) {
-            cost.push_back(m_cost[c]);
+            weight.push_back(m_cost[c] - kColumn);
         }
-        CExactCover sub(columns.size(), subRows, cost);
+        CExactCover sub(columns.size(), subRows, weight);
+        // The part's bounds start where the whole's left off.
+        for (const std::size_t r : rows) {
+            if (!state.multCount.empty()) {
+                sub.m_seedCount.push_back(state.multCount[r]);
+            }
+            if (!state.multWeight.empty()) {
+                sub.m_seedWeight.push_back(state.multWeight[r]);
+            }
+        }
+        sub.m_seedMu = state.mu;
         std::vector<std::size_t> chosen;
-        sub.Solve(chosen, m_nBudget > m_nNodes ? m_nBudget - m_nNodes : 1);
+        sub.Solve(chosen, m_nBudget > m_nWork ? m_nBudget - m_nWork : 1);
         m_nNodes += sub.m_nNodes;
+        m_nWork += sub.m_nWork;
         if (!sub.IsOptimal()) {
             m_bOptimal = false;
         }
@@ -291,24 +482,72 @@ bool CExactCover::SolveParts(const State& state) {
     return true;
 }
 
+bool CExactCover::Fix(State& state, const Bounds& bounds) const {
+    const std::int64_t limit = m_nBestCost - state.cost;
+    const double columns = static_cast<double>(limit / kColumn);
+    const double weight = static_cast<double>(limit % kColumn);
+    const auto beaten = [&](double count, double w) {
+        return Exceeds(count, columns + 1) ||
+               (bounds.haveWeight && Exceeds(count, columns) && Exceeds(w, weight));
+    };
+    bool changed = false;
+    std::vector<std::size_t> take;
+    ForEach(state.cols, state.cols, [&](std::size_t c) {
+        const double rcCount = bounds.reducedCount[c];
+        const double rcWeight = bounds.haveWeight ? bounds.reducedWeight[c] : 0.0;
+        // Taking the column costs its reduced cost on top of the bound; leaving out one the
+        // bound took gives back what it brought.
+        if (beaten(bounds.count + std::max(0.0, rcCount),
+                   bounds.weight + std::max(0.0, rcWeight))) {
+            Clear(state.cols, c);
+            changed = true;
+        } else if (beaten(bounds.count - std::min(0.0, rcCount),
+                          bounds.weight - std::min(0.0, rcWeight))) {
+            take.push_back(c);
+        }
+        return true;
+    });
+    for (const std::size_t c : take) {
+        if (!Test(state.cols, c)) {
+            continue;
+        }
+        state.chosen.push_back(c);
+        state.cost += m_cost[c];
+        for (std::size_t w = 0; w < state.rows.size(); ++w) {
+            state.rows[w] &= ~m_colRows[c][w];
+        }
+        Clear(state.cols, c);
+        changed = true;
+    }
+    return changed;
+}
+
 void CExactCover::Search(State state) {
-    if (++m_nNodes > m_nBudget) {
+    ++m_nNodes;
+    if (m_nWork > m_nBudget) {
         m_bOptimal = false;
         return;
     }
-    if (!Reduce(state)) {
-        return;
-    }
-    if (!Any(state.rows)) {
-        if (!m_bHaveBest || state.cost < m_nBestCost) {
-            m_best = state.chosen;
-            m_nBestCost = state.cost;
-            m_bHaveBest = true;
+    Bounds bounds;
+    // Columns the bounds rule out (or in) change the rows, and so the reductions, again.
+    for (bool again = true; again;) {
+        if (!Reduce(state)) {
+            return;
         }
-        return;
-    }
-    if (m_bHaveBest && state.cost + LowerBound(state) >= m_nBestCost) {
-        return;
+        if (!Any(state.rows)) {
+            if (!m_bHaveBest || state.cost < m_nBestCost) {
+                m_best = state.chosen;
+                m_nBestCost = state.cost;
+                m_bHaveBest = true;
+            }
+            return;
+        }
+        const bool pruned = Bound(state, bounds);
+        state.root = false;
+        if (pruned) {
+            return;
+        }
+        again = Fix(state, bounds);
     }
     if (SolveParts(state)) {
         return;
@@ -324,31 +563,99 @@ void CExactCover::Search(State state) {
         }
         return true;
     });
-    std::vector<std::pair<std::size_t, std::size_t>> options;
+    // The columns the bounds like best first: the best cover tends to be found early.
+    std::vector<std::pair<double, std::size_t>> options;
     ForEach(m_rowCols[row], state.cols, [&](std::size_t c) {
-        options.emplace_back(SIZE_MAX - CountAnd(m_colRows[c], state.rows), c);
+        double key = bounds.reducedCount[c];
+        if (bounds.haveWeight) {
+            key += bounds.reducedWeight[c] * 1e-3;
+        }
+        options.emplace_back(key, c);
         return true;
     });
     std::sort(options.begin(), options.end());
+    // The node's bounds at its multipliers, less what the columns left out brought: a branch
+    // they show above the best cover, with its column taken, is not entered.
+    double withoutCount = bounds.count;
+    double withoutWeight = bounds.weight;
+    const auto beaten = [&](double count, double weight) {
+        const std::int64_t limit = m_nBestCost - state.cost;
+        const double columns = static_cast<double>(limit / kColumn);
+        return Exceeds(count, columns + 1) ||
+               (bounds.haveWeight && Exceeds(count, columns) &&
+                Exceeds(weight, static_cast<double>(limit % kColumn)));
+    };
     for (const auto& option : options) {
         const std::size_t c = option.second;
-        State child = state;
-        child.chosen.push_back(c);
-        child.cost += m_cost[c];
-        for (std::size_t w = 0; w < child.rows.size(); ++w) {
-            child.rows[w] &= ~m_colRows[c][w];
-        }
-        Clear(child.cols, c);
-        Search(std::move(child));
-        if (!m_bOptimal) {
-            return;
+        const double rcCount = bounds.reducedCount[c];
+        const double rcWeight = bounds.haveWeight ? bounds.reducedWeight[c] : 0.0;
+        if (!beaten(withoutCount + std::max(0.0, rcCount),
+                    withoutWeight + std::max(0.0, rcWeight))) {
+            State child = state;
+            child.chosen.push_back(c);
+            child.cost += m_cost[c];
+            for (std::size_t w = 0; w < child.rows.size(); ++w) {
+                child.rows[w] &= ~m_colRows[c][w];
+            }
+            Clear(child.cols, c);
+            Search(std::move(child));
+            if (!m_bOptimal) {
+                return;
+            }
         }
         // The later branches cover the row without this column.
         Clear(state.cols, c);
+        withoutCount -= std::min(0.0, rcCount);
+        withoutWeight -= std::min(0.0, rcWeight);
+        if (beaten(withoutCount, withoutWeight)) {
+            return;
+        }
     }
 }
 
-bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget) {
+void CExactCover::Dive(State state) {
+    // Past the budget the greedy cover has to do.
+    while (m_nWork <= m_nBudget) {
+        if (!Reduce(state)) {
+            return;
+        }
+        if (!Any(state.rows)) {
+            break;
+        }
+        Bounds bounds;
+        if (Bound(state, bounds)) {
+            return;
+        }
+        state.root = false;
+        std::size_t best = SIZE_MAX;
+        double bestKey = 0;
+        ForEach(state.cols, state.cols, [&](std::size_t c) {
+            double key = bounds.reducedCount[c];
+            if (bounds.haveWeight) {
+                key += bounds.reducedWeight[c] * 1e-3;
+            }
+            if (best == SIZE_MAX || key < bestKey) {
+                best = c;
+                bestKey = key;
+            }
+            return true;
+        });
+        state.chosen.push_back(best);
+        state.cost += m_cost[best];
+        for (std::size_t w = 0; w < state.rows.size(); ++w) {
+            state.rows[w] &= ~m_colRows[best][w];
+        }
+        Clear(state.cols, best);
+        // Each step costs what a node of the search does.
+        ++m_nNodes;
+    }
+    if (!Any(state.rows) && state.cost < m_nBestCost) {
+        m_best = state.chosen;
+        m_nBestCost = state.cost;
+    }
+}
+
+bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::uint64_t budget) {
     State start;
     start.rows = MakeBits(m_nRows);
     start.cols = MakeBits(m_nCols);
@@ -358,15 +665,21 @@ bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget
     for (std::size_t c = 0; c < m_nCols; ++c) {
         Set(start.cols, c);
     }
+    start.multCount = m_seedCount;
+    start.multWeight = m_seedWeight;
+    start.mu = m_seedMu;
+    start.root = true;
     m_bHaveBest = false;
     m_bOptimal = true;
     m_nNodes = 0;
-    m_nBudget = nodeBudget;
+    m_nWork = 0;
+    m_nBudget = budget;
     Greedy(start);
     if (!m_bHaveBest) {
         chosen.clear();
         return false;
     }
+    Dive(start);
     Search(std::move(start));
     chosen = m_best;
     std::sort(chosen.begin(), chosen.end());

@@ -4,33 +4,80 @@
 #include <cstdint>
 #include <vector>
 
-// The cheapest set of columns that covers every row, by branch and bound with the usual
-// reductions (essential columns, dominated rows and columns) and a bound from rows that share
-// no column. A search that outgrows its node budget keeps the best cover found and says so.
+// The smallest set of columns that covers every row, the lightest among the smallest, by branch
+// and bound: the usual reductions (essential columns, dominated rows and columns), independent
+// parts solved apart, and Lagrangian bounds on the number of columns and on their weight. A
+// search that outgrows its work budget keeps the best cover found and says so.
 class CExactCover {
 public:
-    // rows[r] lists the columns that cover row r; cost[c] is what column c costs.
+    // The work a search may take, counted in entries the bounds' steps visit and words the
+    // reductions compare: about a second.
+    static constexpr std::uint64_t WORK_BUDGET = std::uint64_t{1} << 28;
+
+    // rows[r] lists the columns that cover row r; weight[c] is what column c weighs, less than
+    // 2^24 in all.
     CExactCover(std::size_t columns, const std::vector<std::vector<std::size_t>>& rows,
-                std::vector<std::int64_t> cost);
+                const std::vector<std::int64_t>& weight);
 
     // The chosen columns, ascending; false when some row has no column at all.
-    bool Solve(std::vector<std::size_t>& chosen, std::size_t nodeBudget = 5000);
-    // Whether the last Solve proved its cover the cheapest.
+    bool Solve(std::vector<std::size_t>& chosen, std::uint64_t budget = WORK_BUDGET);
+    // Whether the last Solve proved its cover the smallest and lightest.
     bool IsOptimal() const { return m_bOptimal; }
+    // The nodes the last Solve searched, its parts' included.
+    std::size_t Nodes() const { return m_nNodes; }
+    std::uint64_t Work() const { return m_nWork; }
 
 private:
     using Bits = std::vector<std::uint64_t>;
+    // A cover's cost: a column outweighs any weight, so fewer columns always win.
+    static constexpr std::int64_t kColumn = std::int64_t{1} << 32;
+
     struct State {
         Bits rows;
         Bits cols;
         std::vector<std::size_t> chosen;
         std::int64_t cost = 0;
+        // The rows' multipliers of the last bounds, where the children's bounds start.
+        std::vector<double> multCount;
+        std::vector<double> multWeight;
+        double mu = 0;
+        // The first node of a search, whose bounds take more steps.
+        bool root = false;
+    };
+    // The open rows and columns numbered densely, the columns of each row in a row.
+    struct Core {
+        std::vector<std::size_t> rows;
+        std::vector<std::size_t> cols;
+        std::vector<std::uint32_t> start;
+        std::vector<std::uint32_t> entries;
+    };
+    // What the bounds of a node say, and each open column's reduced costs (by column).
+    struct Bounds {
+        double count = 0;
+        bool haveWeight = false;
+        double weight = 0;
+        std::vector<double> reducedCount;
+        std::vector<double> reducedWeight;
     };
 
     bool Reduce(State& state) const;
-    std::int64_t LowerBound(const State& state) const;
+    Core MakeCore(const State& state) const;
+    void StartMultipliers(const Core& core, const std::vector<double>& weight,
+                          std::vector<double>& mult) const;
+    // Subgradient steps on the multipliers of the rows (and `mu`, when given, on the number of
+    // columns, at most `count`); stops once the bound passes `limit`.
+    double Lagrange(const Core& core, const std::vector<double>& weight, std::vector<double>& mult,
+                    double* mu, double count, double limit, int iterations,
+                    std::vector<double>& reduced) const;
+    // Whether the bounds show that no cover of the open rows beats the best one.
+    bool Bound(State& state, Bounds& bounds) const;
+    // Leaves out the columns the bounds show in no better cover, takes those every better
+    // cover needs; whether anything changed.
+    bool Fix(State& state, const Bounds& bounds) const;
     void Search(State state);
     void Greedy(State state);
+    // A cover found by taking, again and again, the column the bounds like best.
+    void Dive(State state);
     // Rows that share no column, directly or through other rows, fall into parts that are
     // solved apart: their cheapest covers add up.
     bool SolveParts(const State& state);
@@ -45,5 +92,11 @@ private:
     bool m_bHaveBest = false;
     bool m_bOptimal = true;
     std::size_t m_nNodes = 0;
-    std::size_t m_nBudget = 0;
+    mutable std::uint64_t m_nWork = 0;
+    std::uint64_t m_nBudget = 0;
+    // Multipliers a part starts from, taken from the whole.
+    std::vector<double> m_seedCount;
+    std::vector<double> m_seedWeight;
+    double m_seedMu = 0;
+    mutable std::vector<std::uint32_t> m_scratch;
 };

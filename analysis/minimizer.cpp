@@ -9,9 +9,6 @@
 
 namespace {
 
-// Above every literal count a cover can have, so that a term always outweighs literals.
-constexpr std::int64_t kTermCost = std::int64_t{1} << 24;
-
 std::vector<char> Complement(const std::vector<char>& values) {
     std::vector<char> out(values);
     for (char& v : out) {
@@ -282,7 +279,7 @@ std::vector<std::size_t> CMinimizer::Cover(int inputs, const std::vector<char>& 
     }
     std::vector<std::int64_t> cost;
     for (const CCube& prime : primes) {
-        cost.push_back(kTermCost + prime.Literals());
+        cost.push_back(prime.Literals());
     }
     CExactCover cover(primes.size(), rows, cost);
     std::vector<std::size_t> chosen;
@@ -378,7 +375,7 @@ std::vector<CMinimalForm> CMinimizer::MinimizeShared(int inputs,
     }
     std::vector<std::int64_t> cost;
     for (const CCube& cube : candidates) {
-        cost.push_back(kTermCost + cube.Literals());
+        cost.push_back(cube.Literals());
     }
     CExactCover cover(candidates.size(), rows, cost);
     std::vector<std::size_t> chosen;

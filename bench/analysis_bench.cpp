@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "analysis/logicfunction.h"
@@ -47,6 +49,36 @@ BENCHMARK(BM_Minimize)
     ->Args({12, 40})
     ->Args({20, 10})
     ->Args({20, 40})
+    ->Unit(benchmark::kMillisecond);
+
+// How often the exact range gives up: seeds 1 to range(2) of the same kind of function, each
+// minimised once per iteration; `heuristic` counts those not proved smallest, `slowest` is the
+// longest of them in milliseconds.
+void BM_MinimizeSeeds(benchmark::State& state) {
+    const int inputs = static_cast<int>(state.range(0));
+    const double ones = static_cast<double>(state.range(1)) / 100.0;
+    const auto seeds = static_cast<unsigned>(state.range(2));
+    std::size_t heuristic = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        heuristic = 0;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            const std::vector<char> values = RandomFunction(inputs, ones, 0.1, seed);
+            const auto start = std::chrono::steady_clock::now();
+            const CMinimalForm form = CMinimizer::Minimize(inputs, values, EForm::Disjunctive);
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            slowest = std::max(slowest, took.count());
+            heuristic += form.heuristic;
+        }
+    }
+    state.counters["heuristic"] = static_cast<double>(heuristic);
+    state.counters["slowest"] = slowest;
+}
+BENCHMARK(BM_MinimizeSeeds)
+    ->Args({10, 40, 20})
+    ->Args({12, 20, 10})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A click on a KV cell: the table, the forms, the diagram and the steps made again.

@@ -333,12 +333,14 @@ void CWire::ReadSegments(CCircuitReader* reader) {
     thread_local std::vector<CWirePiece*> growing;
     growing.assign(m_pieces.begin(), m_pieces.end());
     m_pieces.swap(growing);
-    CWirePieceIndex index;
+    // One index for every wire read on this thread: its arrays keep their room.
+    thread_local CWirePieceIndex index;
+    index.Clear();
     for (CWirePiece* piece : m_pieces) {
         index.Add(piece);
     }
-    reader->ReadSegments(
-        [this, &index](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y, &index); });
+    reader->ReadSegments([this](CPoint p, CPoint q) { AddSegment(p.x, p.y, q.x, q.y, &index); });
+    index.Clear();
     growing.assign(m_pieces.begin(), m_pieces.end());
     m_pieces.swap(growing);
     growing.clear();

@@ -21,6 +21,67 @@ std::uint64_t CWirePieceIndex::CellKey(int level, std::int64_t cx, std::int64_t 
     return (static_cast<std::uint64_t>(level) << 56) | (ux << 28) | uy;
 }
 
+std::size_t CWirePieceIndex::Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - m_nSlotBits));
+}
+
+void CWirePieceIndex::Grow() {
+    std::vector<Cell> old;
+    old.swap(m_cells);
+    m_nSlotBits = old.empty() ? 8 : m_nSlotBits + 1;
+    m_cells.assign(std::size_t{1} << m_nSlotBits, Cell{0, NONE, NONE});
+    m_used.clear();
+    const std::size_t mask = m_cells.size() - 1;
+    for (const Cell& cell : old) {
+        if (cell.head != NONE) {
+            std::size_t slot = Slot(cell.key);
+            while (m_cells[slot].head != NONE) {
+                slot = (slot + 1) & mask;
+            }
+            m_cells[slot] = cell;
+            m_used.push_back(static_cast<std::uint32_t>(slot));
+        }
+    }
+}
+
+void CWirePieceIndex::Append(std::uint64_t key, std::uint32_t order) {
+    // At most half full, so a probe ends soon.
+    if ((m_used.size() + 1) * 2 > m_cells.size()) {
+        Grow();
+    }
+    const std::size_t mask = m_cells.size() - 1;
+    std::size_t slot = Slot(key);
+    while (m_cells[slot].head != NONE && m_cells[slot].key != key) {
+        slot = (slot + 1) & mask;
+    }
+    const auto entry = static_cast<std::uint32_t>(m_entries.size());
+    m_entries.push_back({order, NONE});
+    Cell& cell = m_cells[slot];
+    if (cell.head == NONE) {
+        cell = {key, entry, entry};
+        m_used.push_back(static_cast<std::uint32_t>(slot));
+    } else {
+        m_entries[cell.tail].next = entry;
+        cell.tail = entry;
+    }
+}
+
+const CWirePieceIndex::Cell* CWirePieceIndex::FindCell(std::uint64_t key) const {
+    if (m_cells.empty()) {
+        return nullptr;
+    }
+    const std::size_t mask = m_cells.size() - 1;
+    for (std::size_t slot = Slot(key);; slot = (slot + 1) & mask) {
+        const Cell& cell = m_cells[slot];
+        if (cell.head == NONE) {
+            return nullptr;
+        }
+        if (cell.key == key) {
+            return &cell;
+        }
+    }
+}
+
 void CWirePieceIndex::Insert(std::uint32_t order) {
     CWirePiece* piece = m_pieces[order];
     // A box around everything the piece's hit test can take.
@@ -49,7 +110,7 @@ void CWirePieceIndex::Insert(std::uint32_t order) {
     m_levels |= 1u << level;
     for (std::int64_t cx = box.left >> shift; cx <= box.right >> shift; ++cx) {
         for (std::int64_t cy = box.top >> shift; cy <= box.bottom >> shift; ++cy) {
-            m_cells[CellKey(level, cx, cy)].push_back(order);
+            Append(CellKey(level, cx, cy), order);
         }
     }
 }
@@ -63,6 +124,21 @@ void CWirePieceIndex::Add(CWirePiece* piece) {
     } else if (m_pieces.size() > SMALL_WIRE) {
         Insert(static_cast<std::uint32_t>(m_pieces.size() - 1));
     }
+}
+
+void CWirePieceIndex::Clear() {
+    // The room of a long wire goes with it: it would stay in the peak for the whole run.
+    if (m_entries.capacity() > KEPT_ENTRIES || m_pieces.capacity() > KEPT_ENTRIES) {
+        *this = CWirePieceIndex();
+        return;
+    }
+    for (const std::uint32_t slot : m_used) {
+        m_cells[slot].head = NONE;
+    }
+    m_used.clear();
+    m_entries.clear();
+    m_pieces.clear();
+    m_levels = 0;
 }
 
 CWirePiece* CWirePieceIndex::FindHit(int x, int y) const {
@@ -82,12 +158,13 @@ CWirePiece* CWirePieceIndex::FindHit(int x, int y) const {
             continue;
         }
         const int shift = CELL_SHIFT + level;
-        const auto found =
-            m_cells.find(CellKey(level, std::int64_t{x} >> shift, std::int64_t{y} >> shift));
-        if (found == m_cells.end()) {
+        const Cell* cell =
+            FindCell(CellKey(level, std::int64_t{x} >> shift, std::int64_t{y} >> shift));
+        if (cell == nullptr) {
             continue;
         }
-        for (const std::uint32_t order : found->second) {
+        for (std::uint32_t at = cell->head; at != NONE; at = m_entries[at].next) {
+            const std::uint32_t order = m_entries[at].order;
             if (order >= best) {
                 break;
             }

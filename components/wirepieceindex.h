@@ -2,10 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
-
-#include "model/smallvector.h"
 
 class CWirePiece;
 
@@ -14,6 +11,8 @@ class CWirePiece;
 // about n steps instead of n * n. Few pieces are searched in order; from SMALL_WIRE on they are
 // kept in grids whose cells double in size from level to level, each piece in the level where
 // its box spans at most two cells each way. The pieces must not move while they are indexed.
+// All of it lives in a few flat arrays (no heap block per cell), kept by Clear for the next
+// wire: reading a file builds one index after another.
 class CWirePieceIndex {
 public:
     static constexpr std::size_t SMALL_WIRE = 32;
@@ -23,17 +22,37 @@ public:
     // The first piece added whose point hit test takes (x, y), as a wire's hit test finds it;
     // null when none does.
     CWirePiece* FindHit(int x, int y) const;
+    // Forgets every piece; the arrays keep their room.
+    void Clear();
 
 private:
     struct Box {
         std::int64_t left, top, right, bottom;  // inclusive
     };
+    // One cell in use: its pieces are a chain through m_entries, first added first.
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t head;  // NONE: the slot is free
+        std::uint32_t tail;
+    };
+    struct Entry {
+        std::uint32_t order;
+        std::uint32_t next;
+    };
+    static constexpr std::uint32_t NONE = UINT32_MAX;
+    static constexpr std::size_t KEPT_ENTRIES = 4096;
 
     void Insert(std::uint32_t order);
+    void Append(std::uint64_t key, std::uint32_t order);
+    const Cell* FindCell(std::uint64_t key) const;
+    void Grow();
     static std::uint64_t CellKey(int level, std::int64_t cx, std::int64_t cy);
+    std::size_t Slot(std::uint64_t key) const;
 
-    // Most wires have a few pieces: they are listed without a heap block.
-    CSmallVector<CWirePiece*, 8> m_pieces;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
+    std::vector<CWirePiece*> m_pieces;
+    std::vector<Cell> m_cells;          // open addressing, a power of two in size, or empty
+    std::vector<std::uint32_t> m_used;  // the slots taken, for Clear
+    std::vector<Entry> m_entries;
+    int m_nSlotBits = 0;
     std::uint32_t m_levels = 0;  // bit l: some piece lives in level l
 };

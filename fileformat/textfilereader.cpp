@@ -4,6 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fileformat/textfile.h"
 
 void CTextFileReader::AppendFromCrLf(std::string& out, const char* data, std::size_t size,
@@ -16,22 +20,48 @@ void CTextFileReader::AppendFromCrLf(std::string& out, const char* data, std::si
         }
         heldCr = false;
     }
-    while (p < end) {
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-        if (cr == nullptr) {
-            out.append(p, end);
-            return;
+    // Written in place behind the text: room for the whole piece and one step beyond, cut
+    // back to what was written at the end.
+    const std::size_t before = out.size();
+    out.resize(before + static_cast<std::size_t>(end - p) + 16);
+    char* w = out.data() + before;
+#if defined(__SSE2__)
+    // Sixteen characters a step: lines are a few dozen characters, so a search and a copy
+    // per line cost more than the steps.
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), chunk);
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        if (crs == 0) {
+            p += 16;
+            w += 16;
+            continue;
         }
-        out.append(p, cr);
-        if (cr + 1 == end) {
+        // Up to and with the first CR; the CR stays unless a line feed follows it here.
+        const int at = __builtin_ctz(crs);
+        p += at + 1;
+        w += at;
+        if (p == end) {
             heldCr = true;
+            out.resize(static_cast<std::size_t>(w - out.data()));
             return;
         }
-        if (cr[1] != '\n') {
-            out += '\r';
+        if (*p != '\n') {
+            *w++ = '\r';
         }
-        p = cr + 1;
     }
+#endif
+    for (; p < end; ++p) {
+        if (*p != '\r') {
+            *w++ = *p;
+        } else if (p + 1 == end) {
+            heldCr = true;
+        } else if (p[1] != '\n') {
+            *w++ = '\r';
+        }
+    }
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 void CTextFileReader::Fail(std::error_code error) {

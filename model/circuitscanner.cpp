@@ -119,6 +119,54 @@ void CCircuitScanner::SkipUntil(Stop stop, int keep) {
 }
 
 void CCircuitScanner::SkipWhitespace() {
+    // Most often the position is on a name already or on the one blank before it.
+    if (Holds(m_nPosition + 1)) {
+        const char* here = m_strText.data() + (m_nPosition - m_nBase);
+        if (!IsWhitespace(here[0])) {
+            return;
+        }
+        if (here[0] == ' ' && !IsWhitespace(here[1])) {
+            ++m_nPosition;
+            return;
+        }
+    }
+#if defined(__SSE2__)
+    // Sixteen characters a step while the window holds them: the indentation before every
+    // tag and attribute is a good part of a file's text.
+    {
+        const char* const data = m_strText.data();
+        const char* const end = data + m_strText.size();
+        const char* p = data + (m_nPosition - m_nBase);
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        int lines = 0;
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i feedBytes = _mm_cmpeq_epi8(chunk, lineFeed);
+            const auto white = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab)),
+                             feedBytes)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(feedBytes));
+            if (white != 0xFFFFu) {
+                const int at = __builtin_ctz(~white);
+                feeds &= (1u << at) - 1;
+                // Mostly one line feed before the indentation: cleared bit by bit.
+                for (; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                m_nLine += lines;
+                m_nPosition = m_nBase + static_cast<int>(p + at - data);
+                return;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
+        }
+        m_nLine += lines;
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+    }
+#endif
     SkipUntil([](char c) { return !IsWhitespace(c); }, m_nPosition);
 }
 
@@ -324,18 +372,22 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
         int lines = 0;
         for (; end - p >= 16; p += 16) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, wanted))));
-            const auto feeds =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-            if (hits != 0) {
+            // A line feed inside a value is rare: it stops the step too, is counted and
+            // passed over.
+            auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, wanted)),
+                _mm_cmpeq_epi8(chunk, lineFeed))));
+            for (; hits != 0; hits &= hits - 1) {
                 const int at = __builtin_ctz(hits);
-                m_nLine += lines + __builtin_popcount(feeds & ((1u << at) - 1));
+                if (p[at] == '\n' && stop != '\n') {
+                    ++lines;
+                    continue;
+                }
+                m_nLine += lines;
                 m_nPosition = m_nBase + static_cast<int>(p + at - data);
                 *stoppedOnStop = p[at] == stop;
                 return {data + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
             }
-            lines += __builtin_popcount(feeds);
         }
         m_nLine += lines;
         m_nPosition = m_nBase + static_cast<int>(p - data);
@@ -344,6 +396,26 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
     SkipUntil([stop](char c) { return c == '"' || c == stop; }, begin);
     *stoppedOnStop = Holds(m_nPosition) && m_strText[m_nPosition - m_nBase] == stop;
     return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
+}
+
+int CCircuitScanner::ReadIntUpTo(char stop, bool* stoppedOnStop) {
+    // The common value, an optional minus and up to nine digits right before the stop or the
+    // quote, is read straight from the window; anything else goes the general way.
+    if (Holds(m_nPosition + 12)) {
+        const char* const p = m_strText.data() + (m_nPosition - m_nBase);
+        int k = p[0] == '-' ? 1 : 0;
+        const int first = k;
+        int value = 0;
+        for (; k < first + 9 && p[k] >= '0' && p[k] <= '9'; ++k) {
+            value = value * 10 + (p[k] - '0');
+        }
+        if (k > first && (p[k] == stop || p[k] == '"')) {
+            m_nPosition += k;
+            *stoppedOnStop = p[k] == stop;
+            return first == 1 ? -value : value;
+        }
+    }
+    return LeadingInt(ReadValueUpTo(stop, stoppedOnStop));
 }
 
 std::string_view CCircuitScanner::ReadStringView() {
@@ -368,7 +440,7 @@ int CCircuitScanner::ReadInt() {
         return 0;
     }
     bool unused = false;
-    const int value = LeadingInt(ReadValueUpTo('"', &unused));
+    const int value = ReadIntUpTo('"', &unused);
     Advance();
     return value;
 }
@@ -403,7 +475,7 @@ CPoint CCircuitScanner::ReadPosition() {
     }
     // Each view is used before the next read: reading on may move the window.
     bool onComma = false;
-    const int x = LeadingInt(ReadValueUpTo(',', &onComma));
+    const int x = ReadIntUpTo(',', &onComma);
     if (!onComma) {
         if (!AtEnd()) {
             AddError(kMessage);
@@ -411,7 +483,7 @@ CPoint CCircuitScanner::ReadPosition() {
         return {};
     }
     Advance();
-    const int y = LeadingInt(ReadValueUpTo('"', &onComma));
+    const int y = ReadIntUpTo('"', &onComma);
     Advance();
     return {x, y};
 }
@@ -422,12 +494,12 @@ CSize CCircuitScanner::ReadSize() {
         return {};
     }
     bool onComma = false;
-    const int cx = LeadingInt(ReadValueUpTo(',', &onComma));
+    const int cx = ReadIntUpTo(',', &onComma);
     if (!onComma) {
         return {};
     }
     Advance();
-    const int cy = LeadingInt(ReadValueUpTo('"', &onComma));
+    const int cy = ReadIntUpTo('"', &onComma);
     Advance();
     return {cx, cy};
 }
@@ -444,13 +516,13 @@ CPortLocation CCircuitScanner::ReadLocation() {
         return failure;
     }
     Advance();
-    const int index = LeadingInt(ReadValueUpTo('"', &onComma));
+    const int index = ReadIntUpTo('"', &onComma);
     Advance();
     return {side, index};
 }
 
 int CCircuitScanner::ReadStatus() {
-    const std::string value = ReadString();
+    const std::string_view value = ReadStringView();
     if (value == "compact") {
         return STATUS_COMPACT;
     }

@@ -138,6 +138,9 @@ private:
     // The value after `="` up to the closing quote when the position is on `="`; else null.
     bool EnterValue();
     std::string_view ReadValueUpTo(char stop, bool* stoppedOnStop);
+    // The number at the start of the value up to `stop`, as LeadingInt reads it; the position
+    // ends as ReadValueUpTo leaves it.
+    int ReadIntUpTo(char stop, bool* stoppedOnStop);
 
     std::string m_strText;  // the text from m_nBase on, as far as read
     CTextFileReader* m_pFile = nullptr;

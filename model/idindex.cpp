@@ -39,7 +39,10 @@ std::size_t CIdIndex::FindHashed(std::string_view id, std::uint32_t hash) const 
 }
 
 std::size_t CIdIndex::Find(std::string_view id) const {
-    const std::int64_t number = NumberOf(id);
+    return FindNumbered(id, NumberOf(id));
+}
+
+std::size_t CIdIndex::FindNumbered(std::string_view id, std::int64_t number) const {
     if (IsDirect(number)) {
         const auto n = static_cast<std::size_t>(number);
         if (n < m_byNumber.size() && m_byNumber[n] != 0) {
@@ -54,10 +57,10 @@ std::size_t CIdIndex::Find(std::string_view id) const {
 }
 
 std::size_t CIdIndex::Intern(std::string_view id) {
-    if (const std::size_t known = Find(id); known != NOT_FOUND) {
+    const std::int64_t direct = NumberOf(id);
+    if (const std::size_t known = FindNumbered(id, direct); known != NOT_FOUND) {
         return known;
     }
-    const std::int64_t direct = NumberOf(id);
     const bool isDirect = IsDirect(direct);
     const std::size_t number = m_nIds++;
     if (isDirect) {

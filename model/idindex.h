@@ -33,6 +33,8 @@ private:
 
     // The n of a "#n" id, or -1.
     static std::int64_t NumberOf(std::string_view id);
+    // Find with the id's NumberOf already taken.
+    std::size_t FindNumbered(std::string_view id, std::int64_t number) const;
     // Whether the n of a "#n" id has a slot in the direct vector now.
     bool IsDirect(std::int64_t number) const;
     // The number of a hashed id, or NOT_FOUND.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -139,6 +140,148 @@ TEST(Minimizer, EqualsAnExhaustiveSearchOnRandomFunctionsUpToFiveInputs) {
                     EXPECT_EQ(got, best) << "inputs " << inputs << " round " << round;
                 }
             }
+        }
+    }
+}
+
+// The primes of the ones with the don't-cares, by trying every cube.
+std::vector<CCube> BrutePrimes(int inputs, const std::vector<char>& values) {
+    std::vector<CCube> primes;
+    const std::uint32_t all = (1u << inputs) - 1;
+    for (std::uint32_t mask = 0; mask <= all; ++mask) {
+        for (std::uint32_t value = mask;; value = (value - 1) & mask) {
+            const CCube cube{mask, value};
+            bool useful = false;
+            bool inside = true;
+            for (std::uint32_t m = 0; m <= all && inside; ++m) {
+                if (cube.Contains(m)) {
+                    useful = useful || values[m] == VALUE_HIGH;
+                    inside = values[m] != VALUE_LOW;
+                }
+            }
+            bool prime = useful && inside;
+            for (int j = 0; j < inputs && prime; ++j) {
+                const std::uint32_t bit = 1u << j;
+                prime = (mask & bit) == 0 || !Inside(inputs, {mask & ~bit, value & ~bit}, values);
+            }
+            if (prime) {
+                primes.push_back(cube);
+            }
+            if (value == 0) {
+                break;
+            }
+        }
+    }
+    return primes;
+}
+
+// Whether some cover of the ones by primes is cheaper (fewer terms, or as many with fewer
+// literals) than `limit`: a depth-first search on the open one with the fewest primes, pruned
+// by open ones that share no prime (each needs a term of its own).
+bool CheaperCoverExists(int inputs, const std::vector<char>& values,
+                        std::pair<std::size_t, std::size_t> limit) {
+    const std::vector<CCube> primes = BrutePrimes(inputs, values);
+    std::vector<std::uint32_t> ones;
+    for (std::uint32_t m = 0; m < values.size(); ++m) {
+        if (values[m] == VALUE_HIGH) {
+            ones.push_back(m);
+        }
+    }
+    std::vector<std::vector<std::size_t>> over(ones.size());
+    std::vector<std::vector<std::size_t>> covers(primes.size());
+    for (std::size_t p = 0; p < primes.size(); ++p) {
+        for (std::size_t o = 0; o < ones.size(); ++o) {
+            if (primes[p].Contains(ones[o])) {
+                over[o].push_back(p);
+                covers[p].push_back(o);
+            }
+        }
+    }
+    std::vector<int> times(ones.size(), 0);
+    std::vector<char> banned(primes.size(), 0);
+    std::function<bool(std::size_t, std::size_t)> search = [&](std::size_t terms,
+                                                               std::size_t literals) {
+        std::size_t branch = SIZE_MAX;
+        std::size_t fewest = SIZE_MAX;
+        std::size_t apart = 0;
+        std::vector<char> used(primes.size(), 0);
+        for (std::size_t o = 0; o < ones.size(); ++o) {
+            if (times[o] != 0) {
+                continue;
+            }
+            std::size_t count = 0;
+            bool shares = false;
+            for (const std::size_t p : over[o]) {
+                count += !banned[p];
+                shares = shares || used[p];
+            }
+            if (count < fewest) {
+                fewest = count;
+                branch = o;
+            }
+            if (!shares) {
+                ++apart;
+                for (const std::size_t p : over[o]) {
+                    used[p] = 1;
+                }
+            }
+        }
+        if (branch == SIZE_MAX) {
+            return std::make_pair(terms, literals) < limit;
+        }
+        if (terms + apart > limit.first) {
+            return false;
+        }
+        std::vector<std::size_t> tried;
+        bool found = false;
+        for (const std::size_t p : over[branch]) {
+            const std::size_t cost = static_cast<std::size_t>(primes[p].Literals());
+            if (banned[p] || terms + 1 > limit.first ||
+                (terms + 1 == limit.first && literals + cost >= limit.second)) {
+                continue;
+            }
+            for (const std::size_t o : covers[p]) {
+                ++times[o];
+            }
+            found = search(terms + 1, literals + cost);
+            for (const std::size_t o : covers[p]) {
+                --times[o];
+            }
+            if (found) {
+                break;
+            }
+            // The later branches cover this one without p.
+            banned[p] = 1;
+            tried.push_back(p);
+        }
+        for (const std::size_t p : tried) {
+            banned[p] = 0;
+        }
+        return found;
+    };
+    return search(0, 0);
+}
+
+// Functions whose cover tables keep a cyclic core after the reductions, the kind the bounds and
+// the branching must settle: nothing cheaper exists than what the minimizer proves smallest.
+TEST(Minimizer, NoCheaperCoverThanTheExactOneOnHarderRandomFunctions) {
+    std::mt19937 random(41);
+    // Denser at 8 inputs makes the plain search here too slow, not the minimizer.
+    struct Size {
+        int inputs;
+        double ones;
+        int rounds;
+    };
+    for (const Size& size : {Size{7, 0.4, 24}, Size{8, 0.25, 8}}) {
+        const int inputs = size.inputs;
+        for (int round = 0; round < size.rounds; ++round) {
+            const std::vector<char> values = RandomFunction(random, inputs, size.ones, 0.1);
+            const CMinimalForm result = CMinimizer::Minimize(inputs, values, EForm::Disjunctive);
+            ExpectSound(inputs, values, result);
+            EXPECT_FALSE(result.heuristic);
+            const auto got = std::make_pair(result.terms.size(), result.Literals());
+            EXPECT_FALSE(CheaperCoverExists(inputs, values, got))
+                << "inputs " << inputs << " round " << round;
         }
     }
 }

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "fileformat/textfile.h"
+#include "fileformat/textfilereader.h"
 
 namespace {
 
@@ -42,6 +44,35 @@ TEST_F(TextFileRead, ReadsOnlyRegularFilesAndTurnsCrLfIntoLf) {
         text = "unchanged";
         EXPECT_FALSE(ReadTextFile(path, text));
         EXPECT_EQ(text, "unchanged");
+    }
+}
+
+TEST_F(TextFileRead, TurnsCrLfIntoLfAcrossEveryPieceSize) {
+    // Runs of CRs, LFs and text: the CR LF pairs fall at every place within the converter's
+    // steps and across the pieces' ends.
+    std::mt19937 random(7);
+    std::string content;
+    for (int i = 0; i < 6000; ++i) {
+        const unsigned pick = random() % 10;
+        content += pick < 2 ? '\r' : pick < 4 ? '\n' : static_cast<char>('a' + pick);
+    }
+    content += "\r\r";
+    std::string expected;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (!(content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n')) {
+            expected += content[i];
+        }
+    }
+    const std::filesystem::path path = m_dir / "mixed.tvx";
+    std::ofstream(path, std::ios::binary) << content;
+    for (const std::size_t piece : {1, 2, 15, 16, 17, 31, 64, 1000, 1 << 16}) {
+        SCOPED_TRACE(piece);
+        CTextFileReader reader(path.string(), piece);
+        std::string text = "kept:";
+        while (reader.ReadPiece(text)) {
+        }
+        EXPECT_FALSE(reader.Failed());
+        EXPECT_EQ(text, "kept:" + expected);
     }
 }
 
