@@ -19,7 +19,7 @@ std::string RowInputs(const CTestTable& table, std::size_t row) {
     std::string text;
     for (std::size_t i = 0; i < table.m_inputs.size(); ++i) {
         text += (i > 0 ? " " : "") + CTestTable::QuoteName(table.m_inputs[i]) + "=" +
-                table.m_rows[row].inputs[i];
+                table.m_rows[row].InputText(i);
     }
     return text.empty() ? "ohne Eingänge" : text;
 }

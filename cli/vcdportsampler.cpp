@@ -29,7 +29,8 @@ void CVcdPortSampler::DeclareScope(CComponent* level, const std::string& name) {
                                              ? "out" + std::to_string(i)
                                              : CVcdWriter::Identifier(port->m_strName);
             m_ports.push_back(port);
-            m_writer.Declare(ComponentName(child) + "_" + portName, 1);
+            m_bBuses = m_bBuses || port->GetWidth() > 1;
+            m_writer.Declare(ComponentName(child) + "_" + portName, port->GetWidth());
         }
         if (!child->m_children.empty()) {
             DeclareScope(child, ComponentName(child));
@@ -43,5 +44,15 @@ void CVcdPortSampler::Sample(int time) {
     for (std::size_t i = 0; i < m_ports.size(); ++i) {
         m_values[i] = m_ports[i]->GetLevel();
     }
-    m_writer.Write(time, m_values);
+    if (m_bBuses) {
+        m_buses.resize(m_ports.size());
+        for (std::size_t i = 0; i < m_ports.size(); ++i) {
+            if (m_ports[i]->GetWidth() > 1) {
+                m_buses[i] = m_ports[i]->GetBus();
+            }
+        }
+        m_writer.Write(time, m_values, m_buses);
+    } else {
+        m_writer.Write(time, m_values);
+    }
 }

@@ -8,8 +8,8 @@
 class CComponent;
 class COutputPort;
 
-// The Value Change Dump of a run: one variable per output port that is not a wire's, named
-// after its component's id and name and the port's name, one scope per IC.
+// The Value Change Dump of a run: one variable per output port that is not a wire's (of the
+// port's width), named after its component's id and name and the port's name, one scope per IC.
 class CVcdPortSampler {
 public:
     CVcdPortSampler(std::ostream& out, CComponent* root);
@@ -22,4 +22,7 @@ private:
     CVcdWriter m_writer;
     std::vector<const COutputPort*> m_ports;
     std::vector<int> m_values;
+    // Ports wider than one bit are vector variables of their bits.
+    bool m_bBuses = false;
+    std::vector<CBusValue> m_buses;
 };

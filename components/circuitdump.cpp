@@ -1,5 +1,6 @@
 #include "components/circuitdump.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "model/outputport.h"
+#include "sim/bustext.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -29,8 +31,33 @@ std::string Digit(int level) {
     return std::to_string(level);
 }
 
+// One digit per port; a component with a bus port writes each port's value apart, a bus
+// in hex: "0xA5,1".
+void AppendOutputs(const CComponent* component, std::string& text) {
+    const bool buses = std::any_of(component->m_outputs.begin(), component->m_outputs.end(),
+                                   [](const COutputPort* port) { return port->GetWidth() > 1; });
+    bool first = true;
+    for (const COutputPort* port : component->m_outputs) {
+        if (buses && !first) {
+            text += ',';
+        }
+        first = false;
+        text += port->GetWidth() > 1 ? BusHex(port->GetBus(), port->GetWidth())
+                                     : Digit(port->GetLevel());
+    }
+}
+
 std::string DeviceState(const CComponent* component) {
     if (auto* device = KindCast<CIoDevice>(component)) {
+        // A switch row's bits, or what an LED row or a display on a bus shows, in hex.
+        if (const int width = device->GetBusWidth(); width > 1 &&
+                                                     device->m_nKind != DEVICE_INPUT_PIN &&
+                                                     device->m_nKind != DEVICE_OUTPUT_PIN) {
+            return " state=" + BusHex(device->m_nKind == DEVICE_SWITCH
+                                          ? BusOfBits(device->m_nBits, width)
+                                          : device->m_bus,
+                                      width);
+        }
         std::string text = " state=" + std::to_string(device->m_nState);
         if (device->GetKind() == ComponentKind::CLOCK) {
             text += " phase=" + std::to_string(device->m_bClockPhase);
@@ -66,6 +93,9 @@ std::string DeviceState(const CComponent* component) {
         }
     }
     if (auto* wire = KindCast<CWire>(component)) {
+        if (wire->GetWidth() > 1) {
+            return " last=" + BusHex(wire->GetLastBus(), wire->GetWidth());
+        }
         return " last=" + std::to_string(wire->GetLastLevel());
     }
     return {};
@@ -117,9 +147,7 @@ void CCircuitDump::DumpChildren(CComponent* parent, int depth, std::string& text
             text += " name=\"" + OneLine(child->GetName()) + "\"";
         }
         text += " out=";
-        for (const COutputPort* port : child->m_outputs) {
-            text += Digit(port->GetLevel());
-        }
+        AppendOutputs(child, text);
         text += DeviceState(child) + "\n";
         if (text.size() >= std::size_t{1} << 16) {
             out << text;

@@ -20,6 +20,7 @@ bool CCircuitReader::ReadPrologue() {
 
 CComponentFrame CCircuitReader::ReadFrame() {
     CComponentFrame frame;
+    m_strFrameFormat.clear();
     for (;;) {
         switch (ReadAttributeName()) {
             case EAttribute::EndOfStartTag:
@@ -52,6 +53,9 @@ CComponentFrame CCircuitReader::ReadFrame() {
                 break;
             case EAttribute::Link:
                 frame.link = CCompactString(ReadStringView());
+                break;
+            case EAttribute::Format:
+                m_strFrameFormat = ReadString();
                 break;
             case EAttribute::Type:
             case EAttribute::Unrecognised:

@@ -51,6 +51,8 @@ public:
     // The frame attributes of the start tag being read, in any order, up to and past its ">".
     // Missing position and size give 0,0; a missing status gives compact.
     CComponentFrame ReadFrame();
+    // The `format` attribute of the last frame read (a number display's), empty without one.
+    const std::string& GetFrameFormat() const { return m_strFrameFormat; }
     // The content of a component element up to and past its end tag: a ports element goes to
     // ReadPortList; a data start (after SkipPastTagEnd) to onDataStart and a component start to
     // onComponentStart when given; everything else is ignored.
@@ -94,6 +96,7 @@ public:
 
 private:
     CLinkResolver m_links;
+    std::string m_strFrameFormat;
     int m_nNesting = 0;
     bool m_bNestingReported = false;
     bool m_bReadBus = false;

@@ -1,7 +1,6 @@
 #include "components/iodevice.h"
 
 #include <climits>
-#include <cstdio>
 #include <utility>
 
 #include "components/circuitreader.h"
@@ -144,6 +143,13 @@ CIoDevice::CIoDevice(CComponent* parent, int kind, CCircuitReader* reader)
         }
     }
     *m_pFrame = reader->ReadFrame();
+    if (m_nKind == DEVICE_NUMBER_DISPLAY && !reader->GetFrameFormat().empty()) {
+        m_nFormat = FormatFromName(reader->GetFrameFormat());
+        if (m_nFormat < 0) {
+            reader->AddError("Unbekanntes Anzeigeformat");
+            m_nFormat = FORMAT_UNSIGNED;
+        }
+    }
     if (!m_pFrame->link.empty()) {
         if (m_nKind == DEVICE_INPUT_PIN) {
             reader->AddPendingInputPinLink(m_pFrame->link, this, &m_pIcInput);
@@ -178,6 +184,8 @@ std::string CIoDevice::ToXml(CIdMap* map, int depth) {
     if (m_nKind == DEVICE_CLOCK) {
         element.beforeFrame = "low=\"" + std::to_string(m_nLowTime) + "\" high=\"" +
                               std::to_string(m_nHighTime) + "\" ";
+    } else if (m_nKind == DEVICE_NUMBER_DISPLAY && m_nFormat != FORMAT_UNSIGNED) {
+        element.beforeFrame = std::string("format=\"") + FormatName(m_nFormat) + "\" ";
     } else if (m_nKind == DEVICE_INPUT_PIN && m_pIcInput != nullptr) {
         element.hasLink = true;
         element.linkTarget = m_pIcInput;
@@ -230,6 +238,10 @@ void CIoDevice::Simulate(CSimulator* sim) {
     }
     if (SimulateBusPin(sim))
         return;
+    if (IsBus()) {
+        SimulateBus(sim);
+        return;
+    }
     CObjectIo io(this, sim);
     Step(io);
 }
@@ -259,19 +271,14 @@ bool CIoDevice::SimulateBusPin(CSimulator* sim) {
     return false;
 }
 
-int CIoDevice::GetBusWidth() const {
-    if (!m_outputs.empty())
-        return m_outputs.front()->m_nWidth;
-    return m_inputs.empty() ? 1 : m_inputs.front()->m_nWidth;
-}
-
 void CIoDevice::SetBusWidth(int width) {
     for (COutputPort* out : m_outputs) out->SetWidth(width);
     for (CInputPort* in : m_inputs) in->SetWidth(width);
 }
 
 void CIoDevice::Activate() {
-    if (m_nKind == DEVICE_SWITCH && (m_nState == 0 || m_nState == 1)) {
+    // A switch row changes by the bit clicked (ToggleBit) or its value (SetBits).
+    if (m_nKind == DEVICE_SWITCH && (m_nState == 0 || m_nState == 1) && !IsBus()) {
         m_nState = 1 - m_nState;
     }
 }
@@ -310,7 +317,16 @@ void CIoDevice::Draw(CDC* dc) {
     DrawName(dc);
     switch (m_nKind) {
         case DEVICE_LED:
-            DrawLed(dc);
+            if (IsBus())
+                DrawLedRow(dc);
+            else
+                DrawLed(dc);
+            break;
+        case DEVICE_SWITCH:
+            if (IsBus())
+                DrawSwitchRow(dc);
+            else
+                DrawText(dc);
             break;
         case DEVICE_SEVEN_SEGMENT:
             DrawSevenSegment(dc);
@@ -384,14 +400,11 @@ void CIoDevice::DrawText(CDC* dc) {
             dx = 2;
             measured = text;
             break;
-        case DEVICE_NUMBER_DISPLAY: {
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "%d", m_nState);
-            text = buffer;
+        case DEVICE_NUMBER_DISPLAY:
+            text = DisplayText();
             dx = 5;
             measured = text;
             break;
-        }
         default:
             return;
     }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "model/component.h"
+#include "sim/busformat.h"
+#include "sim/busvalue.h"
 #include "sim/level.h"
 
 class CCircuitReader;
@@ -58,9 +60,8 @@ public:
     // one unit, and a sum past the largest time stays there, so the event never falls due now.
     static int WakeUpTime(int now, int duration);
 
-    // The bits the device's ports carry (its first port's width) and setting every port to
-    // `width`; an input or output pin wider than one bit passes a bus to and from its IC.
-    int GetBusWidth() const;
+    // Every port to `width`; an input or output pin wider than one bit passes a bus to and
+    // from its IC.
     void SetBusWidth(int width);
 
     // The file's type keyword of a kind; empty for an unknown kind.
@@ -82,6 +83,29 @@ public:
     // Input pin: the enclosing IC's input port it reads; not owned.
     CInputPort* m_pIcInput = nullptr;
 
+    // A switch, LED or pin on more than one bit (a switch row, an LED row), or a number
+    // display on one bus input: the width of that port; 1 for every other device.
+    int GetBusWidth() const;
+    bool IsBus() const { return GetBusWidth() > 1; }
+    // The width chosen in the device's dialog. A switch or LED becomes a row of `width`
+    // cells, a number display gets one input of `width` bits (its four one-bit inputs again
+    // at 1); pins take the width on their one port. Other kinds keep theirs.
+    void SetDeviceWidth(int width);
+    // A switch row: the bit whose cell holds the logical point, or -1.
+    int BitAt(CPoint point) const;
+    // A switch row: flips one bit, or takes a whole value (cut to the width).
+    void ToggleBit(int bit);
+    void SetBits(std::uint64_t bits);
+    // The number display's text for what it shows now.
+    std::string DisplayText() const;
+
+    // A switch row's bits; bit 0 is the rightmost cell (the lowest when turned).
+    std::uint64_t m_nBits = 0;
+    // What an LED row or a display on a bus read last.
+    CBusValue m_bus;
+    // How the number display writes its value (FORMAT_*); stored only when not unsigned.
+    int m_nFormat = FORMAT_UNSIGNED;
+
 private:
     class CObjectIo;
     // After reading a constant: its value from its output's name.
@@ -95,6 +119,12 @@ private:
     void DrawSevenSegment(CDC* dc);
     void DrawClockPulse(CDC* dc);
     void DrawName(CDC* dc);
+    // Rows and bus displays run on their objects: one bus value per port.
+    void SimulateBus(CSimulator* sim);
+    void DrawSwitchRow(CDC* dc);
+    void DrawLedRow(CDC* dc);
+    // Rows and bus displays: landscape size from the width, as the minimum size too.
+    void FitBusSize();
     // Whether the name stands beside the body, and where for a text of `extent`.
     bool NameRect(CSize extent, CRect* rect) const;
 };

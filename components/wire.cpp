@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/busdraw.h"
 #include "components/circuitreader.h"
 #include "components/wirenode.h"
 #include "components/wirepieceindex.h"
@@ -223,6 +224,10 @@ void CWire::Simulate(CSimulator* sim) {
 }
 
 void CWire::Draw(CDC* dc) {
+    if (m_nWidth > 1 || m_bWidthError) {
+        DrawBusWire(dc, *this);
+        return;
+    }
     const int last = GetLastLevel();
     bool penChosen = last >= LEVEL_LOW;
     CPen oldPen;

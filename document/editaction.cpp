@@ -86,6 +86,14 @@ CEditAction* CEditAction::MoveGroup(const CComplexComponent* group, int dx, int 
     return action;
 }
 
+CEditAction* CEditAction::SetWidth(CComponent* component, int width, int format) {
+    auto* action = new CEditAction(ACTION_SET_WIDTH);
+    action->m_pComponent = component;
+    action->m_nWidth = width;
+    action->m_nFormat = format;
+    return action;
+}
+
 CEditAction* CEditAction::MoveGroup(const std::vector<CComponent*>& members, int dx, int dy,
                                     std::shared_ptr<CWireStretch> stretch) {
     auto* action = new CEditAction(ACTION_MOVE_GROUP);

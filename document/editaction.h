@@ -24,6 +24,7 @@ constexpr int ACTION_PASTE_GROUP = 10;
 constexpr int ACTION_MOVE_GROUP = 11;
 constexpr int ACTION_INSERT_SEQUENTIAL = 12;
 constexpr int ACTION_RENAME = 13;
+constexpr int ACTION_SET_WIDTH = 14;
 constexpr int ACTION_INSERT_WIRING = 15;
 
 // The wiring parts of ACTION_INSERT_WIRING.
@@ -62,6 +63,9 @@ public:
                                   std::shared_ptr<CWireStretch> stretch);
     // The component's name becomes `name`; undo and redo swap the names back and forth.
     static CEditAction* Rename(CComponent* component, const std::string& name);
+    // The part's width (components/buswidth.h) becomes `width` and, for a number display,
+    // its format `format`; undo and redo swap them back and forth.
+    static CEditAction* SetWidth(CComponent* component, int width, int format);
 
     ~CEditAction() = default;
     CEditAction(const CEditAction&) = delete;
@@ -92,6 +96,9 @@ public:
     std::shared_ptr<CWireStretch> m_pStretch;
     // Rename: the name the component does not carry at the moment.
     std::string m_strName;
+    // Set width: the width and format the component does not carry at the moment.
+    int m_nWidth = 1;
+    int m_nFormat = 0;
     // Deletions: what was really taken from the level (a member that was not there is
     // neither parked nor put back).
     bool m_bTaken = false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "components/buswidth.h"
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
@@ -173,6 +175,18 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         a.m_pComponent->SetName(a.m_strName);
         a.m_strName = std::move(current);
     };
+    // A width swaps likewise; a display's format goes first, as its size follows both.
+    static constexpr auto swapWidth = [](H&, A& a) {
+        const int width = GetSettableWidth(a.m_pComponent);
+        int format = a.m_nFormat;
+        if (a.m_pComponent->GetKind() == ComponentKind::NUMBER_DISPLAY) {
+            auto* display = static_cast<CIoDevice*>(a.m_pComponent);
+            std::swap(format, display->m_nFormat);
+        }
+        SetSettableWidth(a.m_pComponent, a.m_nWidth);
+        a.m_nWidth = width;
+        a.m_nFormat = format;
+    };
     // The wires a move stretched take their other shape, in either direction.
     static constexpr auto SwapStretch = [](A& a) {
         if (a.m_pStretch != nullptr) {
@@ -286,6 +300,7 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
              out.push_back(a.m_pGroup);
          }},
         {ACTION_RENAME, swapName, swapName, swapName, ownsNothing},
+        {ACTION_SET_WIDTH, swapWidth, swapWidth, swapWidth, ownsNothing},
         // The move has happened on screen already when it is recorded.
         {ACTION_MOVE_GROUP, nothing,
          [](H&, A& a) {

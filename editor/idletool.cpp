@@ -1,5 +1,6 @@
 #include "editor/idletool.h"
 
+#include "components/buswidth.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
@@ -42,12 +43,12 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
     CViewWindow* window = m_view.GetWindow();
     CTavexDoc* document = m_view.GetDocument();
     std::string text = component->GetName();
+    if (HasSettableWidth(component)) {
+        EditPart(component);
+        m_view.Repaint();
+        return;
+    }
     switch (component->GetKind()) {
-        case ComponentKind::INPUT_PIN:
-        case ComponentKind::OUTPUT_PIN:
-            if (window->RunPinNameDialog(text))
-                document->Change(CHANGE_NAMES, [&] { component->SetName(text); });
-            break;
         case ComponentKind::LABEL:
             if (window->RunLabelDialog(text))
                 document->Change(CHANGE_NAMES, [&] { component->SetName(text); });
@@ -65,10 +66,7 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
                 Rename(component, text);
             break;
         }
-        case ComponentKind::SWITCH:
-        case ComponentKind::LED:
         case ComponentKind::SEVEN_SEGMENT:
-        case ComponentKind::NUMBER_DISPLAY:
             if (window->RunNameDialog(text))
                 Rename(component, text);
             break;
@@ -100,4 +98,29 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
 void CIdleTool::Rename(CComponent* component, const std::string& name) {
     if (name != component->GetName())
         m_view.RecordAction(CEditAction::Rename(component, name));
+}
+
+// Pins keep their name outside the history, as they always did; the names of devices, the
+// widths and the display's format go through it.
+void CIdleTool::EditPart(CComponent* component) {
+    const ComponentKind kind = component->GetKind();
+    const bool pin = kind == ComponentKind::INPUT_PIN || kind == ComponentKind::OUTPUT_PIN;
+    CPartSettings settings;
+    settings.kind = kind;
+    settings.hasName = !IsGate(kind);
+    settings.name = component->GetName();
+    settings.width = GetSettableWidth(component);
+    const bool display = kind == ComponentKind::NUMBER_DISPLAY;
+    if (display)
+        settings.format = static_cast<CIoDevice*>(component)->m_nFormat;
+    if (!m_view.GetWindow()->RunPartDialog(settings))
+        return;
+    if (pin) {
+        m_view.GetDocument()->Change(CHANGE_NAMES, [&] { component->SetName(settings.name); });
+    } else if (settings.hasName) {
+        Rename(component, settings.name);
+    }
+    const int format = display ? static_cast<CIoDevice*>(component)->m_nFormat : 0;
+    if (settings.width != GetSettableWidth(component) || settings.format != format)
+        m_view.RecordAction(CEditAction::SetWidth(component, settings.width, settings.format));
 }

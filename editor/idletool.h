@@ -19,6 +19,8 @@ public:
 
 private:
     void Rename(CComponent* component, const std::string& name);
+    // The dialog of a part with a width: name, width and a number display's format.
+    void EditPart(CComponent* component);
 
     CMoveTool& m_move;
     CRubberBandTool& m_rubberBand;

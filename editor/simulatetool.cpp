@@ -1,6 +1,11 @@
 #include "editor/simulatetool.h"
 
+#include <string>
+
+#include "components/iodevice.h"
 #include "editor/timelinerecorder.h"
+#include "editor/viewwindow.h"
+#include "sim/busformat.h"
 #include "timeline/simulationclick.h"
 
 void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
@@ -10,6 +15,7 @@ void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
         m_view.DropSelection();
         m_view.Repaint();
     }
+    ToggleRowBit(hit);
     Click(hit.Component());
 }
 
@@ -20,7 +26,33 @@ void CSimulateTool::OnMove(CPoint /*device*/, const Hit& /*hit*/) {
 }
 
 void CSimulateTool::OnDoubleClick(const Hit& hit) {
-    Click(hit.Component());
+    CIoDevice* row = SwitchRowAt(hit);
+    if (row == nullptr) {
+        Click(hit.Component());
+        return;
+    }
+    // The press before took a bit; the double click asks for the whole value instead.
+    ToggleRowBit(hit);
+    std::string text =
+        "0x" + BusToHex(BusOfBits(row->m_nBits, row->GetBusWidth()), row->GetBusWidth());
+    if (m_view.GetWindow()->RunBusValueEntry(row->GetBusWidth(), text)) {
+        if (const auto value = ParseBusNumber(text, row->GetBusWidth()))
+            row->SetBits(*value);
+    }
+    Click(row);
+}
+
+CIoDevice* CSimulateTool::SwitchRowAt(const Hit& hit) {
+    CComponent* component = hit.Component();
+    if (component == nullptr || component->GetKind() != ComponentKind::SWITCH)
+        return nullptr;
+    auto* device = static_cast<CIoDevice*>(component);
+    return device->IsBus() ? device : nullptr;
+}
+
+void CSimulateTool::ToggleRowBit(const Hit& hit) {
+    if (CIoDevice* row = SwitchRowAt(hit))
+        row->ToggleBit(row->BitAt(hit.logical));
 }
 
 void CSimulateTool::OnRightClick() {

@@ -2,6 +2,8 @@
 
 #include "editor/viewtool.h"
 
+class CIoDevice;
+
 // The simulation: a click (or double click) operates a switch, every mouse move runs one
 // tick more, a right click stops the simulator.
 class CSimulateTool : public CViewTool {
@@ -15,4 +17,8 @@ public:
 
 private:
     void Click(CComponent* component);
+    // A switch row under the mouse: a click flips the bit under it, a double click asks for
+    // the row's whole value.
+    static CIoDevice* SwitchRowAt(const Hit& hit);
+    static void ToggleRowBit(const Hit& hit);
 };

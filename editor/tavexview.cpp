@@ -376,7 +376,14 @@ void CTavexView::OnLButtonDown(unsigned flags, CPoint point) {
 }
 
 void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
-    Tool().OnMove(point, HitAt(point));
+    const Hit hit = HitAt(point);
+    // Read before the tool moves on, while the part hit surely exists.
+    const CBusHover hover = m_pDrag == nullptr ? BusHoverOf(hit.Component()) : CBusHover{};
+    Tool().OnMove(point, hit);
+    if (!(hover == m_hover)) {
+        m_hover = hover;
+        m_pWindow->ShowHoverText(m_hover.status, m_hover.tip);
+    }
 }
 
 void CTavexView::OnMouseLeave() {

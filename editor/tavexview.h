@@ -9,6 +9,7 @@
 #include "document/circuitchange.h"
 #include "document/commandtarget.h"
 #include "draw/geometry.h"
+#include "editor/bushover.h"
 #include "editor/levelindex.h"
 #include "editor/selectionmove.h"
 #include "editor/simulationpacer.h"
@@ -188,4 +189,6 @@ private:
     CLevelIndex m_levelIndex;
     std::unique_ptr<CToolSet> m_pTools;
     std::unordered_set<const CComponent*> m_runaway;
+    // What the window was told of the bus under the mouse.
+    CBusHover m_hover;
 };

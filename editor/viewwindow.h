@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/geometry.h"
+#include "model/componentkind.h"
 
 class CComponent;
 class CDC;
@@ -54,6 +55,16 @@ constexpr unsigned VK_UP = 0x26;
 constexpr unsigned VK_RIGHT = 0x27;
 constexpr unsigned VK_DOWN = 0x28;
 
+// What a part's dialog edits: the name of pins, switches, LEDs and number displays, the width
+// of these and of gates, and a number display's format (FORMAT_*).
+struct CPartSettings {
+    ComponentKind kind = ComponentKind::OTHER;
+    bool hasName = true;
+    std::string name;
+    int width = 1;
+    int format = 0;
+};
+
 // What the view's logic needs of the window that shows it. Points and rectangles are in
 // device units (client-area pixels); texts are Windows-1252 bytes.
 class CViewWindow {
@@ -81,6 +92,9 @@ public:
 
     // Tool or selection changed outside a command: the frame refreshes checked states.
     virtual void CommandStateChanged() = 0;
+    // The text of the status bar and the tooltip for what lies under the mouse (a bus, a
+    // width error); empty texts give the status bar back and hide the tooltip.
+    virtual void ShowHoverText(const std::string& /*status*/, const std::string& /*tip*/) {}
 
     // Returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
@@ -93,6 +107,12 @@ public:
     virtual bool RunLabelDialog(std::string& text) = 0;
     // The name of a switch, LED or display.
     virtual bool RunNameDialog(std::string& name) = 0;
+    // The dialog of a part with a width (CPartSettings); true on OK, the settings then the
+    // new ones. Without a dialog of its own a window asks for the name alone, as before.
+    virtual bool RunPartDialog(CPartSettings& settings);
+    // The value a switch row takes while simulating, as typed (decimal, 0x.., 0b..): true on
+    // OK with a value ParseBusNumber accepts for `width`.
+    virtual bool RunBusValueEntry(int /*width*/, std::string& /*text*/) { return false; }
     // Stores the new low and high times in the clock on OK and gives back the new name.
     virtual bool RunClockDialog(CIoDevice* clock, std::string& name) = 0;
     virtual void RunShiftRegisterEditor(CSequentialDevice* device) = 0;
@@ -121,3 +141,11 @@ public:
                                                              const std::string& proposedName,
                                                              const std::string& filter) = 0;
 };
+
+inline bool CViewWindow::RunPartDialog(CPartSettings& settings) {
+    if (!settings.hasName)
+        return false;
+    const bool pin =
+        settings.kind == ComponentKind::INPUT_PIN || settings.kind == ComponentKind::OUTPUT_PIN;
+    return pin ? RunPinNameDialog(settings.name) : RunNameDialog(settings.name);
+}

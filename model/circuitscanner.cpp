@@ -332,6 +332,8 @@ EAttribute CCircuitScanner::ReadAttributeName() {
             return check(s + 4, '=', EAttribute::Type);
         case 'h':
             return check(s + 4, '=', EAttribute::High);
+        case 'f':
+            return check(s + 6, '=', EAttribute::Format);
         case 'w':
             return check(s + 5, '=', EAttribute::Width);
         case '>':

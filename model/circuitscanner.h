@@ -41,6 +41,7 @@ enum class EAttribute {
     Id,
     Type,
     High,
+    Format,
     Width,
     EndOfStartTag,
     EndOfEmptyElement,

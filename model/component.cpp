@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "draw/buslook.h"
 #include "draw/dc.h"
 #include "model/hittest.h"
 #include "model/idmap.h"
@@ -50,14 +51,19 @@ void CComponent::DrawPorts(CDC* dc) const {
         const CPoint p = port->GetConnectionPoint();
         dc->FillSolidRect(CRect{p.x - 1, p.y - 1, p.x + 2, p.y + 2}, COLOR_RED);
     };
+    // A pin linked across widths carries the larger orange mark instead.
     for (const CInputPort* port : m_inputs) {
         port->DrawPort(dc);
-        if (port->m_pLink)
+        if (port->m_bWidthError)
+            DrawWidthErrorMark(dc, port->GetConnectionPoint());
+        else if (port->m_pLink)
             mark(port);
     }
     for (const COutputPort* port : m_outputs) {
         port->DrawPort(dc);
-        if (!port->m_receivers.empty())
+        if (port->m_bWidthError)
+            DrawWidthErrorMark(dc, port->GetConnectionPoint());
+        else if (!port->m_receivers.empty())
             mark(port);
     }
 }

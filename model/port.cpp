@@ -1,5 +1,6 @@
 #include "model/port.h"
 
+#include "draw/buslook.h"
 #include "draw/dc.h"
 #include "draw/textstate.h"
 #include "model/component.h"
@@ -64,23 +65,32 @@ void CPort::DrawPort(CDC* dc) const {
         }
     }
 
+    // The stub from the body out towards the connection point; a bus's is thicker.
+    CPoint from;
+    CPoint to;
     switch (side) {
         case SIDE_TOP:
-            dc->MoveTo(p.x, y);
-            dc->LineTo(p.x, y - 6);
+            from = {p.x, y};
+            to = {p.x, y - 6};
             break;
         case SIDE_RIGHT:
-            dc->MoveTo(x + w, p.y);
-            dc->LineTo(x + w + 6, p.y);
+            from = {x + w, p.y};
+            to = {x + w + 6, p.y};
             break;
         case SIDE_BOTTOM:
-            dc->MoveTo(p.x, y + h);
-            dc->LineTo(p.x, y + h + 6);
+            from = {p.x, y + h};
+            to = {p.x, y + h + 6};
             break;
         default:
-            dc->MoveTo(x, p.y);
-            dc->LineTo(x - 6, p.y);
+            from = {x, p.y};
+            to = {x - 6, p.y};
             break;
+    }
+    if (m_nWidth > 1) {
+        DrawThickLine(dc, from, to);
+    } else {
+        dc->MoveTo(from.x, from.y);
+        dc->LineTo(to.x, to.y);
     }
 
     if (m_bNegated) {

@@ -8,6 +8,8 @@
 struct CGradedRow {
     int line = 0;
     std::vector<char> inputs;
+    // The values of bus inputs as written, as CTestRow::busInputs.
+    std::vector<std::string> busInputs;
     std::vector<std::string> expected;
     std::vector<std::string> seen;
     bool passed = false;

@@ -53,6 +53,7 @@ CFileGrade Skeleton(const CTestTable& table, const std::string& tableName,
         CGradedRow& graded = group.rows.emplace_back();
         graded.line = row.line;
         graded.inputs = row.inputs;
+        graded.busInputs = row.busInputs;
         graded.expected = row.outputs;
         graded.points = row.points;
         graded.hidden = row.hidden;

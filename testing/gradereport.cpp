@@ -103,8 +103,10 @@ std::string Assignments(const std::vector<std::string>& names,
 
 std::vector<std::string> InputTexts(const CGradedRow& row) {
     std::vector<std::string> texts;
-    for (const char c : row.inputs) {
-        texts.emplace_back(1, c);
+    for (std::size_t i = 0; i < row.inputs.size(); ++i) {
+        texts.push_back(i < row.busInputs.size() && !row.busInputs[i].empty()
+                            ? row.busInputs[i]
+                            : std::string(1, row.inputs[i]));
     }
     return texts;
 }
@@ -322,8 +324,8 @@ std::string FileHtml(const CFileGrade& grade, const std::string& svg) {
             }
             table += std::string("<tr class=\"") + (row.passed ? "passed" : "failed") + "\"><td>" +
                      std::to_string(row.line) + "</td>";
-            for (const char c : row.inputs) {
-                table += "<td>" + std::string(1, c) + "</td>";
+            for (const std::string& input : InputTexts(row)) {
+                table += "<td>" + Html(input) + "</td>";
             }
             for (std::size_t i = 0; i < row.expected.size(); ++i) {
                 const bool seen = i < row.seen.size();

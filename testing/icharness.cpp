@@ -29,11 +29,14 @@ bool WrapIcPorts(CComponent* level, std::string& error) {
     };
     for (CInputPort* port : ic->m_inputs) {
         CIoDevice* source = add(DEVICE_SWITCH, std::string(port->m_strName.View()));
+        // A bus port is fed by a switch row and shown by an LED row of its width.
+        source->SetDeviceWidth(port->GetWidth());
         port->SetLink(source->m_outputs[0]);
         source->m_outputs[0]->SetReceiver(ic);
     }
     for (COutputPort* port : ic->m_outputs) {
         CIoDevice* sink = add(DEVICE_LED, std::string(port->m_strName.View()));
+        sink->SetDeviceWidth(port->GetWidth());
         sink->m_inputs[0]->SetLink(port);
         port->SetReceiver(sink);
     }

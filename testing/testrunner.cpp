@@ -5,6 +5,8 @@
 
 #include "components/iodevice.h"
 #include "components/oscillationfinder.h"
+#include "model/inputport.h"
+#include "sim/bustext.h"
 #include "sim/level.h"
 #include "sim/simulator.h"
 #include "testing/rowfailure.h"
@@ -39,6 +41,11 @@ std::string At(int line) {
     return line > 0 ? "Zeile " + std::to_string(line) + ": " : std::string();
 }
 
+// What a bus output shows: what its input carries.
+CBusValue BusShown(const CIoDevice* device) {
+    return device->m_inputs.front()->GetBus();
+}
+
 bool HoldsClock(const CComponent* level) {
     for (const CComponent* child : level->m_children) {
         const auto* device = KindCast<CIoDevice>(child);
@@ -56,17 +63,30 @@ constexpr long long DEADLINE_STRIDE = 64;
 
 CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
     : m_table(table), m_pLevel(level), m_nEventLimit(DEFAULT_EVENT_LIMIT) {
-    const auto bind = [this](const std::vector<std::string>& names, bool (*fits)(int),
-                             const char* none, const char* several,
+    const auto bind = [this](const std::vector<std::string>& names, const std::vector<int>& widths,
+                             bool (*fits)(int), const char* none, const char* several,
                              std::vector<CIoDevice*>& devices) {
-        for (const std::string& name : names) {
+        for (std::size_t column = 0; column < names.size(); ++column) {
+            const std::string& name = names[column];
             CIoDevice* found = nullptr;
             int count = 0;
-            for (CComponent* child : m_pLevel->m_children) {
-                auto* device = KindCast<CIoDevice>(child);
-                if (device != nullptr && fits(device->m_nKind) && device->GetName() == name) {
-                    found = device;
-                    ++count;
+            const auto find = [&](const std::string& wanted) {
+                for (CComponent* child : m_pLevel->m_children) {
+                    auto* device = KindCast<CIoDevice>(child);
+                    if (device != nullptr && fits(device->m_nKind) && device->GetName() == wanted) {
+                        found = device;
+                        ++count;
+                    }
+                }
+            };
+            find(name);
+            // A heading such as "Q[2]" named a part of that very name before columns had
+            // widths; with none called "Q" it still does.
+            const int width = column < widths.size() ? widths[column] : 0;
+            if (count == 0 && width > 0) {
+                find(name + "[" + std::to_string(width) + "]");
+                if (count == 1) {
+                    m_literal.push_back(found);
                 }
             }
             if (count != 1) {
@@ -85,22 +105,68 @@ CTestRunner::CTestRunner(const CTestTable& table, CComponent* level)
             devices.push_back(count == 1 ? found : nullptr);
         }
     };
-    bind(m_table.m_inputs, IsInputKind, "Kein Schalter", "Mehrere Schalter", m_inputs);
-    bind(m_table.m_outputs, IsOutputKind, "Keine LED, Anzeige und kein Ausgangspin",
-         "Mehrere Ausgänge", m_outputs);
+    bind(m_table.m_inputs, m_table.m_inputWidths, IsInputKind, "Kein Schalter", "Mehrere Schalter",
+         m_inputs);
+    bind(m_table.m_outputs, m_table.m_outputWidths, IsOutputKind,
+         "Keine LED, Anzeige und kein Ausgangspin", "Mehrere Ausgänge", m_outputs);
+    if (!m_errors.empty()) {
+        return;
+    }
+    CheckWidths();
     if (!m_errors.empty()) {
         return;
     }
     m_bFreeRunning = HoldsClock(m_pLevel);
     for (const CTestRow& row : m_table.m_rows) {
+        for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+            CBusCell cell;
+            const int width = m_inputs[i]->GetBusWidth();
+            const std::string text = row.InputText(i);
+            // A column read as a bus that names a one-bit switch takes 0 and 1.
+            if (width == 1 && row.inputs[i] == '#' && text != "0" && text != "1") {
+                m_errors += At(row.line) + "Der Eingang " + m_table.m_inputs[i] + " hat den Wert " +
+                            text + "; erlaubt sind 0, 1 und C.\n";
+            } else if (width > 1 && !ParseBusCell(text, width, false, cell)) {
+                m_errors +=
+                    At(row.line) + m_table.m_inputs[i] + " kann " + text + " nicht annehmen.\n";
+            }
+        }
         std::vector<int>& expected = m_expected.emplace_back();
+        std::vector<CBusCell>& expectedBus = m_expectedBus.emplace_back(m_outputs.size());
         for (std::size_t i = 0; i < m_outputs.size(); ++i) {
+            const int width = m_outputs[i]->GetBusWidth();
+            if (width > 1) {
+                expected.push_back(ANY);
+                if (!ParseBusCell(row.outputs[i], width, true, expectedBus[i])) {
+                    m_errors += At(row.line) + m_table.m_outputs[i] + " kann " + row.outputs[i] +
+                                " nicht zeigen.\n";
+                }
+                continue;
+            }
             if (!ParseExpected(m_outputs[i], row.outputs[i], expected.emplace_back())) {
                 m_errors += At(row.line) + m_table.m_outputs[i] + " kann " + row.outputs[i] +
                             " nicht zeigen.\n";
             }
         }
     }
+}
+
+void CTestRunner::CheckWidths() {
+    const auto check = [this](const std::vector<std::string>& names, const std::vector<int>& widths,
+                              const std::vector<CIoDevice*>& devices) {
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            const int width = devices[i]->GetBusWidth();
+            const bool literal =
+                std::find(m_literal.begin(), m_literal.end(), devices[i]) != m_literal.end();
+            if (!literal && width != CTestTable::WidthOf(widths, i)) {
+                m_errors += At(m_table.m_nHeaderLine) + names[i] + " hat " + std::to_string(width) +
+                            " Bit; die Kopfzeile nennt es " + CTestTable::Heading(names[i], width) +
+                            ".\n";
+            }
+        }
+    };
+    check(m_table.m_inputs, m_table.m_inputWidths, m_inputs);
+    check(m_table.m_outputs, m_table.m_outputWidths, m_outputs);
 }
 
 bool CTestRunner::ParseExpected(const CIoDevice* device, const std::string& text, int& value) {
@@ -130,6 +196,9 @@ bool CTestRunner::ParseExpected(const CIoDevice* device, const std::string& text
 }
 
 std::string CTestRunner::ShownValue(const CIoDevice* device) {
+    if (const int width = device->GetBusWidth(); width > 1) {
+        return BusHex(BusShown(device), width);
+    }
     const int state = device->m_nState;
     switch (device->m_nKind) {
         case DEVICE_NUMBER_DISPLAY:
@@ -189,6 +258,7 @@ void CTestRunner::ResetSwitches() {
     for (CComponent* child : m_pLevel->m_children) {
         if (child->GetKind() == ComponentKind::SWITCH) {
             static_cast<CIoDevice*>(child)->m_nState = 0;
+            static_cast<CIoDevice*>(child)->m_nBits = 0;
         }
     }
 }
@@ -249,6 +319,13 @@ void CTestRunner::SetSwitch(CSimulator& sim, CIoDevice* device, int state) {
     }
 }
 
+void CTestRunner::SetSwitchRow(CSimulator& sim, CIoDevice* device, std::uint64_t bits) {
+    if (device->m_nBits != bits) {
+        device->SetBits(bits);
+        device->Simulate(&sim);
+    }
+}
+
 CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     if (!m_errors.empty() || row >= m_table.m_rows.size()) {
         CRowResult none;
@@ -263,7 +340,13 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
         m_pFinder->Clear();
     }
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
-        if (wanted.inputs[i] != 'C') {
+        if (m_inputs[i]->GetBusWidth() > 1) {
+            CBusCell cell;
+            ParseBusCell(wanted.InputText(i), m_inputs[i]->GetBusWidth(), false, cell);
+            SetSwitchRow(sim, m_inputs[i], cell.value);
+        } else if (wanted.inputs[i] == '#') {
+            SetSwitch(sim, m_inputs[i], wanted.InputText(i) == "1" ? 1 : 0);
+        } else if (wanted.inputs[i] != 'C') {
             SetSwitch(sim, m_inputs[i], wanted.inputs[i] - '0');
         }
     }
@@ -292,6 +375,14 @@ CRowResult CTestRunner::RunRow(CSimulator& sim, std::size_t row) {
     }
     for (std::size_t i = 0; i < m_outputs.size(); ++i) {
         result.seen.push_back(ShownValue(m_outputs[i]));
+        if (m_outputs[i]->GetBusWidth() > 1) {
+            // Every bit that counts is defined and as expected.
+            const CBusCell& cell = m_expectedBus[row][i];
+            const CBusValue shown = BusShown(m_outputs[i]);
+            result.passed = result.passed && ((shown.undefined | shown.open) & cell.care) == 0 &&
+                            ((shown.value ^ cell.value) & cell.care) == 0;
+            continue;
+        }
         const int expected = m_expected[row][i];
         result.passed = result.passed && (expected == ANY || expected == m_outputs[i]->m_nState);
     }
@@ -325,7 +416,7 @@ std::string CTestRunner::DescribeInputs(std::size_t row) const {
     std::string text;
     for (std::size_t i = 0; i < m_table.m_inputs.size(); ++i) {
         text += (i > 0 ? " " : "") + CTestTable::QuoteName(m_table.m_inputs[i]) + "=" +
-                m_table.m_rows[row].inputs[i];
+                m_table.m_rows[row].InputText(i);
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ public:
     std::string DescribeInputs(std::size_t row) const;
     // "S=1 C=0" for a row's expected outputs (`seen` empty) or for what a run saw.
     std::string DescribeOutputs(std::size_t row, const std::vector<std::string>& seen) const;
-    // The text of an output's value: 0, 1, U (undefined), Z (open), a number or segments.
+    // The text of an output's value: 0, 1, U (undefined), Z (open), a number or segments; a
+    // bus in hex ("0x1F", a digit with an undefined bit X, else one with an open bit Z).
     static std::string ShownValue(const CIoDevice* device);
 
     const CTestTable& GetTable() const { return m_table; }
@@ -81,6 +83,10 @@ private:
     // One step of the row; false once the simulation has stopped at its limit.
     bool Step(CSimulator& sim);
     void SetSwitch(CSimulator& sim, CIoDevice* device, int state);
+    // A switch row takes the value and drives it at once.
+    void SetSwitchRow(CSimulator& sim, CIoDevice* device, std::uint64_t bits);
+    // Each bus column's width against its part's; faults go to m_errors.
+    void CheckWidths();
     // The expected value as the device's m_nState, -1 for any; false when it cannot show it.
     static bool ParseExpected(const CIoDevice* device, const std::string& text, int& value);
 
@@ -88,8 +94,12 @@ private:
     CComponent* m_pLevel;
     std::vector<CIoDevice*> m_inputs;
     std::vector<CIoDevice*> m_outputs;
+    // Columns whose heading's "[N]" is part of their part's name.
+    std::vector<CIoDevice*> m_literal;
     // [row][output], from the table's texts.
     std::vector<std::vector<int>> m_expected;
+    // [row][output] of the bus outputs: the bits expected and which of them count.
+    std::vector<std::vector<CBusCell>> m_expectedBus;
     std::string m_errors;
     std::vector<std::string> m_missing;
     // A clock never lets a circuit rest, so only a level without one fails for not settling.

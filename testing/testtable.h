@@ -1,7 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// An expected or given value of a bus column: the bits that matter (`care`) and their value.
+struct CBusCell {
+    std::uint64_t value = 0;
+    std::uint64_t care = 0;
+};
+
+// A bus column's value of `width` bits: decimal, "0x1F" or "0b0101", fitting the width. With
+// `dontCare`, "x" for any value and x digits ("0x1x", "0b10x1") for bits that may be anything.
+bool ParseBusCell(const std::string& text, int width, bool dontCare, CBusCell& cell);
 
 // One row of a test table: the inputs' values ('0', '1' or 'C' for a pulse), the outputs'
 // expected values as written, and the extra ticks to run before the outputs are checked.
@@ -15,6 +26,14 @@ struct CTestRow {
     int group = 0;
     long long points = 100;
     bool hidden = false;
+    // The value of each bus input column as written ("0x1F"; its `inputs` entry is '#'), empty
+    // for a one-bit column; no entries at all in a table without bus inputs.
+    std::vector<std::string> busInputs = {};
+    // An input's value as written.
+    std::string InputText(std::size_t i) const {
+        return i < busInputs.size() && !busInputs[i].empty() ? busInputs[i]
+                                                             : std::string(1, inputs[i]);
+    }
 };
 
 // Rows graded together: one test in every report. An empty name stands for the table's own.
@@ -34,11 +53,22 @@ public:
     // The table in its text form with LF line ends, after one comment line when given.
     std::string ToText(const std::string& comment) const;
     // A name as a column heading: in double quotes (inner quotes doubled) when it holds a
-    // blank, a bar, a quote or begins a comment.
+    // blank, a bar, a quote, begins a comment or ends as a width does ("Q[2]").
     static std::string QuoteName(const std::string& name);
+    // The heading of a column: its name, and "[N]" after it for a bus of N bits.
+    static std::string Heading(const std::string& name, int width);
+    // The width N of a heading's "[N]" at the end of `text` (1 to 64), else 0.
+    static int WidthSuffix(const std::string& text);
 
     std::vector<std::string> m_inputs;
     std::vector<std::string> m_outputs;
+    // The widths the header gives the columns ("Daten[8]"), 0 where it gives none (one bit);
+    // shorter than the columns (or empty) where the rest have none.
+    std::vector<int> m_inputWidths;
+    std::vector<int> m_outputWidths;
+    static int WidthOf(const std::vector<int>& widths, std::size_t i) {
+        return i < widths.size() && widths[i] > 1 ? widths[i] : 1;
+    }
     std::vector<CTestRow> m_rows;
     // Where the column names stand, for messages about them.
     int m_nHeaderLine = 0;

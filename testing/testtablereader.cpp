@@ -9,6 +9,7 @@
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "fileformat/ansipath.h"
+#include "sim/busvalue.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ CTestTableReader::CTestTableReader(const std::string& raw) {
             continue;
         }
         std::vector<std::string> tokens;
-        if (!Split(content, line, tokens)) {
+        if (!Split(content, line, !m_bHeader, tokens)) {
             continue;
         }
         if (m_bHeader) {
@@ -139,7 +140,8 @@ void CTestTableReader::Error(int line, const std::string& message) {
     m_errors += "Zeile " + std::to_string(line) + ": " + message + "\n";
 }
 
-bool CTestTableReader::Split(const std::string& text, int line, std::vector<std::string>& tokens) {
+bool CTestTableReader::Split(const std::string& text, int line, bool header,
+                             std::vector<std::string>& tokens) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (IsBlank(text[i])) {
@@ -165,10 +167,22 @@ bool CTestTableReader::Split(const std::string& text, int line, std::vector<std:
                 }
                 name += text[i];
             }
+            const std::size_t close = text.find(']', i);
+            if (header && i < text.size() && text[i] == '[' && close != std::string::npos &&
+                CTestTable::WidthSuffix("_" + text.substr(i, close + 1 - i)) > 0) {
+                name += BAR + text.substr(i + 1, close - i - 1);
+                i = close + 1;
+            }
             tokens.push_back(name);
         } else {
             const std::size_t end = std::min(text.find_first_of(" \t\r|\"", i), text.size());
-            tokens.push_back(text.substr(i, end - i));
+            std::string token = text.substr(i, end - i);
+            if (header && CTestTable::WidthSuffix(token) > 0) {
+                const std::size_t open = token.rfind('[');
+                token =
+                    token.substr(0, open) + BAR + token.substr(open + 1, token.size() - open - 2);
+            }
+            tokens.push_back(std::move(token));
             i = end;
         }
     }
@@ -313,8 +327,17 @@ void CTestTableReader::ReadHeader(const std::vector<std::string>& tokens, int li
         Error(line, "Die Kopfzeile nennt die Eingänge, dann ein |, dann die Ausgänge.");
         return;
     }
-    m_table.m_inputs.assign(tokens.begin(), bar);
-    m_table.m_outputs.assign(bar + 1, tokens.end());
+    // A name with a width holds it behind a null byte.
+    const auto take = [](auto from, auto to, std::vector<std::string>& names,
+                         std::vector<int>& widths) {
+        for (auto it = from; it != to; ++it) {
+            const std::size_t mark = it->find('\0');
+            names.push_back(it->substr(0, mark));
+            widths.push_back(mark == std::string::npos ? 0 : std::stoi(it->substr(mark + 1)));
+        }
+    };
+    take(tokens.begin(), bar, m_table.m_inputs, m_table.m_inputWidths);
+    take(bar + 1, tokens.end(), m_table.m_outputs, m_table.m_outputWidths);
     if (m_table.m_outputs.empty()) {
         Error(line, "Die Kopfzeile nennt keinen Ausgang.");
     }
@@ -330,6 +353,23 @@ void CTestTableReader::ReadHeader(const std::vector<std::string>& tokens, int li
             }
         }
     }
+}
+
+bool CTestTableReader::ReadBusValue(const std::string& value, bool input, std::size_t column,
+                                    int line) {
+    const int width =
+        CTestTable::WidthOf(input ? m_table.m_inputWidths : m_table.m_outputWidths, column);
+    CBusCell cell;
+    if (ParseBusCell(value, width, !input, cell)) {
+        return true;
+    }
+    const std::string& name = (input ? m_table.m_inputs : m_table.m_outputs)[column];
+    Error(line, std::string(input ? "Der Eingang " : "Der Ausgang ") + name + " (" +
+                    std::to_string(width) + " Bit) hat den Wert " + value + "; erlaubt sind " +
+                    (input ? "" : "x und ") + "Zahlen von 0 bis " +
+                    std::to_string(WidthMask(width)) + ", dezimal, als 0x1F oder als 0b0101" +
+                    (input ? "." : ", mit x für beliebige Ziffern."));
+    return false;
 }
 
 void CTestTableReader::ReadRow(const std::vector<std::string>& tokens, int line) {
@@ -360,6 +400,13 @@ void CTestTableReader::ReadRow(const std::vector<std::string>& tokens, int line)
     bool sound = true;
     for (std::size_t i = 0; i < inputs; ++i) {
         const std::string& value = tokens[i];
+        if (CTestTable::WidthOf(m_table.m_inputWidths, i) > 1) {
+            sound = ReadBusValue(value, true, i, line) && sound;
+            row.busInputs.resize(inputs);
+            row.busInputs[i] = value;
+            row.inputs.push_back('#');
+            continue;
+        }
         if (value != "0" && value != "1" && value != "C") {
             Error(line, "Der Eingang " + m_table.m_inputs[i] + " hat den Wert " + value +
                             "; erlaubt sind 0, 1 und C.");
@@ -369,6 +416,11 @@ void CTestTableReader::ReadRow(const std::vector<std::string>& tokens, int line)
     }
     for (std::size_t i = 0; i < outputs; ++i) {
         const std::string& value = bar[1 + i];
+        if (CTestTable::WidthOf(m_table.m_outputWidths, i) > 1) {
+            sound = ReadBusValue(value, false, i, line) && sound;
+            row.outputs.push_back(value);
+            continue;
+        }
         if (!IsOutputValue(value)) {
             Error(line, "Der Ausgang " + m_table.m_outputs[i] + " hat den Wert " + value +
                             "; erlaubt sind 0, 1, x und Zahlen.");

@@ -16,8 +16,9 @@ public:
     const std::string& GetErrors() const { return m_errors; }
 
 private:
-    // Splits a line into names and values; a bar stands alone even without blanks.
-    bool Split(const std::string& text, int line, std::vector<std::string>& tokens);
+    // Splits a line into names and values; a bar stands alone even without blanks. In the
+    // header a name's width ("Daten[8]", "\"Daten ein\"[8]") follows it after a null byte.
+    bool Split(const std::string& text, int line, bool header, std::vector<std::string>& tokens);
     // A comment that starts a directive (settle, the grading lines); other comments pass.
     void ReadDirective(const std::string& text, int line);
     void ReadSettle(const std::string& count, int line);
@@ -28,6 +29,8 @@ private:
     void FinishGroups();
     void ReadHeader(const std::vector<std::string>& tokens, int line);
     void ReadRow(const std::vector<std::string>& tokens, int line);
+    // A value of a bus column; false (with its fault said) when it is none.
+    bool ReadBusValue(const std::string& value, bool input, std::size_t column, int line);
     void Error(int line, const std::string& message);
 
     CTestTable m_table;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/iodevice.h"
 #include "sim/simulator.h"
 #include "timeline/simulationclick.h"
 
@@ -47,7 +48,9 @@ void CSimRewind::AfterStep(const CSimulator& sim) {
 
 void CSimRewind::AfterClick(CComponent* target, const CSimulator& sim) {
     if (m_pLayout != nullptr && !IsInPast()) {
-        m_checkpoints.back().clicks.push_back({target, sim.GetTime()});
+        const auto* row = KindCast<CIoDevice>(target);
+        m_checkpoints.back().clicks.push_back(
+            {target, sim.GetTime(), row != nullptr && row->IsBus() ? row->m_nBits : 0});
     }
 }
 
@@ -69,6 +72,9 @@ void CSimRewind::Replay(const Checkpoint& checkpoint, CSimulator& sim, int time)
             break;
         }
         runUpTo(click.time);
+        if (auto* row = KindCast<CIoDevice>(click.target); row != nullptr && row->IsBus()) {
+            row->SetBits(click.bits);
+        }
         ClickWhileSimulating(click.target, &sim);
     }
     runUpTo(time);

@@ -56,6 +56,9 @@ private:
     struct Click {
         CComponent* target;
         int time;
+        // The bits a click left on a switch row (set before the click's evaluation): going
+        // back sets them again, as the click on one bit or the value typed did.
+        std::uint64_t bits;
     };
     struct Checkpoint {
         CSimSnapshot snapshot;

@@ -8,16 +8,24 @@
 namespace {
 
 // Every field a simulation changes, in one fixed order.
-void AddFields(CComponent* component, std::vector<int*>& fields) {
+void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBusValue*>& buses,
+               std::vector<std::uint64_t*>& bits) {
     // While a simulation image lives, a port's level is its slot there.
     for (COutputPort* out : component->m_outputs) {
         fields.push_back(out->m_pImage != nullptr && out->m_pImage->level != nullptr
                              ? out->m_pImage->level
                              : &out->m_nLevel);
+        if (out->m_pBus != nullptr) {
+            buses.push_back(out->m_pBus.get());
+        }
     }
     if (auto* device = KindCast<CIoDevice>(component)) {
         fields.push_back(&device->m_nState);
         fields.push_back(&device->m_bClockPhase);
+        if (device->IsBus()) {
+            buses.push_back(&device->m_bus);
+            bits.push_back(&device->m_nBits);
+        }
     } else if (auto* device = KindCast<CSequentialDevice>(component)) {
         fields.push_back(&device->m_nFlipFlopState);
         for (auto& stage : device->m_shiftCells) {
@@ -39,16 +47,19 @@ void AddFields(CComponent* component, std::vector<int*>& fields) {
         // back when the image goes.
         fields.push_back(wire->m_pImageLastLevel != nullptr ? wire->m_pImageLastLevel
                                                             : &wire->m_nLastLevel);
+        if (wire->GetWidth() > 1) {
+            buses.push_back(&wire->m_lastBus);
+        }
     }
     for (CComponent* child : component->m_children) {
-        AddFields(child, fields);
+        AddFields(child, fields, buses, bits);
     }
 }
 
 }  // namespace
 
 CSimStateLayout::CSimStateLayout(CComponent* level) {
-    AddFields(level, m_fields);
+    AddFields(level, m_fields, m_buses, m_bits);
 }
 
 CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator& sim) {
@@ -56,6 +67,13 @@ CSimSnapshot CSimSnapshot::Take(const CSimStateLayout& layout, const CSimulator&
     snapshot.m_values.reserve(layout.GetFields().size());
     for (const int* field : layout.GetFields()) {
         snapshot.m_values.push_back(*field);
+    }
+    snapshot.m_buses.reserve(layout.GetBusFields().size());
+    for (const CBusValue* field : layout.GetBusFields()) {
+        snapshot.m_buses.push_back(*field);
+    }
+    for (const std::uint64_t* field : layout.GetBitFields()) {
+        snapshot.m_bits.push_back(*field);
     }
     snapshot.m_pSim = sim.SaveState();
     snapshot.m_nTime = sim.GetTime();
@@ -67,9 +85,19 @@ void CSimSnapshot::Restore(const CSimStateLayout& layout, CSimulator& sim) const
     for (int* field : layout.GetFields()) {
         *field = *value++;
     }
+    const CBusValue* bus = m_buses.data();
+    for (CBusValue* field : layout.GetBusFields()) {
+        *field = *bus++;
+    }
+    const std::uint64_t* bits = m_bits.data();
+    for (std::uint64_t* field : layout.GetBitFields()) {
+        *field = *bits++;
+    }
     sim.RestoreState(*m_pSim);
 }
 
 std::size_t CSimSnapshot::GetBytes() const {
-    return sizeof(*this) + m_values.capacity() * sizeof(int) + CSimulator::GetStateBytes(*m_pSim);
+    return sizeof(*this) + m_values.capacity() * sizeof(int) +
+           m_buses.capacity() * sizeof(CBusValue) + m_bits.capacity() * sizeof(std::uint64_t) +
+           CSimulator::GetStateBytes(*m_pSim);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "sim/busvalue.h"
 #include "sim/simulator.h"
 
 class CComponent;
@@ -17,9 +19,15 @@ class CSimStateLayout {
 public:
     explicit CSimStateLayout(CComponent* level);
     const std::vector<int*>& GetFields() const { return m_fields; }
+    // The values of ports wider than one bit and what bus devices read, beside the levels;
+    // the bits of switch rows.
+    const std::vector<CBusValue*>& GetBusFields() const { return m_buses; }
+    const std::vector<std::uint64_t*>& GetBitFields() const { return m_bits; }
 
 private:
     std::vector<int*> m_fields;
+    std::vector<CBusValue*> m_buses;
+    std::vector<std::uint64_t*> m_bits;
 };
 
 // A running circuit at one moment: the values of its layout's fields with the simulator's
@@ -35,6 +43,8 @@ public:
 
 private:
     std::vector<int> m_values;
+    std::vector<CBusValue> m_buses;
+    std::vector<std::uint64_t> m_bits;
     std::shared_ptr<const CSimulator::CState> m_pSim;
     int m_nTime = 0;
 };

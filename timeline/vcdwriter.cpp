@@ -1,5 +1,6 @@
 #include "timeline/vcdwriter.h"
 
+#include "sim/bustext.h"
 #include "sim/level.h"
 
 namespace {
@@ -65,12 +66,22 @@ std::size_t CVcdWriter::Declare(const std::string& name, int width) {
     return m_variables.size() - 1;
 }
 
-std::string CVcdWriter::ValueText(const Variable& variable, int value) const {
+std::string CVcdWriter::ValueText(const Variable& variable, int value, const CBusValue* bus) const {
     if (variable.width == 1) {
         return std::string(1, LevelChar(value)) + variable.code;
     }
     if (value < 0) {
         return "bx " + variable.code;
+    }
+    if (bus != nullptr) {
+        std::string bits = BusBits(*bus, variable.width);
+        // Leading zeros may go while a 0 or 1 follows: a reader extends with the leftmost.
+        std::size_t zeros = 0;
+        while (zeros + 1 < bits.size() && bits[zeros] == '0' &&
+               (bits[zeros + 1] == '0' || bits[zeros + 1] == '1')) {
+            ++zeros;
+        }
+        return "b" + bits.substr(zeros) + " " + variable.code;
     }
     std::string bits;
     do {
@@ -81,10 +92,15 @@ std::string CVcdWriter::ValueText(const Variable& variable, int value) const {
 }
 
 void CVcdWriter::Write(int time, const std::vector<int>& values) {
+    Write(time, values, {});
+}
+
+void CVcdWriter::Write(int time, const std::vector<int>& values,
+                       const std::vector<CBusValue>& buses) {
     std::string changes;
     for (std::size_t i = 0; i < m_variables.size() && i < values.size(); ++i) {
         Variable& variable = m_variables[i];
-        std::string text = ValueText(variable, values[i]);
+        std::string text = ValueText(variable, values[i], i < buses.size() ? &buses[i] : nullptr);
         if (text != variable.last) {
             changes += text;
             changes += '\n';

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/busvalue.h"
+
 // A Value Change Dump: variables declared in nested scopes, then their values at rising
 // times; after the first time only changes are written. Levels 0..3 are written as 0, 1, x
 // and z; a bus as a binary number, x where unknown (a negative value). Time is in ms.
@@ -20,6 +22,9 @@ public:
     std::size_t Declare(const std::string& name, int width);
     // The values of every declared variable at `time`.
     void Write(int time, const std::vector<int>& values);
+    // The same where a variable of more than one bit takes its bits from `buses` (0, 1, x and
+    // z per bit) unless its value is negative (not known: all x).
+    void Write(int time, const std::vector<int>& values, const std::vector<CBusValue>& buses);
 
     // A name without white space or control characters, as variable names must be.
     static std::string Identifier(const std::string& text);
@@ -31,7 +36,7 @@ private:
         std::string last;
     };
 
-    std::string ValueText(const Variable& variable, int value) const;
+    std::string ValueText(const Variable& variable, int value, const CBusValue* bus) const;
 
     std::ostream& m_out;
     std::vector<Variable> m_variables;

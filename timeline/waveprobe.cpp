@@ -4,6 +4,7 @@
 
 #include "components/iodevice.h"
 #include "components/wire.h"
+#include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/level.h"
 
@@ -68,6 +69,35 @@ CWaveProbe::CWaveProbe(CComponent* component)
     } else if (component->GetKind() == ComponentKind::WIRE) {
         // A wire that drives nothing yet still carries the level it last passed on.
         m_source = Source::WireLast;
+    }
+    // A port wider than one bit makes the row a bus of its bits, whatever the kind.
+    int bits = 1;
+    if (m_source == Source::FirstOutput) {
+        bits = component->m_outputs[0]->GetWidth();
+    } else if (m_source == Source::WireLast) {
+        bits = static_cast<const CWire*>(component)->GetWidth();
+    } else if (device != nullptr && !component->m_inputs.empty()) {
+        bits = component->m_inputs[0]->GetWidth();
+        if (bits > 1) {
+            m_source = Source::FirstInput;
+        }
+    }
+    if (bits > 1) {
+        m_bBits = true;
+        m_nWidth = bits;
+    }
+}
+
+CBusValue CWaveProbe::Bus() const {
+    switch (m_source) {
+        case Source::FirstOutput:
+            return m_pComponent->m_outputs[0]->GetBus();
+        case Source::FirstInput:
+            return m_pComponent->m_inputs[0]->GetBus();
+        case Source::WireLast:
+            return static_cast<const CWire*>(m_pComponent)->GetLastBus();
+        default:
+            return BusOfLevel(Value(), 1);
     }
 }
 

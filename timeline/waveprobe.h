@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sim/busvalue.h"
+
 class CComponent;
 
 // What one row of the timing diagram shows: a component's signal (an output's level, or the
@@ -17,8 +19,13 @@ public:
 
     CComponent* GetComponent() const { return m_pComponent; }
     bool IsBus() const { return m_nWidth > 1; }
-    // Bits of the bus: 4 for a number display, 7 for a seven-segment display, else 1.
+    // Bits of the bus: the width of the port it reads, 4 for a number display of four
+    // inputs, 7 for a seven-segment display, else 1.
     int GetWidth() const { return m_nWidth; }
+    // Whether the row reads a port wider than one bit: its value is Bus(), not Value().
+    bool IsBitBus() const { return m_bBits; }
+    // The bits of such a port (its driver's for an input) as they are now.
+    CBusValue Bus() const;
     // The level 0..3 of a signal; the shown value of a bus.
     int Value() const;
     // The component's name, else its kind followed by `number`.
@@ -31,9 +38,10 @@ public:
 
 private:
     // Where Value reads, decided once: sampling runs after every simulation step.
-    enum class Source { FirstOutput, DeviceState, WireLast, None };
+    enum class Source { FirstOutput, DeviceState, WireLast, None, FirstInput };
 
     CComponent* m_pComponent;
     int m_nWidth;
+    bool m_bBits = false;
     Source m_source;
 };

@@ -5,6 +5,8 @@
 #include <deque>
 #include <vector>
 
+#include "sim/busvalue.h"
+
 // A value no longer (or not yet) recorded.
 constexpr int WAVE_VALUE_LOST = -1;
 
@@ -36,12 +38,21 @@ public:
     // A new row with a past: it begins at the first change's time and value and goes on with
     // the others (in time order), as if it had been recorded.
     std::size_t AddRow(const std::vector<Change>& history);
+    // A new row of a bus, beginning at `time` with `value`. Its changes carry value ids
+    // (never WAVE_VALUE_LOST) where other rows carry values: BusOf gives the bits of an id.
+    std::size_t AddBusRow(int time, const CBusValue& value);
+    bool IsBusRow(std::size_t row) const { return m_rows[row].bus; }
+    // The bits of a value id that ValueAt or ChangesBetween gave for a bus row.
+    CBusValue BusOf(std::size_t row, int id) const;
     void RemoveRow(std::size_t row);
     std::size_t GetRowCount() const { return m_rows.size(); }
 
     // The rows' values at `time` (not before the last sample); a row's change at the time of
     // its last change replaces that change.
     void Sample(int time, const std::vector<int>& values);
+    // The same where bus rows take their value from `buses` (one entry per row; the other
+    // rows' entries are not read).
+    void Sample(int time, const std::vector<int>& values, const std::vector<CBusValue>& buses);
 
     // WAVE_VALUE_LOST before the row's recording began or before GetCompleteFrom().
     int ValueAt(std::size_t row, int time) const;
@@ -61,14 +72,23 @@ public:
 
 private:
     struct Row {
-        int startTime;
+        int startTime = 0;
         // The value at max(startTime, m_nCompleteFrom): the row's last dropped change.
-        int baseValue;
-        int lastValue;
+        int baseValue = 0;
+        int lastValue = 0;
         std::deque<Change> changes;
+        // A bus row: its changes' values are consecutive ids after baseValue's, and `buses`
+        // holds their bits, change by change.
+        bool bus = false;
+        CBusValue baseBus;
+        CBusValue lastBus;
+        std::deque<CBusValue> buses;
     };
 
     void DropOldest();
+    // The bus row's next value is `value` at `time`.
+    void SampleBus(std::size_t r, int time, const CBusValue& value);
+    void Append(std::size_t r, const Change& change);
     int KnownFrom(const Row& row) const;
 
     std::size_t m_nCapacity;

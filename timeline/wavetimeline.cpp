@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fileformat/replacingfile.h"
+#include "sim/bustext.h"
 #include "sim/level.h"
 #include "timeline/vcdwriter.h"
 
@@ -25,7 +26,12 @@ bool CWaveTimeline::Add(CComponent* component, const std::vector<CWaveRecording:
     }
     m_probes.push_back(probe);
     m_names.push_back(probe.DefaultName(number));
-    m_recording.AddRow(history);
+    // A past is known only as levels; a bus row begins with its bits as they are now.
+    if (probe.IsBitBus()) {
+        m_recording.AddBusRow(history.front().time, probe.Bus());
+    } else {
+        m_recording.AddRow(history);
+    }
     return true;
 }
 
@@ -56,21 +62,45 @@ void CWaveTimeline::Clear() {
 void CWaveTimeline::Restart(int time) {
     m_recording.Clear();
     for (const CWaveProbe& probe : m_probes) {
-        m_recording.AddRow(time, probe.Value());
+        if (probe.IsBitBus()) {
+            m_recording.AddBusRow(time, probe.Bus());
+        } else {
+            m_recording.AddRow(time, probe.Value());
+        }
     }
 }
 
 void CWaveTimeline::Sample(int time) {
     m_values.resize(m_probes.size());
+    bool buses = false;
     for (std::size_t row = 0; row < m_probes.size(); ++row) {
-        m_values[row] = m_probes[row].Value();
+        if (m_probes[row].IsBitBus()) {
+            m_buses.resize(m_probes.size());
+            m_buses[row] = m_probes[row].Bus();
+            buses = true;
+        } else {
+            m_values[row] = m_probes[row].Value();
+        }
     }
-    m_recording.Sample(time, m_values);
+    if (buses) {
+        m_recording.Sample(time, m_values, m_buses);
+    } else {
+        m_recording.Sample(time, m_values);
+    }
+}
+
+CBusValue CWaveTimeline::BusAt(std::size_t row, int value) const {
+    return m_probes[row].IsBitBus()
+               ? m_recording.BusOf(row, value)
+               : BusOfBits(static_cast<std::uint64_t>(value), m_probes[row].GetWidth());
 }
 
 std::string CWaveTimeline::ValueText(std::size_t row, int value) const {
     if (value == WAVE_VALUE_LOST) {
         return {};
+    }
+    if (m_probes[row].IsBitBus()) {
+        return BusHex(m_recording.BusOf(row, value), m_probes[row].GetWidth());
     }
     if (m_probes[row].IsBus()) {
         return m_probes[row].BusText(value);
@@ -114,11 +144,15 @@ void CWaveTimeline::WriteVcd(std::ostream& out) const {
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     std::vector<int> values(m_probes.size());
+    std::vector<CBusValue> buses(m_probes.size());
     for (const int time : times) {
         for (std::size_t row = 0; row < m_probes.size(); ++row) {
             values[row] = m_recording.ValueAt(row, time);
+            if (values[row] != WAVE_VALUE_LOST) {
+                buses[row] = BusAt(row, values[row]);
+            }
         }
-        vcd.Write(time, values);
+        vcd.Write(time, values, buses);
     }
 }
 

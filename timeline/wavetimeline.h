@@ -38,6 +38,8 @@ public:
     // A row's value as the diagram writes it: the level digit, "x"/"z" as in a dump, or the
     // bus value; empty where not recorded.
     std::string ValueText(std::size_t row, int value) const;
+    // A recorded value of a row as bits: a bus row's value id resolved, a display's number.
+    CBusValue BusAt(std::size_t row, int value) const;
     // When the recording lost its oldest changes: since when it is complete and how many
     // changes it keeps, as a German sentence.
     std::string LostChangesText() const;
@@ -55,4 +57,5 @@ private:
     std::vector<std::string> m_names;
     CWaveRecording m_recording;
     std::vector<int> m_values;
+    std::vector<CBusValue> m_buses;
 };

@@ -1,12 +1,15 @@
 #include "editor/qt/tavexviewwidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "editor/qt/buspartdlg.h"
@@ -19,6 +22,7 @@
 #include "editor/qt/namedlg.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
+#include "editor/qt/partdlg.h"
 #include "editor/qt/pinnamedlg.h"
 #include "editor/qt/prompter.h"
 #include "editor/qt/ramdlg.h"
@@ -204,6 +208,33 @@ bool CTavexViewWidget::RunNameDialog(std::string& name) {
         return false;
     name = dialog.GetText();
     return true;
+}
+
+bool CTavexViewWidget::RunPartDialog(CPartSettings& settings) {
+    CPartDlg dialog(settings, this);
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
+        return false;
+    settings = dialog.GetSettings();
+    return true;
+}
+
+bool CTavexViewWidget::RunBusValueEntry(int width, std::string& text) {
+    CBusValueDlg dialog(width, text, this);
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
+        return false;
+    text = dialog.GetText();
+    return true;
+}
+
+void CTavexViewWidget::ShowHoverText(const std::string& status, const std::string& tip) {
+    // The main window shows a status tip in its status bar; an empty one gives "Bereit" back.
+    QStatusTipEvent event(FromAnsi(status));
+    QApplication::sendEvent(this, &event);
+    setToolTip(FromAnsi(tip));
+    if (tip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), FromAnsi(tip), this);
 }
 
 bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {

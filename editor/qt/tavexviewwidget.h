@@ -34,6 +34,9 @@ public:
     bool RunPinNameDialog(std::string& name) override;
     bool RunLabelDialog(std::string& text) override;
     bool RunNameDialog(std::string& name) override;
+    bool RunPartDialog(CPartSettings& settings) override;
+    bool RunBusValueEntry(int width, std::string& text) override;
+    void ShowHoverText(const std::string& status, const std::string& tip) override;
     void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) override;
     bool RunClockDialog(CIoDevice* clock, std::string& name) override;
     bool RunBusPartDialog(CComponent* part) override;
