@@ -49,6 +49,14 @@ void CTruthTable::DefaultColumns(const CComponent* level, std::vector<std::strin
     }
 }
 
+std::size_t CTruthTable::InputBits(CComponent* level, const std::vector<std::string>& inputs) {
+    std::size_t bits = 0;
+    for (const int width : Widths(level, inputs, true)) {
+        bits += static_cast<std::size_t>(std::max(width, 1));
+    }
+    return bits;
+}
+
 bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
                        std::vector<std::string> outputs, CTestTable& table, std::string& error,
                        std::size_t eventLimit, std::vector<CRowResult>* results) {
@@ -60,10 +68,7 @@ bool CTruthTable::Make(CComponent* level, std::vector<std::string> inputs,
     }
     // A bus column counts with its bits: the rows run through all their combinations.
     const std::vector<int> inputWidths = Widths(level, inputs, true);
-    std::size_t bits = 0;
-    for (const int width : inputWidths) {
-        bits += static_cast<std::size_t>(std::max(width, 1));
-    }
+    const std::size_t bits = InputBits(level, inputs);
     if (bits > MAX_INPUTS) {
         error = "Die Tabelle hätte " + std::to_string(bits) + " Eingangsbits; höchstens " +
                 std::to_string(MAX_INPUTS) + " sind möglich.\n";

@@ -19,6 +19,8 @@ public:
     // The columns Make takes for empty lists: the level's named switches (into `inputs`) and
     // its named LEDs, displays and output pins (into `outputs`), in document order; a null
     // list is left out.
+    // The input bits of the named switches: a switch row counts with its width.
+    static std::size_t InputBits(CComponent* level, const std::vector<std::string>& inputs);
     static void DefaultColumns(const CComponent* level, std::vector<std::string>* inputs,
                                std::vector<std::string>* outputs);
 

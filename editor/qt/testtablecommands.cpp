@@ -218,14 +218,21 @@ bool CTestTableCommands::MakeTable(const QString& path) {
     CTruthTable::DefaultColumns(circuit.get(), &inputs, nullptr);
     // A long table is rarely what was meant and takes a while to make: asked first. Beyond
     // the most inputs Make itself says why it writes nothing.
-    if (inputs.size() <= CTruthTable::MAX_INPUTS &&
-        (std::size_t{1} << inputs.size()) > MAX_ROWS_UNASKED) {
+    // A switch row counts with its bits.
+    const std::size_t bits = CTruthTable::InputBits(circuit.get(), inputs);
+    if (bits <= CTruthTable::MAX_INPUTS && (std::size_t{1} << bits) > MAX_ROWS_UNASKED) {
         CMessage question;
-        question.text = QStringLiteral(
-                            "Die Wahrheitstabelle hat %1 Zeilen (%2 Eingänge). Soll sie "
-                            "trotzdem geschrieben werden?")
-                            .arg(qulonglong{1} << inputs.size())
-                            .arg(inputs.size());
+        question.text =
+            (bits == inputs.size()
+                 ? QStringLiteral("Die Wahrheitstabelle hat %1 Zeilen (%2 Eingänge). Soll sie "
+                                  "trotzdem geschrieben werden?")
+                       .arg(qulonglong{1} << bits)
+                       .arg(inputs.size())
+                 : QStringLiteral("Die Wahrheitstabelle hat %1 Zeilen (%2 Eingänge mit %3 "
+                                  "Bits). Soll sie trotzdem geschrieben werden?")
+                       .arg(qulonglong{1} << bits)
+                       .arg(inputs.size())
+                       .arg(bits));
         question.icon = QMessageBox::Question;
         question.answers = {EAnswer::Yes, EAnswer::No};
         question.defaultAnswer = EAnswer::No;
