@@ -93,6 +93,15 @@ CExactCover::CExactCover(std::size_t columns, const std::vector<std::vector<std:
     }
 }
 
+void CExactCover::Take(State& state, std::size_t c) const {
+    state.chosen.push_back(c);
+    state.cost += m_cost[c];
+    for (std::size_t w = 0; w < state.rows.size(); ++w) {
+        state.rows[w] &= ~m_colRows[c][w];
+    }
+    Clear(state.cols, c);
+}
+
 bool CExactCover::Reduce(State& state) const {
     bool changed = true;
     while (changed) {
@@ -112,12 +121,7 @@ bool CExactCover::Reduce(State& state) const {
             }
             if (count == 1) {
                 const std::size_t c = First(m_rowCols[r], state.cols);
-                state.chosen.push_back(c);
-                state.cost += m_cost[c];
-                for (std::size_t w = 0; w < state.rows.size(); ++w) {
-                    state.rows[w] &= ~m_colRows[c][w];
-                }
-                Clear(state.cols, c);
+                Take(state, c);
                 changed = true;
             }
             return true;
@@ -386,12 +390,7 @@ void CExactCover::Greedy(State state) {
             }
             return true;
         });
-        state.chosen.push_back(best);
-        state.cost += m_cost[best];
-        for (std::size_t w = 0; w < state.rows.size(); ++w) {
-            state.rows[w] &= ~m_colRows[best][w];
-        }
-        Clear(state.cols, best);
+        Take(state, best);
     }
     m_best = state.chosen;
     m_nBestCost = state.cost;
@@ -511,12 +510,7 @@ bool CExactCover::Fix(State& state, const Bounds& bounds) const {
         if (!Test(state.cols, c)) {
             continue;
         }
-        state.chosen.push_back(c);
-        state.cost += m_cost[c];
-        for (std::size_t w = 0; w < state.rows.size(); ++w) {
-            state.rows[w] &= ~m_colRows[c][w];
-        }
-        Clear(state.cols, c);
+        Take(state, c);
         changed = true;
     }
     return changed;
@@ -592,12 +586,7 @@ void CExactCover::Search(State state) {
         if (!beaten(withoutCount + std::max(0.0, rcCount),
                     withoutWeight + std::max(0.0, rcWeight))) {
             State child = state;
-            child.chosen.push_back(c);
-            child.cost += m_cost[c];
-            for (std::size_t w = 0; w < child.rows.size(); ++w) {
-                child.rows[w] &= ~m_colRows[c][w];
-            }
-            Clear(child.cols, c);
+            Take(child, c);
             Search(std::move(child));
             if (!m_bOptimal) {
                 return;
@@ -640,12 +629,7 @@ void CExactCover::Dive(State state) {
             }
             return true;
         });
-        state.chosen.push_back(best);
-        state.cost += m_cost[best];
-        for (std::size_t w = 0; w < state.rows.size(); ++w) {
-            state.rows[w] &= ~m_colRows[best][w];
-        }
-        Clear(state.cols, best);
+        Take(state, best);
         // Each step costs what a node of the search does.
         ++m_nNodes;
     }

@@ -60,6 +60,8 @@ private:
         std::vector<double> reducedWeight;
     };
 
+    // Puts column c into the cover: its rows are covered, it is no longer open.
+    void Take(State& state, std::size_t c) const;
     bool Reduce(State& state) const;
     Core MakeCore(const State& state) const;
     void StartMultipliers(const Core& core, const std::vector<double>& weight,
