@@ -153,6 +153,9 @@ std::unique_ptr<CComponent> ReadDevice(const std::string& text, std::string* err
     CComponent parent(nullptr, CComponentFrame(0, 0), "root");
     std::unique_ptr<CComponent> device(reader.ReadChild(&parent));
     *errors = reader.GetErrors();
+    // The parent goes with this frame: the device stands alone from here on.
+    if (device != nullptr)
+        device->m_pParent = nullptr;
     return device;
 }
 
