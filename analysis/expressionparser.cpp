@@ -211,49 +211,33 @@ bool CExpressionParser::ParseAssignment(const std::string& line, std::string& na
     return true;
 }
 
-bool CExpressionParser::ParseOr(CExpression& out) {
+// One level of the precedence: operands of the next level joined by `token`.
+bool CExpressionParser::ParseChain(CExpression& out, EToken token, CExpression::EKind kind,
+                                   bool (CExpressionParser::*operand)(CExpression&)) {
     std::vector<CExpression> operands(1);
-    if (!ParseXor(operands[0])) {
+    if (!(this->*operand)(operands[0])) {
         return false;
     }
-    while (Peek().kind == OR) {
+    while (Peek().kind == token) {
         ++m_nPos;
-        if (!ParseXor(operands.emplace_back())) {
+        if (!(this->*operand)(operands.emplace_back())) {
             return false;
         }
     }
-    out = CExpression::Join(CExpression::OR, std::move(operands));
+    out = CExpression::Join(kind, std::move(operands));
     return true;
+}
+
+bool CExpressionParser::ParseOr(CExpression& out) {
+    return ParseChain(out, OR, CExpression::OR, &CExpressionParser::ParseXor);
 }
 
 bool CExpressionParser::ParseXor(CExpression& out) {
-    std::vector<CExpression> operands(1);
-    if (!ParseAnd(operands[0])) {
-        return false;
-    }
-    while (Peek().kind == XOR) {
-        ++m_nPos;
-        if (!ParseAnd(operands.emplace_back())) {
-            return false;
-        }
-    }
-    out = CExpression::Join(CExpression::XOR, std::move(operands));
-    return true;
+    return ParseChain(out, XOR, CExpression::XOR, &CExpressionParser::ParseAnd);
 }
 
 bool CExpressionParser::ParseAnd(CExpression& out) {
-    std::vector<CExpression> operands(1);
-    if (!ParseUnary(operands[0])) {
-        return false;
-    }
-    while (Peek().kind == AND) {
-        ++m_nPos;
-        if (!ParseUnary(operands.emplace_back())) {
-            return false;
-        }
-    }
-    out = CExpression::Join(CExpression::AND, std::move(operands));
-    return true;
+    return ParseChain(out, AND, CExpression::AND, &CExpressionParser::ParseUnary);
 }
 
 bool CExpressionParser::ParseUnary(CExpression& out) {

@@ -33,6 +33,8 @@ private:
     };
 
     bool Tokenize(const std::string& text, int firstColumn);
+    bool ParseChain(CExpression& out, EToken token, CExpression::EKind kind,
+                    bool (CExpressionParser::*operand)(CExpression&));
     bool ParseOr(CExpression& out);
     bool ParseXor(CExpression& out);
     bool ParseAnd(CExpression& out);
