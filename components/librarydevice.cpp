@@ -6,6 +6,7 @@
 #include "draw/dc.h"
 #include "draw/textstate.h"
 #include "fileformat/memorywords.h"
+#include "library/button.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -176,6 +177,11 @@ void CLibraryDevice::Simulate(CSimulator* sim) {
         return;
     CObjectIo io(this, sim);
     m_pInfo->step(m_settings, m_state, io);
+}
+
+void CLibraryDevice::Activate() {
+    if (m_nKind == LIB_BUTTON)
+        ClickButton(m_state);
 }
 
 unsigned CLibraryDevice::GetCommandId() const {

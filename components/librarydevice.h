@@ -21,6 +21,8 @@ public:
 
     void Draw(CDC* dc) override;
     void Simulate(CSimulator* sim) override;
+    // A click in the simulation: a push button is held, or let go again.
+    void Activate() override;
     std::string ToXml(CIdMap* map, int depth) override;
     unsigned GetCommandId() const override;
     ComponentKind GetKind() const override { return LibraryComponentKind(m_nKind); }
