@@ -8,9 +8,11 @@
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/oscillationfinder.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
+#include "library/button.h"
 #include "model/component.h"
 #include "sim/memoryceiling.h"
 #include "sim/simulator.h"
@@ -160,12 +162,32 @@ void KeepTimeForClicks(CSimulator& sim, int lastClick, int step) {
 
 bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
                    std::vector<std::pair<CComponent*, int>>& clicks) {
+    // A push button clicked is held for a while and let go: each click of it turns it over,
+    // so the times it is held, joined where they meet or overlap, give a press and a release.
+    std::vector<std::pair<CComponent*, int>> pressed;
     for (const auto& [id, tick] : requests) {
         CComponent* target = FindComponent(root, id);
         if (target == nullptr) {
             return false;
         }
-        clicks.emplace_back(target, tick);
+        const auto* button = KindCast<CLibraryDevice>(target);
+        if (button != nullptr && button->m_nKind == LIB_BUTTON) {
+            pressed.emplace_back(target, tick);
+        } else {
+            clicks.emplace_back(target, tick);
+        }
+    }
+    std::sort(pressed.begin(), pressed.end());
+    for (std::size_t i = 0; i < pressed.size();) {
+        CComponent* button = pressed[i].first;
+        const int press = pressed[i].second;
+        int release = press + BUTTON_CLICK_HOLD;
+        for (++i; i < pressed.size() && pressed[i].first == button && pressed[i].second <= release;
+             ++i) {
+            release = std::max(release, pressed[i].second + BUTTON_CLICK_HOLD);
+        }
+        clicks.emplace_back(button, press);
+        clicks.emplace_back(button, release);
     }
     return true;
 }

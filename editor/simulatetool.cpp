@@ -1,10 +1,14 @@
 #include "editor/simulatetool.h"
 
+#include <algorithm>
 #include <string>
 
+#include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "editor/timelinerecorder.h"
 #include "editor/viewwindow.h"
+#include "library/button.h"
 #include "sim/busformat.h"
 #include "timeline/simulationclick.h"
 
@@ -16,7 +20,12 @@ void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
         m_view.Repaint();
     }
     ToggleRowBit(hit);
-    Click(hit.Component());
+    if (!HoldButton(hit.Component()))
+        Click(hit.Component());
+}
+
+void CSimulateTool::OnRelease(unsigned /*flags*/, const Hit& /*hit*/) {
+    ReleaseButton();
 }
 
 void CSimulateTool::OnMove(CPoint /*device*/, const Hit& /*hit*/) {
@@ -26,6 +35,9 @@ void CSimulateTool::OnMove(CPoint /*device*/, const Hit& /*hit*/) {
 }
 
 void CSimulateTool::OnDoubleClick(const Hit& hit) {
+    // The second press of a double click holds a button as the first did.
+    if (HoldButton(hit.Component()))
+        return;
     CIoDevice* row = SwitchRowAt(hit);
     if (row == nullptr) {
         Click(hit.Component());
@@ -55,7 +67,38 @@ void CSimulateTool::ToggleRowBit(const Hit& hit) {
         row->ToggleBit(row->BitAt(hit.logical));
 }
 
+bool CSimulateTool::HoldButton(CComponent* component) {
+    auto* button = KindCast<CLibraryDevice>(component);
+    if (button == nullptr || button->m_nKind != LIB_BUTTON)
+        return false;
+    ReleaseButton();
+    if (!IsButtonHeld(button->m_state))
+        Click(button);
+    m_pHeld = button;
+    return true;
+}
+
+void CSimulateTool::ReleaseButton() {
+    CLibraryDevice* button = m_pHeld;
+    m_pHeld = nullptr;
+    // The button may have gone with the level shown while the mouse was down.
+    const auto& children = m_view.GetLevel()->m_children;
+    if (button == nullptr || std::find(children.begin(), children.end(), button) == children.end())
+        return;
+    if (IsButtonHeld(button->m_state)) {
+        if (m_view.GetSimulator() != nullptr)
+            Click(button);
+        else
+            ClickButton(button->m_state);
+    }
+}
+
+void CSimulateTool::Abandon() {
+    ReleaseButton();
+}
+
 void CSimulateTool::OnRightClick() {
+    ReleaseButton();
     m_view.StopSimulation();
 }
 

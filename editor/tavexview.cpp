@@ -455,6 +455,8 @@ void CTavexView::StartSimulation() {
 }
 
 void CTavexView::StopSimulation() {
+    // A push button held at the end is let go, so that the next run starts with it up.
+    m_pTools->simulate.Abandon();
     if (m_nMode == ID_SIMULATE)
         m_nMode = 0;
     m_pacer.Stop();

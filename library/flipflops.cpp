@@ -160,5 +160,5 @@ void AddFlipFlopKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_T_FLIPFLOP, "tflipflop", "T", "T-Flipflop", LibraryGroup::FLIPFLOPS,
                      SETTING_WIDTH | SETTING_EDGE, 40, 0, TFlipFlopLayout, TFlipFlopStep, nullptr});
     kinds.push_back({LIB_D_LATCH, "dlatch", "Latch", "D-Latch", LibraryGroup::FLIPFLOPS,
-                     SETTING_WIDTH, 40, 0, DLatchLayout, DLatchStep, nullptr});
+                     SETTING_WIDTH, 60, 0, DLatchLayout, DLatchStep, nullptr});
 }

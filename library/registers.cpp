@@ -58,8 +58,8 @@ void RegisterStep(const CLibrarySettings& settings, CLibraryState& state, CLibra
     if (io.Level(REG_CLEAR) == LEVEL_HIGH) {
         StoreQ(state, BusOfBits(0, settings.width));
     } else if (edge) {
-        StoreQ(state, Choose(EnableLevel(io.Level(REG_ENABLE)), DataIn(io.Input(REG_D)),
-                             StoredQ(state)));
+        StoreQ(state,
+               Choose(EnableLevel(io.Level(REG_ENABLE)), DataIn(io.Input(REG_D)), StoredQ(state)));
     }
     io.Send(0, StoredQ(state));
 }
@@ -122,9 +122,8 @@ void CounterStep(const CLibrarySettings& settings, CLibraryState& state, CLibrar
 
 void AddRegisterKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_REGISTER, "register", "REG", "Register", LibraryGroup::REGISTERS,
-                     SETTING_WIDTH | SETTING_EDGE, 40, 0, RegisterLayout, RegisterStep,
-                     nullptr});
+                     SETTING_WIDTH | SETTING_EDGE, 60, 0, RegisterLayout, RegisterStep, nullptr});
     kinds.push_back({LIB_COUNTER, "counter", "CTR", "Zähler", LibraryGroup::REGISTERS,
-                     SETTING_WIDTH | SETTING_EDGE | SETTING_DIRECTION | SETTING_MAXIMUM, 40, 0,
+                     SETTING_WIDTH | SETTING_EDGE | SETTING_DIRECTION | SETTING_MAXIMUM, 80, 0,
                      CounterLayout, CounterStep, nullptr});
 }

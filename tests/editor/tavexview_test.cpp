@@ -8,6 +8,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/wire.h"
 #include "components/wirenode.h"
 #include "components/wiresegment.h"
@@ -17,6 +18,7 @@
 #include "draw/offscreendc.h"
 #include "editor/faintdc.h"
 #include "editor/toolset.h"
+#include "library/librarykind.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
@@ -1034,3 +1036,50 @@ TEST(FaintDC, DrawsEveryColourLightAndGivesTheCallersTheirOwnBack) {
     }
     EXPECT_EQ(target.pen, CPen{COLOR_BLACK});
 }
+
+namespace {
+
+TEST_F(ViewTest, APushButtonIsHeldWhileTheMouseIsDownAndLetGoWhereverItComesUp) {
+    CComponent* button = Place(ID_INSERT_LIBRARY_FIRST + LIB_BUTTON, {100, 100});
+    CComponent* led = Place(ID_INSERT_LED, {300, 100});
+    const CPoint out = button->m_outputs.at(0)->GetConnectionPoint();
+    const CPoint in = led->m_inputs.at(0)->GetConnectionPoint();
+    view.OnCommand(ID_TOOL_WIRE);
+    Drag(out, {in.x, out.y});
+    if (in.y != out.y)
+        Drag({in.x, out.y}, in);
+    view.OnCommand(ID_TOOL_WIRE);
+    view.OnCommand(ID_SIMULATE);
+    const auto settle = [this] {
+        for (int i = 0; i < 5; ++i) view.OnTimer(SIM_TIMER_ID);
+    };
+    settle();
+    EXPECT_EQ(led->m_inputs.at(0)->GetLevel(), LEVEL_LOW);
+    const CRect body = button->GetRect();
+    const CPoint on{body.left + 4, body.top + 4};
+    view.OnLButtonDown(0, on);
+    settle();
+    EXPECT_EQ(led->m_inputs.at(0)->GetLevel(), LEVEL_HIGH) << "held";
+    view.OnMouseMove(MK_LBUTTON, {500, 400});
+    settle();
+    EXPECT_EQ(led->m_inputs.at(0)->GetLevel(), LEVEL_HIGH) << "still held off the button";
+    view.OnLButtonUp(0, {500, 400});
+    settle();
+    EXPECT_EQ(led->m_inputs.at(0)->GetLevel(), LEVEL_LOW) << "let go off the button";
+    // A double click holds it for its second press as well, and lets it go at the end.
+    view.OnLButtonDown(0, on);
+    view.OnLButtonUp(0, on);
+    view.OnLButtonDblClk(0, on);
+    settle();
+    EXPECT_EQ(led->m_inputs.at(0)->GetLevel(), LEVEL_HIGH) << "second press";
+    view.OnLButtonUp(0, on);
+    settle();
+    EXPECT_EQ(led->m_inputs.at(0)->GetLevel(), LEVEL_LOW);
+    // Stopping the simulation while it is held lets it go.
+    view.OnLButtonDown(0, on);
+    view.OnCommand(ID_SIMULATE);
+    view.OnLButtonUp(0, on);
+    EXPECT_EQ(static_cast<CLibraryDevice*>(button)->m_state.words[0], 0u);
+}
+
+}  // namespace

@@ -34,8 +34,8 @@ TEST(Register, TakesDOnTheEdgeWhileEnabledAndClearsAtOnce) {
         {{0x33, 0, 0}, H, L, false, {0x5A, 0, 0}},
         {{0x33, 0, 0}, H, L, true, {0x33, 0, 0}},
         {{0x0F, 0, 0}, X, L, true, {0x03, 0x3C, 0}},  // undefined where D and Q differ
-        {{0xFF, 0, 0}, H, H, false, {0, 0, 0}},  // clear needs no edge
-        {{0xFF, 0, 0}, H, H, true, {0, 0, 0}},   // and wins over it
+        {{0xFF, 0, 0}, H, H, false, {0, 0, 0}},       // clear needs no edge
+        {{0xFF, 0, 0}, H, H, true, {0, 0, 0}},        // and wins over it
         {{0xFF, 0, 0}, H, X, true, {0xFF, 0, 0}},
         {{0x01, 0x02, 0xF0}, H, L, true, {0x01, 0x02, 0}},  // open bits stored as 0
     };
@@ -71,7 +71,7 @@ TEST(Counter, WrapsAtTheMaximumBothWaysWithCarryOut) {
         int width;
         std::uint64_t maximum;
         bool down;
-    } cases[] = {{4, 0, false}, {4, 0, true}, {4, 9, false}, {4, 9, true},
+    } cases[] = {{4, 0, false}, {4, 0, true},  {4, 9, false},  {4, 9, true},
                  {1, 0, false}, {64, 0, true}, {8, 200, false}};
     for (const auto& c : cases) {
         CLibrarySettings settings;
@@ -101,18 +101,17 @@ TEST(Counter, LoadsEnablesAndClears) {
         CBusValue q;
         int carry;
     } steps[] = {
-        {7, L, O, O, true, {1, 0, 0}, L},    // open enable counts
-        {7, H, L, L, true, {7, 0, 0}, L},    // load on the edge, whatever the enable
-        {2, H, H, L, false, {7, 0, 0}, L},   // no edge, no load
-        {9, H, H, L, true, {9, 0, 0}, H},    // at the maximum: carry
-        {9, L, L, L, false, {9, 0, 0}, L},   // but only while enabled
-        {9, L, X, L, false, {9, 0, 0}, X},
-        {9, L, H, L, true, {0, 0, 0}, L},    // wraps to 0
-        {15, H, H, L, true, {15, 0, 0}, L},  // a value above the maximum loads ...
-        {0, L, H, L, true, {0, 0, 0}, L},    // ... and counts on to 0
+        {7, L, O, O, true, {1, 0, 0}, L},   // open enable counts
+        {7, H, L, L, true, {7, 0, 0}, L},   // load on the edge, whatever the enable
+        {2, H, H, L, false, {7, 0, 0}, L},  // no edge, no load
+        {9, H, H, L, true, {9, 0, 0}, H},   // at the maximum: carry
+        {9, L, L, L, false, {9, 0, 0}, L},  // but only while enabled
+        {9, L, X, L, false, {9, 0, 0}, X},     {9, L, H, L, true, {0, 0, 0}, L},  // wraps to 0
+        {15, H, H, L, true, {15, 0, 0}, L},     // a value above the maximum loads ...
+        {0, L, H, L, true, {0, 0, 0}, L},       // ... and counts on to 0
         {5, X, H, L, true, {1, 0b0100, 0}, L},  // load undefined: 5 or 1
-        {0, L, H, H, false, {0, 0, 0}, L},   // clear at once
-        {3, L, X, L, true, {0, 1, 0}, L},    // undefined enable: 0 or 1
+        {0, L, H, H, false, {0, 0, 0}, L},      // clear at once
+        {3, L, X, L, true, {0, 1, 0}, L},       // undefined enable: 0 or 1
     };
     CLibrarySettings settings;
     settings.width = 4;
