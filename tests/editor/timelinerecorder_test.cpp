@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "components/iodevice.h"
+#include "library/librarykind.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -144,6 +145,39 @@ TEST_F(TimelineRecorderTest, GoingBackShowsThePastAndAnyClickReturnsToThePresent
     EXPECT_TRUE(Enabled(ID_INDICATOR_SIMULATION));
     EXPECT_EQ(view.GetSimulator()->GetTime(), present);
     EXPECT_EQ(lamp->m_nState, 1);
+}
+
+TEST_F(TimelineRecorderTest, GoingBackReplaysAPushButtonsPressAndRelease) {
+    CComponent* button = Place(ID_INSERT_LIBRARY_FIRST + LIB_BUTTON, {100, 100});
+    CComponent* led = Place(ID_INSERT_LED, {300, 100});
+    Place(ID_INSERT_CLOCK, {100, 300});  // keeps the time going while the rest is at rest
+    view.OnCommand(ID_TOOL_WIRE);
+    Drag(button->m_outputs[0]->GetConnectionPoint(), led->m_inputs[0]->GetConnectionPoint());
+    view.OnCommand(ID_TOOL_WIRE);
+    view.OnCommand(ID_SIMULATE);
+    view.OnTimer(SIM_TIMER_ID);
+    const CPoint on{button->GetRect().left + 4, button->GetRect().top + 4};
+    const int pressed = Recorder().GetPresentTime();
+    view.OnLButtonDown(0, on);
+    view.OnTimer(SIM_TIMER_ID);
+    view.OnTimer(SIM_TIMER_ID);
+    const int released = Recorder().GetPresentTime();
+    view.OnLButtonUp(0, {500, 400});
+    for (int i = 0; i < 3; ++i) view.OnTimer(SIM_TIMER_ID);
+    auto* lamp = static_cast<CIoDevice*>(led);
+    ASSERT_EQ(lamp->m_nState, 0);
+
+    const struct {
+        int time;
+        int lit;
+    } moments[] = {{pressed - 1, 0}, {released - 1, 1}, {released + 40, 0}, {pressed + 40, 1}};
+    for (const auto& m : moments) {
+        Recorder().GoToTime(m.time);
+        ASSERT_TRUE(Recorder().IsInPast());
+        EXPECT_EQ(lamp->m_nState, m.lit) << "at " << m.time;
+    }
+    Recorder().ReturnToPresent();
+    EXPECT_EQ(lamp->m_nState, 0);
 }
 
 TEST_F(TimelineRecorderTest, TheRowsAreKeptBesideTheDocument) {
