@@ -10,6 +10,7 @@
 #include "editor/viewwindow.h"
 #include "library/button.h"
 #include "sim/busformat.h"
+#include "sim/simulator.h"
 #include "timeline/simulationclick.h"
 
 void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
@@ -25,7 +26,11 @@ void CSimulateTool::OnPress(unsigned /*flags*/, const Hit& hit) {
 }
 
 void CSimulateTool::OnRelease(unsigned /*flags*/, const Hit& /*hit*/) {
+    if (m_pHeld == nullptr)
+        return;
     ReleaseButton();
+    if (!m_view.StopWhenOverBudget())
+        m_view.Repaint();
 }
 
 void CSimulateTool::OnMove(CPoint /*device*/, const Hit& /*hit*/) {
@@ -85,11 +90,16 @@ void CSimulateTool::ReleaseButton() {
     const auto& children = m_view.GetLevel()->m_children;
     if (button == nullptr || std::find(children.begin(), children.end(), button) == children.end())
         return;
-    if (IsButtonHeld(button->m_state)) {
-        if (m_view.GetSimulator() != nullptr)
-            Click(button);
-        else
-            ClickButton(button->m_state);
+    if (!IsButtonHeld(button->m_state))
+        return;
+    // Also called while the run stops (over its budget, too): a click without the budget's
+    // check and message, which would come round here again.
+    CSimulator* simulator = m_view.GetSimulator();
+    if (simulator != nullptr && !simulator->IsOverBudget()) {
+        ClickWhileSimulating(button, simulator);
+        m_view.GetTimeline()->OnSimulationClicked(button, *simulator);
+    } else {
+        ClickButton(button->m_state);
     }
 }
 

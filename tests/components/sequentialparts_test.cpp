@@ -37,8 +37,9 @@ TEST(SequentialParts, SettingsAndPortsAreStableOnSaveReadSave) {
         root.AddChild(new CLibraryDevice(&root, CComponentFrame(40, 60), "X", c.kind, c.settings));
         const std::string text = DocumentToXml(&root);
         const std::string type = std::string("type=\"") + FindLibraryKind(c.kind)->typeName + "\" ";
-        EXPECT_NE(text.find(type + (*c.format != '\0' ? std::string("format=\"") + c.format + "\" "
-                                                      : std::string()) +
+        EXPECT_NE(text.find(type +
+                            (*c.format != '\0' ? std::string("format=\"") + c.format + "\" "
+                                               : std::string()) +
                             "position"),
                   std::string::npos)
             << text;

@@ -5,11 +5,14 @@
 #include <new>
 
 #include "components/complexcomponent.h"
+#include "components/librarydevice.h"
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
 #include "editor/tavexview.h"
 #include "editor/timelinerecorder.h"
 #include "editor/viewpainter.h"
+#include "library/librarykind.h"
+#include "model/commandids.h"
 #include "model/outputport.h"
 #include "settings/memorysettingsstore.h"
 #include "sim/simulator.h"
@@ -68,6 +71,26 @@ TEST_F(SimulationBudgetTest, RunawayCircuitStopsWithOneMessageAndTheDocumentInta
     view.OnTimer(SIM_TIMER_ID);
     view.OnMouseMove(0, {5, 5});
     EXPECT_EQ(window.messages.size(), 1u);
+}
+
+TEST_F(SimulationBudgetTest, APushButtonHeldAtTheStopIsLetGoWithOneMessage) {
+    view.OnInitialUpdate();
+    view.OnCommand(ID_INSERT_LIBRARY_FIRST + LIB_BUTTON);
+    view.OnLButtonDown(0, {300, 100});
+    view.OnLButtonUp(0, {300, 100});
+    view.OnCommand(ID_INSERT_LIBRARY_FIRST + LIB_BUTTON);
+    auto* button = KindCast<CLibraryDevice>(doc.GetCurrentLevel()->m_children.back());
+    ASSERT_NE(button, nullptr);
+    PlaceRunawayClock();
+    view.OnCommand(ID_SIMULATE);
+    view.OnLButtonDown(0, {button->GetRect().left + 4, button->GetRect().top + 4});
+    ASSERT_EQ(button->m_state.words[0], 1u);
+    for (int i = 0; i < 10 && view.GetSimulator() != nullptr; ++i) view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(view.GetSimulator(), nullptr);
+    EXPECT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(button->m_state.words[0], 0u) << "let go as the run stopped";
+    view.OnLButtonUp(0, {500, 400});
+    EXPECT_EQ(button->m_state.words[0], 0u);
 }
 
 TEST_F(SimulationBudgetTest, MouseMoveTickStopsARunawayToo) {
