@@ -127,6 +127,22 @@ TEST(FlipFlops, SetAndResetActAtOnceOnEveryKindAndResetWins) {
         io.SetLevel(reset, LEVEL_LOW);
         io.Step();
         EXPECT_EQ(io.OutputBits(Q), 0xFu) << "held once both are 0";
+
+        // An edge (or an open latch) while reset is held is overruled, and letting reset go
+        // afterwards makes no edge of it; only the latch, still open, takes D then.
+        const bool latch = kind == LIB_D_LATCH;
+        const std::size_t clock = latch ? InputNamed(io, "E") : InputNamed(io, ">");
+        io.SetLevel(clock, LEVEL_LOW);
+        io.Step();
+        io.SetLevel(0, LEVEL_HIGH);  // D, J or T: each would make Q 1 or turn it
+        io.SetLevel(reset, LEVEL_HIGH);
+        io.Step();
+        io.SetLevel(clock, LEVEL_HIGH);
+        io.Step();
+        EXPECT_EQ(io.OutputBits(Q), 0u) << "reset overrules the edge";
+        io.SetLevel(reset, LEVEL_LOW);
+        io.Step();
+        EXPECT_EQ(io.OutputBits(Q), latch ? 0xFu : 0u) << "no edge from letting reset go";
     }
 }
 
