@@ -1039,6 +1039,36 @@ TEST(FaintDC, DrawsEveryColourLightAndGivesTheCallersTheirOwnBack) {
 
 namespace {
 
+TEST_F(ViewTest, ACounterOnAClockCountsItsRisingEdgesInTheRunningSimulation) {
+    CComponent* clock = Place(ID_INSERT_CLOCK, {100, 100});
+    CComponent* counter = Place(ID_INSERT_LIBRARY_FIRST + LIB_COUNTER, {300, 60});
+    CLibrarySettings four;
+    four.width = 4;
+    doc.Change(CHANGE_PORTS, [&] { static_cast<CLibraryDevice*>(counter)->SetSettings(four); });
+    const CPoint out = clock->m_outputs.at(0)->GetConnectionPoint();
+    const CPoint in = counter->m_inputs.at(3)->GetConnectionPoint();  // ">"
+    view.OnCommand(ID_TOOL_WIRE);
+    Drag(out, {in.x, out.y});
+    if (in.y != out.y)
+        Drag({in.x, out.y}, in);
+    view.OnCommand(ID_TOOL_WIRE);
+    ASSERT_NE(counter->m_inputs.at(3)->m_pLink, nullptr) << "the clock is wired";
+    view.OnCommand(ID_SIMULATE);
+    // Each timer message runs fewer ticks than a phase of the clock, so no edge goes unseen.
+    int edges = 0;
+    int last = LEVEL_LOW;
+    for (int i = 0; i < 200 && edges < 3; ++i) {
+        view.OnTimer(SIM_TIMER_ID);
+        const int level = clock->m_outputs.at(0)->m_nLevel;
+        edges += last == LEVEL_LOW && level == LEVEL_HIGH ? 1 : 0;
+        last = level;
+    }
+    view.OnTimer(SIM_TIMER_ID);  // the count arrives within the high phase
+    EXPECT_EQ(edges, 3);
+    EXPECT_EQ(counter->m_outputs.at(0)->GetBus(), BusOfBits(3, 4));
+    view.OnCommand(ID_SIMULATE);
+}
+
 TEST_F(ViewTest, APushButtonIsHeldWhileTheMouseIsDownAndLetGoWhereverItComesUp) {
     CComponent* button = Place(ID_INSERT_LIBRARY_FIRST + LIB_BUTTON, {100, 100});
     CComponent* led = Place(ID_INSERT_LED, {300, 100});
