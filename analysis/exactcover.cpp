@@ -15,6 +15,8 @@ constexpr double kSlack = 1e-6;
 constexpr int kColdSteps = 1000;
 constexpr int kRootSteps = 150;
 constexpr int kSteps = 30;
+// The largest core (rows times columns) whose bounds come from the simplex.
+constexpr double kExactCells = 2e5;
 
 // Whether a bound shows that nothing costs less than `limit`: costs are whole numbers.
 bool Exceeds(double bound, double limit) {
@@ -75,6 +77,144 @@ std::size_t First(const Bits& a, const Bits& b) {
     return first;
 }
 
+// Simplex steps on the dual of the relaxed cover: the rows' multipliers u >= 0 (and mu >= 0 on
+// the number of columns, at most `count`, when `withCount`) with no column's reduced cost
+// negative, their sum (less mu times `count`) as large as it goes. The tableau is dense, one
+// line per column (its slack or a multiplier in the basis), and starts at u = 0, which is
+// feasible; every later basis is too, so whatever it ends with is a bound. False when the steps
+// ran out or the number of columns cannot be kept.
+struct Packing {
+    std::size_t lines = 0;
+    std::size_t vars = 0;
+    std::vector<double> table;
+    std::vector<double> rhs;
+    std::vector<double> profit;
+    std::vector<std::uint32_t> basic;
+    std::vector<std::uint32_t> nonbasic;
+    std::vector<std::uint32_t> nonzero;
+};
+
+enum class ELp { Optimal, GaveUp, Unbounded };
+
+ELp SolvePacking(const std::vector<std::uint32_t>& start, const std::vector<std::uint32_t>& entries,
+                 std::size_t nCols, const std::vector<double>& weight, bool withCount, double count,
+                 int maxPivots, std::vector<double>& u, double& mu, std::uint64_t& work,
+                 std::uint64_t budget) {
+    const std::size_t nRows = start.size() - 1;
+    Packing lp;
+    lp.lines = nCols;
+    lp.vars = nRows + (withCount ? 1 : 0);
+    const std::size_t vars = lp.vars;
+    lp.table.assign(lp.lines * vars, 0.0);
+    for (std::size_t i = 0; i < nRows; ++i) {
+        for (std::uint32_t e = start[i]; e < start[i + 1]; ++e) {
+            lp.table[entries[e] * vars + i] = 1.0;
+        }
+    }
+    if (withCount) {
+        for (std::size_t j = 0; j < nCols; ++j) {
+            lp.table[j * vars + nRows] = -1.0;
+        }
+    }
+    lp.rhs = weight;
+    lp.profit.assign(vars, 1.0);
+    if (withCount) {
+        lp.profit[nRows] = -count;
+    }
+    // Variables 0 .. vars-1 are the multipliers, vars + j the slack of column j.
+    lp.basic.resize(lp.lines);
+    for (std::size_t j = 0; j < lp.lines; ++j) {
+        lp.basic[j] = static_cast<std::uint32_t>(vars + j);
+    }
+    lp.nonbasic.resize(vars);
+    for (std::size_t k = 0; k < vars; ++k) {
+        lp.nonbasic[k] = static_cast<std::uint32_t>(k);
+    }
+    constexpr double kPivot = 1e-9;
+    // After a run of steps that gain nothing the smallest indices decide, which cannot cycle.
+    int stalled = 0;
+    bool optimal = false;
+    for (int pivot = 0; pivot < maxPivots && work <= budget; ++pivot) {
+        const bool bland = stalled > 50;
+        std::size_t q = SIZE_MAX;
+        double most = kPivot;
+        for (std::size_t k = 0; k < vars; ++k) {
+            if (lp.profit[k] > most) {
+                if (bland) {
+                    if (q == SIZE_MAX || lp.nonbasic[k] < lp.nonbasic[q]) {
+                        q = k;
+                    }
+                } else {
+                    most = lp.profit[k];
+                    q = k;
+                }
+            }
+        }
+        if (q == SIZE_MAX) {
+            optimal = true;
+            break;
+        }
+        std::size_t p = SIZE_MAX;
+        double ratio = INFINITY;
+        for (std::size_t j = 0; j < lp.lines; ++j) {
+            const double a = lp.table[j * vars + q];
+            if (a > kPivot) {
+                const double r = lp.rhs[j] / a;
+                if (r < ratio - 1e-12 ||
+                    (r < ratio + 1e-12 && p != SIZE_MAX && lp.basic[j] < lp.basic[p])) {
+                    ratio = r;
+                    p = j;
+                }
+            }
+        }
+        if (p == SIZE_MAX) {
+            // Unbounded: no fractional cover keeps to the number of columns.
+            return ELp::Unbounded;
+        }
+        stalled = ratio <= 1e-12 ? stalled + 1 : 0;
+        work += lp.lines + vars;
+        double* row = &lp.table[p * vars];
+        const double inv = 1.0 / row[q];
+        lp.nonzero.clear();
+        for (std::size_t k = 0; k < vars; ++k) {
+            if (row[k] != 0.0) {
+                row[k] *= inv;
+                lp.nonzero.push_back(static_cast<std::uint32_t>(k));
+            }
+        }
+        row[q] = inv;
+        lp.rhs[p] *= inv;
+        for (std::size_t j = 0; j < lp.lines; ++j) {
+            double* other = &lp.table[j * vars];
+            const double f = other[q];
+            if (j == p || f == 0.0) {
+                continue;
+            }
+            for (const std::uint32_t k : lp.nonzero) {
+                other[k] -= f * row[k];
+            }
+            work += lp.nonzero.size();
+            other[q] = -f * inv;
+            lp.rhs[j] = std::max(0.0, lp.rhs[j] - f * lp.rhs[p]);
+        }
+        const double f = lp.profit[q];
+        for (const std::uint32_t k : lp.nonzero) {
+            lp.profit[k] -= f * row[k];
+        }
+        lp.profit[q] = -f * inv;
+        std::swap(lp.basic[p], lp.nonbasic[q]);
+    }
+    u.assign(nRows, 0.0);
+    mu = 0;
+    for (std::size_t j = 0; j < lp.lines; ++j) {
+        if (lp.basic[j] < nRows) {
+            u[lp.basic[j]] = lp.rhs[j];
+        } else if (withCount && lp.basic[j] == nRows) {
+            mu = lp.rhs[j];
+        }
+    }
+    return optimal ? ELp::Optimal : ELp::GaveUp;
+}
 }  // namespace
 
 CExactCover::CExactCover(std::size_t columns, const std::vector<std::vector<std::size_t>>& rows,
@@ -335,12 +475,41 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     const double columns = static_cast<double>(limit / kColumn);
     const double weight = static_cast<double>(limit % kColumn);
     const std::vector<double> ones(core.cols.size(), 1.0);
+    // A core small enough takes the relaxation's exact bound (the dive keeps to the steps:
+    // the simplex's corner multipliers make a poor guide to columns).
+    const bool exact = !m_bDiving && static_cast<double>(core.rows.size()) *
+                                             static_cast<double>(core.cols.size()) <=
+                                         kExactCells;
+    const int pivots = static_cast<int>(3 * (core.rows.size() + core.cols.size()) + 100);
+    const auto packing = [&](const std::vector<double>& w, bool withCount,
+                             std::vector<double>& mult, double* mu) {
+        std::vector<double> u;
+        double m = 0;
+        const ELp result = SolvePacking(core.start, core.entries, core.cols.size(), w, withCount,
+                                        columns, pivots, u, m, m_nWork, m_nBudget);
+        if (result != ELp::Unbounded) {
+            for (std::size_t i = 0; i < core.rows.size(); ++i) {
+                mult[core.rows[i]] = u[i];
+            }
+            if (mu != nullptr) {
+                *mu = m;
+            }
+        }
+        return result;
+    };
     // A fresh start takes many steps, a part's first node (started from the whole's
-    // multipliers) some more, a child of a node few.
-    const int steps = state.multCount.empty() ? kColdSteps : state.root ? kRootSteps : kSteps;
-    if (state.multCount.empty()) {
+    // multipliers) some more, a child of a node few; after the simplex one step evaluates.
+    const bool cold = state.multCount.empty();
+    int steps = cold ? kColdSteps : state.root ? kRootSteps : kSteps;
+    if (cold) {
         state.multCount.assign(m_nRows, 0.0);
         StartMultipliers(core, ones, state.multCount);
+    }
+    // Once the first node showed that no cover has fewer columns than the best, the weight's
+    // bound (which keeps to that number of columns) does the exact work.
+    const bool settled = m_bColumnsSettled;
+    if (exact && !settled && packing(ones, false, state.multCount, nullptr) == ELp::Optimal) {
+        steps = 1;
     }
     bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack, steps,
                             bounds.reducedCount);
@@ -348,8 +517,11 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     if (Exceeds(bounds.count, columns + 1)) {
         return true;
     }
-    if (!Exceeds(bounds.count, columns)) {
+    if (!settled && !Exceeds(bounds.count, columns)) {
         return false;
+    }
+    if (state.root && !m_bDiving) {
+        m_bColumnsSettled = true;
     }
     // Only covers of `columns` columns remain: their weight, with a multiplier on the number
     // of columns, bounds them.
@@ -357,13 +529,30 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     for (std::size_t j = 0; j < core.cols.size(); ++j) {
         weights[j] = static_cast<double>(m_cost[core.cols[j]] - kColumn);
     }
-    const int weightSteps = state.multWeight.empty() ? kColdSteps
-                            : state.root             ? kRootSteps
-                                                     : kSteps;
+    int weightSteps = state.multWeight.empty() ? kColdSteps : state.root ? kRootSteps : kSteps;
     if (state.multWeight.empty()) {
         state.multWeight.assign(m_nRows, 0.0);
         state.mu = 0;
         StartMultipliers(core, weights, state.multWeight);
+    }
+    if (exact) {
+        std::vector<double> multWeight = state.multWeight;
+        double mu = state.mu;
+        const ELp result = packing(weights, true, multWeight, &mu);
+        if (result == ELp::Optimal) {
+            state.multWeight = std::move(multWeight);
+            state.mu = mu;
+            weightSteps = 1;
+        } else if (result == ELp::Unbounded) {
+            // No fractional cover keeps to `columns` columns: the bound on their number, exact,
+            // has to show it.
+            packing(ones, false, state.multCount, nullptr);
+            bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack,
+                                    kSteps, bounds.reducedCount);
+            if (Exceeds(bounds.count, columns + 1)) {
+                return true;
+            }
+        }
     }
     bounds.weight = Lagrange(core, weights, state.multWeight, &state.mu, columns,
                              weight - 1 + kSlack, weightSteps, bounds.reducedWeight);
@@ -372,27 +561,92 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
 }
 
 void CExactCover::Greedy(State state) {
-    while (true) {
-        if (!Reduce(state)) {
-            return;
+    if (!Reduce(state)) {
+        return;
+    }
+    if (static_cast<double>(m_nRows) * static_cast<double>(m_nCols) <= 4 * kExactCells) {
+        // Small enough for the reductions after every column, which make a better cover.
+        while (Any(state.rows)) {
+            std::size_t best = SIZE_MAX;
+            std::size_t bestRows = 0;
+            ForEach(state.cols, state.cols, [&](std::size_t c) {
+                const std::size_t count = CountAnd(m_colRows[c], state.rows);
+                if (best == SIZE_MAX || count > bestRows ||
+                    (count == bestRows && m_cost[c] < m_cost[best])) {
+                    best = c;
+                    bestRows = count;
+                }
+                return true;
+            });
+            Take(state, best);
+            if (!Reduce(state)) {
+                return;
+            }
         }
-        if (!Any(state.rows)) {
-            break;
-        }
+        m_best = state.chosen;
+        m_nBestCost = state.cost;
+        m_bHaveBest = true;
+        return;
+    }
+    // The column that covers the most open rows, the lighter of equals, again and again; the
+    // counts follow the rows as they are covered.
+    std::vector<std::size_t> open(m_nCols, 0);
+    ForEach(state.cols, state.cols, [&](std::size_t c) {
+        open[c] = CountAnd(m_colRows[c], state.rows);
+        return true;
+    });
+    m_nWork += m_nCols * state.rows.size();
+    while (Any(state.rows)) {
         std::size_t best = SIZE_MAX;
-        std::size_t bestRows = 0;
         ForEach(state.cols, state.cols, [&](std::size_t c) {
-            const std::size_t count = CountAnd(m_colRows[c], state.rows);
-            if (best == SIZE_MAX || count > bestRows ||
-                (count == bestRows && m_cost[c] < m_cost[best])) {
+            if (best == SIZE_MAX || open[c] > open[best] ||
+                (open[c] == open[best] && m_cost[c] < m_cost[best])) {
                 best = c;
-                bestRows = count;
             }
             return true;
         });
+        if (best == SIZE_MAX || open[best] == 0) {
+            return;
+        }
+        ForEach(m_colRows[best], state.rows, [&](std::size_t r) {
+            ForEach(m_rowCols[r], state.cols, [&](std::size_t c) {
+                --open[c];
+                return true;
+            });
+            return true;
+        });
+        m_nWork += m_nCols + m_colRows[best].size() * 4;
         Take(state, best);
     }
-    m_best = state.chosen;
+    // Columns whose rows the others cover, heaviest first, are left out again.
+    std::vector<std::size_t> times(m_nRows, 0);
+    for (const std::size_t c : state.chosen) {
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            ++times[r];
+            return true;
+        });
+    }
+    std::vector<std::size_t> order = state.chosen;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return m_cost[a] > m_cost[b]; });
+    std::vector<std::size_t> kept;
+    for (const std::size_t c : order) {
+        bool needed = false;
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            needed = times[r] == 1;
+            return !needed;
+        });
+        if (needed) {
+            kept.push_back(c);
+            continue;
+        }
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            --times[r];
+            return true;
+        });
+        state.cost -= m_cost[c];
+    }
+    m_best = kept;
     m_nBestCost = state.cost;
     m_bHaveBest = true;
 }
@@ -536,6 +790,15 @@ void CExactCover::Search(State state) {
             }
             return;
         }
+        if (state.root) {
+            // Parts first: a whole's bounds and dive would cost more than theirs together.
+            if (SolveParts(state)) {
+                return;
+            }
+            m_bDiving = true;
+            Dive(state);
+            m_bDiving = false;
+        }
         const bool pruned = Bound(state, bounds);
         state.root = false;
         if (pruned) {
@@ -616,21 +879,46 @@ void CExactCover::Dive(State state) {
             return;
         }
         state.root = false;
-        std::size_t best = SIZE_MAX;
-        double bestKey = 0;
+        std::vector<std::pair<double, std::size_t>> keys;
+        std::size_t open = 0;
+        ForEach(state.rows, state.rows, [&](std::size_t) {
+            ++open;
+            return true;
+        });
         ForEach(state.cols, state.cols, [&](std::size_t c) {
             double key = bounds.reducedCount[c];
             if (bounds.haveWeight) {
                 key += bounds.reducedWeight[c] * 1e-3;
             }
-            if (best == SIZE_MAX || key < bestKey) {
-                best = c;
-                bestKey = key;
-            }
+            keys.emplace_back(key, c);
             return true;
         });
-        Take(state, best);
-        // Each step costs what a node of the search does.
+        std::sort(keys.begin(), keys.end());
+        // Each step costs what a node of the search does: on a large core several of the best
+        // columns at once, none over another's rows.
+        const bool large =
+            static_cast<double>(open) * static_cast<double>(keys.size()) > kExactCells;
+        const std::size_t per = large ? std::max<std::size_t>(1, open / 40) : 1;
+        Bits touched = MakeBits(m_nRows);
+        std::size_t taken = 0;
+        for (const auto& key : keys) {
+            if (taken == per) {
+                break;
+            }
+            const std::size_t c = key.second;
+            bool apart = true;
+            for (std::size_t w = 0; w < touched.size() && apart; ++w) {
+                apart = (touched[w] & m_colRows[c][w] & state.rows[w]) == 0;
+            }
+            if (!apart && taken > 0) {
+                continue;
+            }
+            for (std::size_t w = 0; w < touched.size(); ++w) {
+                touched[w] |= m_colRows[c][w];
+            }
+            Take(state, c);
+            ++taken;
+        }
         ++m_nNodes;
     }
     if (!Any(state.rows) && state.cost < m_nBestCost) {
@@ -663,7 +951,7 @@ bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::uint64_t budget) 
         chosen.clear();
         return false;
     }
-    Dive(start);
+    m_bColumnsSettled = false;
     Search(std::move(start));
     chosen = m_best;
     std::sort(chosen.begin(), chosen.end());

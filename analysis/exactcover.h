@@ -101,4 +101,6 @@ private:
     std::vector<double> m_seedWeight;
     double m_seedMu = 0;
     mutable std::vector<std::uint32_t> m_scratch;
+    bool m_bDiving = false;
+    mutable bool m_bColumnsSettled = false;
 };
