@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/packing.h"
+
 namespace {
 
 using Bits = std::vector<std::uint64_t>;
@@ -77,144 +79,6 @@ std::size_t First(const Bits& a, const Bits& b) {
     return first;
 }
 
-// Simplex steps on the dual of the relaxed cover: the rows' multipliers u >= 0 (and mu >= 0 on
-// the number of columns, at most `count`, when `withCount`) with no column's reduced cost
-// negative, their sum (less mu times `count`) as large as it goes. The tableau is dense, one
-// line per column (its slack or a multiplier in the basis), and starts at u = 0, which is
-// feasible; every later basis is too, so whatever it ends with is a bound. False when the steps
-// ran out or the number of columns cannot be kept.
-struct Packing {
-    std::size_t lines = 0;
-    std::size_t vars = 0;
-    std::vector<double> table;
-    std::vector<double> rhs;
-    std::vector<double> profit;
-    std::vector<std::uint32_t> basic;
-    std::vector<std::uint32_t> nonbasic;
-    std::vector<std::uint32_t> nonzero;
-};
-
-enum class ELp { Optimal, GaveUp, Unbounded };
-
-ELp SolvePacking(const std::vector<std::uint32_t>& start, const std::vector<std::uint32_t>& entries,
-                 std::size_t nCols, const std::vector<double>& weight, bool withCount, double count,
-                 int maxPivots, std::vector<double>& u, double& mu, std::uint64_t& work,
-                 std::uint64_t budget) {
-    const std::size_t nRows = start.size() - 1;
-    Packing lp;
-    lp.lines = nCols;
-    lp.vars = nRows + (withCount ? 1 : 0);
-    const std::size_t vars = lp.vars;
-    lp.table.assign(lp.lines * vars, 0.0);
-    for (std::size_t i = 0; i < nRows; ++i) {
-        for (std::uint32_t e = start[i]; e < start[i + 1]; ++e) {
-            lp.table[entries[e] * vars + i] = 1.0;
-        }
-    }
-    if (withCount) {
-        for (std::size_t j = 0; j < nCols; ++j) {
-            lp.table[j * vars + nRows] = -1.0;
-        }
-    }
-    lp.rhs = weight;
-    lp.profit.assign(vars, 1.0);
-    if (withCount) {
-        lp.profit[nRows] = -count;
-    }
-    // Variables 0 .. vars-1 are the multipliers, vars + j the slack of column j.
-    lp.basic.resize(lp.lines);
-    for (std::size_t j = 0; j < lp.lines; ++j) {
-        lp.basic[j] = static_cast<std::uint32_t>(vars + j);
-    }
-    lp.nonbasic.resize(vars);
-    for (std::size_t k = 0; k < vars; ++k) {
-        lp.nonbasic[k] = static_cast<std::uint32_t>(k);
-    }
-    constexpr double kPivot = 1e-9;
-    // After a run of steps that gain nothing the smallest indices decide, which cannot cycle.
-    int stalled = 0;
-    bool optimal = false;
-    for (int pivot = 0; pivot < maxPivots && work <= budget; ++pivot) {
-        const bool bland = stalled > 50;
-        std::size_t q = SIZE_MAX;
-        double most = kPivot;
-        for (std::size_t k = 0; k < vars; ++k) {
-            if (lp.profit[k] > most) {
-                if (bland) {
-                    if (q == SIZE_MAX || lp.nonbasic[k] < lp.nonbasic[q]) {
-                        q = k;
-                    }
-                } else {
-                    most = lp.profit[k];
-                    q = k;
-                }
-            }
-        }
-        if (q == SIZE_MAX) {
-            optimal = true;
-            break;
-        }
-        std::size_t p = SIZE_MAX;
-        double ratio = INFINITY;
-        for (std::size_t j = 0; j < lp.lines; ++j) {
-            const double a = lp.table[j * vars + q];
-            if (a > kPivot) {
-                const double r = lp.rhs[j] / a;
-                if (r < ratio - 1e-12 ||
-                    (r < ratio + 1e-12 && p != SIZE_MAX && lp.basic[j] < lp.basic[p])) {
-                    ratio = r;
-                    p = j;
-                }
-            }
-        }
-        if (p == SIZE_MAX) {
-            // Unbounded: no fractional cover keeps to the number of columns.
-            return ELp::Unbounded;
-        }
-        stalled = ratio <= 1e-12 ? stalled + 1 : 0;
-        work += lp.lines + vars;
-        double* row = &lp.table[p * vars];
-        const double inv = 1.0 / row[q];
-        lp.nonzero.clear();
-        for (std::size_t k = 0; k < vars; ++k) {
-            if (row[k] != 0.0) {
-                row[k] *= inv;
-                lp.nonzero.push_back(static_cast<std::uint32_t>(k));
-            }
-        }
-        row[q] = inv;
-        lp.rhs[p] *= inv;
-        for (std::size_t j = 0; j < lp.lines; ++j) {
-            double* other = &lp.table[j * vars];
-            const double f = other[q];
-            if (j == p || f == 0.0) {
-                continue;
-            }
-            for (const std::uint32_t k : lp.nonzero) {
-                other[k] -= f * row[k];
-            }
-            work += lp.nonzero.size();
-            other[q] = -f * inv;
-            lp.rhs[j] = std::max(0.0, lp.rhs[j] - f * lp.rhs[p]);
-        }
-        const double f = lp.profit[q];
-        for (const std::uint32_t k : lp.nonzero) {
-            lp.profit[k] -= f * row[k];
-        }
-        lp.profit[q] = -f * inv;
-        std::swap(lp.basic[p], lp.nonbasic[q]);
-    }
-    u.assign(nRows, 0.0);
-    mu = 0;
-    for (std::size_t j = 0; j < lp.lines; ++j) {
-        if (lp.basic[j] < nRows) {
-            u[lp.basic[j]] = lp.rhs[j];
-        } else if (withCount && lp.basic[j] == nRows) {
-            mu = lp.rhs[j];
-        }
-    }
-    return optimal ? ELp::Optimal : ELp::GaveUp;
-}
 }  // namespace
 
 CExactCover::CExactCover(std::size_t columns, const std::vector<std::vector<std::size_t>>& rows,
@@ -480,21 +344,37 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     const bool exact = !m_bDiving && static_cast<double>(core.rows.size()) *
                                              static_cast<double>(core.cols.size()) <=
                                          kExactCells;
-    const int pivots = static_cast<int>(3 * (core.rows.size() + core.cols.size()) + 100);
-    const auto packing = [&](const std::vector<double>& w, bool withCount,
-                             std::vector<double>& mult, double* mu) {
-        std::vector<double> u;
-        double m = 0;
-        const ELp result = SolvePacking(core.start, core.entries, core.cols.size(), w, withCount,
-                                        columns, pivots, u, m, m_nWork, m_nBudget);
-        if (result != ELp::Unbounded) {
-            for (std::size_t i = 0; i < core.rows.size(); ++i) {
-                mult[core.rows[i]] = u[i];
-            }
-            if (mu != nullptr) {
-                *mu = m;
+    const std::size_t pivots = 3 * (core.rows.size() + core.cols.size()) + 100;
+    // The node's tableau goes on from its parent's (or its own of the last round) where there
+    // is one.
+    const auto packing = [&](std::shared_ptr<const CPacking>& slot, const std::vector<double>& w,
+                             bool withCount, std::vector<double>& mult, double* mu) {
+        std::shared_ptr<CPacking> lp;
+        if (slot != nullptr) {
+            lp = std::make_shared<CPacking>(*slot);
+            if (!lp->Keep(state.rows, state.cols, m_nWork)) {
+                lp.reset();
             }
         }
+        if (lp == nullptr) {
+            lp = std::make_shared<CPacking>(
+                core.start, core.entries, w, withCount,
+                std::vector<std::size_t>(core.rows.begin(), core.rows.end()),
+                std::vector<std::size_t>(core.cols.begin(), core.cols.end()));
+        }
+        const CPacking::EResult result = lp->Solve(columns, pivots, m_nWork, m_nBudget);
+        if (result == CPacking::EResult::Unbounded) {
+            slot.reset();
+            return result;
+        }
+        const std::vector<double> u = lp->Multipliers();
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            mult[lp->RowIds()[i]] = u[i];
+        }
+        if (mu != nullptr) {
+            *mu = lp->Mu();
+        }
+        slot = std::move(lp);
         return result;
     };
     // A fresh start takes many steps, a part's first node (started from the whole's
@@ -508,7 +388,9 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     // Once the first node showed that no cover has fewer columns than the best, the weight's
     // bound (which keeps to that number of columns) does the exact work.
     const bool settled = m_bColumnsSettled;
-    if (exact && !settled && packing(ones, false, state.multCount, nullptr) == ELp::Optimal) {
+    if (exact && !settled &&
+        packing(state.lpCount, ones, false, state.multCount, nullptr) ==
+            CPacking::EResult::Optimal) {
         steps = 1;
     }
     bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack, steps,
@@ -535,18 +417,33 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
         state.mu = 0;
         StartMultipliers(core, weights, state.multWeight);
     }
+    // A child tries the steps from its parent's multipliers first: a node they prune needs no
+    // tableau.
+    const bool coldWeight = weightSteps != kSteps;
+    if (exact && !coldWeight) {
+        const std::vector<double> multWeight = state.multWeight;
+        const double mu = state.mu;
+        bounds.weight = Lagrange(core, weights, state.multWeight, &state.mu, columns,
+                                 weight - 1 + kSlack, weightSteps, bounds.reducedWeight);
+        if (Exceeds(bounds.weight, weight)) {
+            bounds.haveWeight = true;
+            return true;
+        }
+        state.multWeight = multWeight;
+        state.mu = mu;
+    }
     if (exact) {
         std::vector<double> multWeight = state.multWeight;
         double mu = state.mu;
-        const ELp result = packing(weights, true, multWeight, &mu);
-        if (result == ELp::Optimal) {
+        const CPacking::EResult result = packing(state.lpWeight, weights, true, multWeight, &mu);
+        if (result == CPacking::EResult::Optimal) {
             state.multWeight = std::move(multWeight);
             state.mu = mu;
             weightSteps = 1;
-        } else if (result == ELp::Unbounded) {
+        } else if (result == CPacking::EResult::Unbounded) {
             // No fractional cover keeps to `columns` columns: the bound on their number, exact,
             // has to show it.
-            packing(ones, false, state.multCount, nullptr);
+            packing(state.lpCount, ones, false, state.multCount, nullptr);
             bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack,
                                     kSteps, bounds.reducedCount);
             if (Exceeds(bounds.count, columns + 1)) {

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The smallest set of columns that covers every row, the lightest among the smallest, by branch
 // and bound: the usual reductions (essential columns, dominated rows and columns), independent
 // parts solved apart, and Lagrangian bounds on the number of columns and on their weight. A
 // search that outgrows its work budget keeps the best cover found and says so.
+class CPacking;
+
 class CExactCover {
 public:
     // The work a search may take, counted in entries the bounds' steps visit and words the
@@ -41,6 +44,9 @@ private:
         std::vector<double> multCount;
         std::vector<double> multWeight;
         double mu = 0;
+        // The simplex tableaux of the last exact bounds, shared until a child changes its own.
+        std::shared_ptr<const CPacking> lpCount;
+        std::shared_ptr<const CPacking> lpWeight;
         // The first node of a search, whose bounds take more steps.
         bool root = false;
     };
