@@ -347,11 +347,12 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     const std::size_t pivots = 3 * (core.rows.size() + core.cols.size()) + 100;
     // The node's tableau goes on from its parent's (or its own of the last round) where there
     // is one.
-    const auto packing = [&](std::shared_ptr<const CPacking>& slot, const std::vector<double>& w,
+    const auto packing = [&](std::shared_ptr<CPacking>& slot, const std::vector<double>& w,
                              bool withCount, std::vector<double>& mult, double* mu) {
         std::shared_ptr<CPacking> lp;
         if (slot != nullptr) {
-            lp = std::make_shared<CPacking>(*slot);
+            // The node's own tableau of the last round changes in place; a parent's is copied.
+            lp = slot.use_count() == 1 ? std::move(slot) : std::make_shared<CPacking>(*slot);
             if (!lp->Keep(state.rows, state.cols, m_nWork)) {
                 lp.reset();
             }

@@ -45,8 +45,8 @@ private:
         std::vector<double> multWeight;
         double mu = 0;
         // The simplex tableaux of the last exact bounds, shared until a child changes its own.
-        std::shared_ptr<const CPacking> lpCount;
-        std::shared_ptr<const CPacking> lpWeight;
+        std::shared_ptr<CPacking> lpCount;
+        std::shared_ptr<CPacking> lpWeight;
         // The first node of a search, whose bounds take more steps.
         bool root = false;
     };

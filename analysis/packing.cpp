@@ -183,7 +183,8 @@ CPacking::EResult CPacking::Solve(double count, std::size_t maxPivots, std::uint
                 continue;
             }
             const double r = m_rhs[j] / a;
-            if (r < ratio - kTie || (r < ratio + kTie && p != SIZE_MAX && m_basic[j] < m_basic[p])) {
+            if (r < ratio - kTie ||
+                (r < ratio + kTie && p != SIZE_MAX && m_basic[j] < m_basic[p])) {
                 ratio = r;
                 p = j;
             }
