@@ -352,7 +352,12 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
         std::shared_ptr<CPacking> lp;
         if (slot != nullptr) {
             // The node's own tableau of the last round changes in place; a parent's is copied.
-            lp = slot.use_count() == 1 ? std::move(slot) : std::make_shared<CPacking>(*slot);
+            if (slot.use_count() == 1) {
+                lp = std::move(slot);
+            } else {
+                lp = std::make_shared<CPacking>(*slot);
+                m_nWork += lp->Cells();
+            }
             if (!lp->Keep(state.rows, state.cols, m_nWork)) {
                 lp.reset();
             }
@@ -486,6 +491,10 @@ void CExactCover::Greedy(State state) {
         m_bHaveBest = true;
         return;
     }
+    Complete(std::move(state));
+}
+
+void CExactCover::Complete(State state) {
     // The column that covers the most open rows, the lighter of equals, again and again; the
     // counts follow the rows as they are covered.
     std::vector<std::size_t> open(m_nCols, 0);
@@ -544,9 +553,11 @@ void CExactCover::Greedy(State state) {
         });
         state.cost -= m_cost[c];
     }
-    m_best = kept;
-    m_nBestCost = state.cost;
-    m_bHaveBest = true;
+    if (!m_bHaveBest || state.cost < m_nBestCost) {
+        m_best = kept;
+        m_nBestCost = state.cost;
+        m_bHaveBest = true;
+    }
 }
 
 bool CExactCover::SolveParts(const State& state) {
@@ -819,7 +830,10 @@ void CExactCover::Dive(State state) {
         }
         ++m_nNodes;
     }
-    if (!Any(state.rows) && state.cost < m_nBestCost) {
+    if (Any(state.rows)) {
+        // Out of budget halfway: the columns taken so far, completed greedily.
+        Complete(std::move(state));
+    } else if (state.cost < m_nBestCost) {
         m_best = state.chosen;
         m_nBestCost = state.cost;
     }

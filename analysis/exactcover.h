@@ -84,6 +84,9 @@ private:
     bool Fix(State& state, const Bounds& bounds) const;
     void Search(State state);
     void Greedy(State state);
+    // Completes a state's cover by the column that covers the most open rows, again and again,
+    // and keeps it if it beats the best.
+    void Complete(State state);
     // A cover found by taking, again and again, the column the bounds like best.
     void Dive(State state);
     // Rows that share no column, directly or through other rows, fall into parts that are

@@ -34,6 +34,7 @@ public:
     std::vector<double> Multipliers() const;
     double Mu() const;
     const std::vector<std::size_t>& RowIds() const { return m_rowIds; }
+    std::size_t Cells() const { return m_table.size(); }
 
 private:
     void Pivot(std::size_t line, std::size_t place, std::uint64_t& work);

@@ -82,8 +82,8 @@ TEST(ExactCover, MatchesEveryCoverOnRandomTables) {
         int rounds;
     };
     std::mt19937 random(17);
-    for (const Size& size : {Size{12, 10, 0.3, 150}, Size{20, 16, 0.2, 100},
-                             Size{24, 18, 0.12, 60}, Size{16, 18, 0.35, 60}}) {
+    for (const Size& size : {Size{12, 10, 0.3, 150}, Size{20, 16, 0.2, 100}, Size{24, 18, 0.12, 60},
+                             Size{16, 18, 0.35, 60}}) {
         for (int round = 0; round < size.rounds; ++round) {
             const Table table = RandomTable(random, size.rows, size.columns, size.density);
             CExactCover cover(table.columns, table.rows, table.weight);
