@@ -26,6 +26,7 @@ CPacking::CPacking(const std::vector<std::uint32_t>& start,
     : m_nRows(start.size() - 1),
       m_nVars(m_nRows + (withCount ? 1 : 0)),
       m_nLines(weight.size()),
+      m_nPlaces(m_nVars),
       m_bCount(withCount),
       m_rowIds(std::move(rowIds)),
       m_colIds(std::move(colIds)) {
@@ -56,7 +57,7 @@ CPacking::CPacking(const std::vector<std::uint32_t>& start,
 }
 
 void CPacking::Pivot(std::size_t line, std::size_t place, std::uint64_t& work) {
-    const std::size_t vars = m_nVars;
+    const std::size_t vars = m_nPlaces;
     double* row = &m_table[line * vars];
     const double inv = 1.0 / row[place];
     m_nonzero.clear();
@@ -97,7 +98,7 @@ bool CPacking::Keep(const std::vector<std::uint64_t>& rows, const std::vector<st
             m_gain[i] = 0.0;
         }
     }
-    for (std::size_t c = 0; c < m_nLines; ++c) {
+    for (std::size_t c = 0; c < m_colIds.size(); ++c) {
         if (m_colGone[c] || Has(cols, m_colIds[c])) {
             continue;
         }
@@ -112,11 +113,14 @@ bool CPacking::Keep(const std::vector<std::uint64_t>& rows, const std::vector<st
         // (its column's constraint gone) falling.
         const std::size_t place = static_cast<std::size_t>(
             std::find(m_nonbasic.begin(), m_nonbasic.end(), slack) - m_nonbasic.begin());
+        if (place == m_nPlaces) {
+            return false;
+        }
         std::size_t line = SIZE_MAX;
         for (const double sign : {1.0, -1.0}) {
             double ratio = INFINITY;
             for (std::size_t j = 0; j < m_nLines; ++j) {
-                const double a = sign * m_table[j * m_nVars + place];
+                const double a = sign * m_table[j * m_nPlaces + place];
                 if (m_live[j] && a > kPivot && m_rhs[j] / a < ratio) {
                     ratio = m_rhs[j] / a;
                     line = j;
@@ -135,6 +139,57 @@ bool CPacking::Keep(const std::vector<std::uint64_t>& rows, const std::vector<st
     return true;
 }
 
+void CPacking::Compact() {
+    // Lines whose column left, and places of multipliers at zero whose row left (such a
+    // multiplier may stay zero: it only takes from the columns), drop out of the tableau once
+    // they are a quarter of it.
+    std::size_t lines = 0;
+    for (std::size_t j = 0; j < m_nLines; ++j) {
+        lines += m_live[j];
+    }
+    std::vector<std::uint8_t> keep(m_nPlaces, 1);
+    std::size_t places = 0;
+    for (std::size_t k = 0; k < m_nPlaces; ++k) {
+        const std::uint32_t var = m_nonbasic[k];
+        keep[k] = var >= m_nRows || m_gain[var] != 0.0;
+        places += keep[k];
+    }
+    if (4 * lines > 3 * m_nLines && 4 * places > 3 * m_nPlaces) {
+        return;
+    }
+    std::vector<double> table;
+    table.reserve(lines * places);
+    std::vector<double> rhs;
+    std::vector<std::uint32_t> basic;
+    for (std::size_t j = 0; j < m_nLines; ++j) {
+        if (!m_live[j]) {
+            continue;
+        }
+        const double* row = &m_table[j * m_nPlaces];
+        for (std::size_t k = 0; k < m_nPlaces; ++k) {
+            if (keep[k]) {
+                table.push_back(row[k]);
+            }
+        }
+        rhs.push_back(m_rhs[j]);
+        basic.push_back(m_basic[j]);
+    }
+    std::vector<std::uint32_t> nonbasic;
+    for (std::size_t k = 0; k < m_nPlaces; ++k) {
+        if (keep[k]) {
+            nonbasic.push_back(m_nonbasic[k]);
+        }
+    }
+    m_table = std::move(table);
+    m_rhs = std::move(rhs);
+    m_basic = std::move(basic);
+    m_nonbasic = std::move(nonbasic);
+    m_nLines = lines;
+    m_nPlaces = places;
+    m_live.assign(lines, 1);
+    m_profit.assign(places, 0.0);
+}
+
 CPacking::EResult CPacking::Solve(double count, std::size_t maxPivots, std::uint64_t& work,
                                   std::uint64_t budget) {
     if (m_bCount) {
@@ -142,7 +197,8 @@ CPacking::EResult CPacking::Solve(double count, std::size_t maxPivots, std::uint
     }
     const auto gain = [&](std::uint32_t var) { return var < m_nVars ? m_gain[var] : 0.0; };
     // What each nonbasic variable brings to the sum, through the lines it moves.
-    for (std::size_t k = 0; k < m_nVars; ++k) {
+    Compact();
+    for (std::size_t k = 0; k < m_nPlaces; ++k) {
         m_profit[k] = gain(m_nonbasic[k]);
     }
     for (std::size_t j = 0; j < m_nLines; ++j) {
@@ -150,18 +206,18 @@ CPacking::EResult CPacking::Solve(double count, std::size_t maxPivots, std::uint
         if (!m_live[j] || g == 0.0) {
             continue;
         }
-        const double* row = &m_table[j * m_nVars];
-        for (std::size_t k = 0; k < m_nVars; ++k) {
+        const double* row = &m_table[j * m_nPlaces];
+        for (std::size_t k = 0; k < m_nPlaces; ++k) {
             m_profit[k] -= g * row[k];
         }
-        work += m_nVars;
+        work += m_nPlaces;
     }
     int stalled = 0;
     for (std::size_t pivot = 0; pivot < maxPivots && work <= budget; ++pivot) {
         const bool bland = stalled > kStalled;
         std::size_t q = SIZE_MAX;
         double most = kPivot;
-        for (std::size_t k = 0; k < m_nVars; ++k) {
+        for (std::size_t k = 0; k < m_nPlaces; ++k) {
             if (m_profit[k] <= most) {
                 continue;
             }
@@ -178,7 +234,7 @@ CPacking::EResult CPacking::Solve(double count, std::size_t maxPivots, std::uint
         std::size_t p = SIZE_MAX;
         double ratio = INFINITY;
         for (std::size_t j = 0; j < m_nLines; ++j) {
-            const double a = m_table[j * m_nVars + q];
+            const double a = m_table[j * m_nPlaces + q];
             if (!m_live[j] || a <= kPivot) {
                 continue;
             }

@@ -38,14 +38,16 @@ public:
 
 private:
     void Pivot(std::size_t line, std::size_t place, std::uint64_t& work);
+    void Compact();
 
     std::size_t m_nRows;
     std::size_t m_nVars;
     std::size_t m_nLines;
+    std::size_t m_nPlaces;
     bool m_bCount;
     std::vector<std::size_t> m_rowIds;
     std::vector<std::size_t> m_colIds;
-    // m_table[line * m_nVars + place]: basic(line) = rhs(line) - sum table * nonbasic(place).
+    // m_table[line * m_nPlaces + place]: basic(line) = rhs(line) - sum table * nonbasic(place).
     std::vector<double> m_table;
     std::vector<double> m_rhs;
     std::vector<double> m_profit;
@@ -56,6 +58,7 @@ private:
     std::vector<std::uint32_t> m_nonbasic;
     // A line whose column left holds that column's slack, free, and takes no part any more.
     std::vector<std::uint8_t> m_live;
+    // By column as first numbered.
     std::vector<std::uint8_t> m_colGone;
     std::vector<std::uint32_t> m_nonzero;
 };
