@@ -70,14 +70,31 @@ void CPacking::Pivot(std::size_t line, std::size_t place, std::uint64_t& work) {
     row[place] = inv;
     m_rhs[line] *= inv;
     work += m_nLines + vars;
+    // A pivot line half full is applied whole: a plain loop without the index.
+    const bool dense = 2 * m_nonzero.size() > vars;
     for (std::size_t j = 0; j < m_nLines; ++j) {
         double* other = &m_table[j * vars];
         const double f = other[place];
         if (j == line || f == 0.0 || !m_live[j]) {
             continue;
         }
-        for (const std::uint32_t k : m_nonzero) {
-            other[k] -= f * row[k];
+        if (dense) {
+            double* __restrict o = other;
+            const double* __restrict r = row;
+            std::size_t k = 0;
+            for (; k + 4 <= vars; k += 4) {
+                o[k] -= f * r[k];
+                o[k + 1] -= f * r[k + 1];
+                o[k + 2] -= f * r[k + 2];
+                o[k + 3] -= f * r[k + 3];
+            }
+            for (; k < vars; ++k) {
+                o[k] -= f * r[k];
+            }
+        } else {
+            for (const std::uint32_t k : m_nonzero) {
+                other[k] -= f * row[k];
+            }
         }
         work += m_nonzero.size();
         other[place] = -f * inv;
