@@ -70,6 +70,8 @@ void CPacking::Pivot(std::size_t line, std::size_t place, std::uint64_t& work) {
     row[place] = inv;
     m_rhs[line] *= inv;
     work += m_nLines + vars;
+    // A pivot's updates cost about half what the bounds' steps count for an entry.
+    const std::size_t updates = m_nonzero.size() / 2;
     // A pivot line half full is applied whole: a plain loop without the index.
     const bool dense = 2 * m_nonzero.size() > vars;
     for (std::size_t j = 0; j < m_nLines; ++j) {
@@ -96,7 +98,7 @@ void CPacking::Pivot(std::size_t line, std::size_t place, std::uint64_t& work) {
                 other[k] -= f * row[k];
             }
         }
-        work += m_nonzero.size();
+        work += updates;
         other[place] = -f * inv;
         m_rhs[j] = std::max(0.0, m_rhs[j] - f * m_rhs[line]);
     }
