@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
-// The smallest set of columns that covers every row, the lightest among the smallest, by branch
-// and bound: the usual reductions (essential columns, dominated rows and columns), independent
-// parts solved apart, and Lagrangian bounds on the number of columns and on their weight. A
-// search that outgrows its work budget keeps the best cover found and says so.
 class CPacking;
 
+// The smallest set of columns that covers every row, the lightest among the smallest, by branch
+// and bound: the usual reductions (essential columns, dominated rows and columns), independent
+// parts solved apart, and bounds on the number of columns and on their weight: exact ones of
+// the linear relaxation by the simplex where the open table is small enough, Lagrangian
+// subgradient steps elsewhere. A search that outgrows its work budget keeps the best cover
+// found and says so.
 class CExactCover {
 public:
     // The work a search may take, counted in entries the bounds' steps visit and words the
@@ -110,6 +112,8 @@ private:
     std::vector<double> m_seedWeight;
     double m_seedMu = 0;
     mutable std::vector<std::uint32_t> m_scratch;
+    // The dive's bounds keep to the subgradient steps.
     bool m_bDiving = false;
+    // The first node showed that no cover has fewer columns than the best.
     mutable bool m_bColumnsSettled = false;
 };
