@@ -1,6 +1,7 @@
 #include "model/circuitscanner.h"
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 #include "fileformat/textfilereader.h"
 #include "model/componentframe.h"
+#include "model/port.h"
 #include "sim/busvalue.h"
 
 namespace {
@@ -60,7 +62,316 @@ int SideFromName(std::string_view name) {
     return SIDE_TOP;
 }
 
+bool g_bPlainReading = true;
+
+// A pass over the window for the plain readers: every step checks the window's end and
+// fails there, so an element cut by the window goes the general way, which reads on.
+struct CPlainCursor {
+    const char* p;
+    const char* end;
+    int lines = 0;
+
+    bool Take(std::string_view word) {
+        if (static_cast<std::size_t>(end - p) < word.size() ||
+            std::memcmp(p, word.data(), word.size()) != 0) {
+            return false;
+        }
+        p += word.size();
+        return true;
+    }
+    // Blanks, tabs and line feeds as SkipWhitespace passes them; false at the window's end.
+    bool SkipBlanks() {
+        while (p < end && IsWhitespace(*p)) {
+            lines += *p == '\n';
+            ++p;
+        }
+        return p < end;
+    }
+    // The value up to the next quote or `stop`, the cursor left on the one found.
+    bool ValueUpTo(char stop, std::string_view* value) {
+        const char* q = p;
+        while (q < end && *q != '"' && *q != stop) {
+            lines += *q == '\n';
+            ++q;
+        }
+        if (q == end) {
+            return false;
+        }
+        *value = std::string_view(p, static_cast<std::size_t>(q - p));
+        p = q;
+        return true;
+    }
+    // A quoted value's rest, past its closing quote.
+    bool String(std::string_view* value) {
+        const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (q == nullptr) {
+            return false;
+        }
+        for (const char* c = p; c < q; ++c) {
+            lines += *c == '\n';
+        }
+        *value = std::string_view(p, static_cast<std::size_t>(q - p));
+        p = q + 1;
+        return true;
+    }
+    // An optional minus and one to nine digits right before `stop`, which is passed: the one
+    // form whose value every way of reading numbers agrees on.
+    bool Int(char stop, int* value) {
+        const char* q = p;
+        const bool negative = q < end && *q == '-';
+        q += negative;
+        const char* const first = q;
+        int read = 0;
+        while (q < end && q - first < 9 && *q >= '0' && *q <= '9') {
+            read = read * 10 + (*q - '0');
+            ++q;
+        }
+        if (q == first || q == end || *q != stop) {
+            return false;
+        }
+        *value = negative ? -read : read;
+        p = q + 1;
+        return true;
+    }
+    bool Point(int* x, int* y) { return Int(',', x) && Int('"', y); }
+    // The end of a start tag or an empty element, with a character after it in the window.
+    bool TagEnd() {
+        if (*p == '/') {
+            ++p;
+            if (p == end || *p != '>') {
+                return false;
+            }
+        }
+        ++p;
+        return p < end;
+    }
+};
+
 }  // namespace
+
+void CCircuitScanner::SetPlainReading(bool on) {
+    g_bPlainReading = on;
+}
+
+bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    if (!c.SkipBlanks() || !c.Take("<port type=\"")) {
+        return false;
+    }
+    CPortElement read;
+    if (c.Take("input\"")) {
+        read.direction = PORT_INPUT;
+    } else if (c.Take("output\"")) {
+        read.direction = PORT_OUTPUT;
+    } else {
+        return false;
+    }
+    for (;;) {
+        if (!c.SkipBlanks()) {
+            return false;
+        }
+        switch (*c.p) {
+            case '/':
+            case '>':
+                if (!c.TagEnd()) {
+                    return false;
+                }
+                m_nLine += c.lines;
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                *port = read;
+                return true;
+            case 'l':
+                if (c.Take("link=\"")) {
+                    if (!c.String(&read.link)) {
+                        return false;
+                    }
+                } else if (c.Take("location=\"")) {
+                    std::string_view side;
+                    CPortLocation location;
+                    if (!c.ValueUpTo(',', &side) || *c.p != ',') {
+                        return false;
+                    }
+                    ++c.p;
+                    location.side = SideFromName(side);
+                    if (!c.Int('"', &location.index)) {
+                        return false;
+                    }
+                    if (!read.located) {
+                        read.location = location;
+                        read.located = true;
+                    }
+                } else {
+                    return false;
+                }
+                break;
+            case 'i':
+                if (!c.Take("id=\"") || !c.String(&read.id)) {
+                    return false;
+                }
+                break;
+            case 'n':
+                if (c.Take("name=\"")) {
+                    if (!c.String(&read.name)) {
+                        return false;
+                    }
+                } else if (!c.Take("negat ")) {
+                    return false;
+                } else {
+                    read.negated = true;
+                }
+                break;
+            case 'w': {
+                std::string_view digits;
+                if (!c.Take("width=\"") || !c.String(&digits) || digits.empty() ||
+                    digits.size() > 2) {
+                    return false;
+                }
+                int width = 0;
+                for (char d : digits) {
+                    if (d < '0' || d > '9') {
+                        return false;
+                    }
+                    width = width * 10 + (d - '0');
+                }
+                if (width < 1 || width > MAX_BUS_WIDTH) {
+                    return false;
+                }
+                read.width = width;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+}
+
+bool CCircuitScanner::ReadPlainSegment(CPoint* p, CPoint* q) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    if (!c.SkipBlanks() || !c.Take("<wire ")) {
+        return false;
+    }
+    CPoint first, second;
+    bool hasP = false;
+    bool hasQ = false;
+    for (;;) {
+        if (!c.SkipBlanks()) {
+            return false;
+        }
+        switch (*c.p) {
+            case '/':
+            case '>':
+                if (!hasP || !hasQ || !c.TagEnd()) {
+                    return false;
+                }
+                m_nLine += c.lines;
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                *p = first;
+                *q = second;
+                return true;
+            case 'p':
+                if (hasP || !c.Take("p=\"") || !c.Point(&first.x, &first.y)) {
+                    return false;
+                }
+                hasP = true;
+                break;
+            case 'q':
+                if (hasQ || !c.Take("q=\"") || !c.Point(&second.x, &second.y)) {
+                    return false;
+                }
+                hasQ = true;
+                break;
+            default:
+                return false;
+        }
+    }
+}
+
+bool CCircuitScanner::ReadPlainFrame(CComponentFrame* frame, std::string* format) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    std::string_view id, name, link, formatValue;
+    bool hasFormat = false;
+    CComponentFrame read;
+    for (;;) {
+        if (!c.SkipBlanks()) {
+            return false;
+        }
+        switch (*c.p) {
+            case '/':
+            case '>':
+                if (!c.TagEnd()) {
+                    return false;
+                }
+                m_nLine += c.lines;
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                read.id = CCompactString(id);
+                read.name = CCompactString(name);
+                read.link = CCompactString(link);
+                *frame = std::move(read);
+                if (hasFormat) {
+                    format->assign(formatValue);
+                } else {
+                    format->clear();
+                }
+                return true;
+            case 'p':
+                if (!c.Take("position=\"") || !c.Point(&read.x, &read.y)) {
+                    return false;
+                }
+                break;
+            case 's':
+                if (c.Take("size=\"")) {
+                    if (!c.Point(&read.width, &read.height)) {
+                        return false;
+                    }
+                } else if (c.Take("status=\"")) {
+                    if (c.Take("compact\"")) {
+                        read.status = STATUS_COMPACT;
+                    } else if (c.Take("visible\"")) {
+                        read.status = STATUS_VISIBLE;
+                    } else if (c.Take("invisible\"")) {
+                        read.status = STATUS_INVISIBLE;
+                    } else {
+                        return false;
+                    }
+                } else {
+                    return false;
+                }
+                break;
+            case 'i':
+                if (!c.Take("id=\"") || !c.String(&id)) {
+                    return false;
+                }
+                break;
+            case 'n':
+                if (!c.Take("name=\"") || !c.String(&name)) {
+                    return false;
+                }
+                break;
+            case 'l':
+                if (!c.Take("link=\"") || !c.String(&link)) {
+                    return false;
+                }
+                break;
+            case 'f':
+                if (!c.Take("format=\"") || !c.String(&formatValue)) {
+                    return false;
+                }
+                hasFormat = true;
+                break;
+            default:
+                return false;
+        }
+    }
+}
 
 CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
 
