@@ -150,9 +150,7 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
             EAttribute attribute = ReadAttributeName();
             if (attribute == EAttribute::Type) {
                 const std::string_view type = ReadStringView();
-                port.direction = type == "input"    ? PORT_INPUT
-                                 : type == "output" ? PORT_OUTPUT
-                                                    : 0;
+                port.direction = type == "input" ? PORT_INPUT : type == "output" ? PORT_OUTPUT : 0;
                 attribute = ReadAttributeName();
             }
             for (; attribute != EAttribute::EndOfStartTag &&

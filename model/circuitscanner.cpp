@@ -1,8 +1,8 @@
 #include "model/circuitscanner.h"
 
 #include <climits>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -103,7 +103,8 @@ struct CPlainCursor {
     }
     // A quoted value's rest, past its closing quote.
     bool String(std::string_view* value) {
-        const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        const char* q =
+            static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
         if (q == nullptr) {
             return false;
         }
