@@ -71,16 +71,22 @@ struct CPlainCursor {
     const char* end;
     int lines = 0;
 
-    bool Take(std::string_view word) {
-        if (static_cast<std::size_t>(end - p) < word.size() ||
-            std::memcmp(p, word.data(), word.size()) != 0) {
+    // A literal's length is known here, so the comparison is a few loads, not a call.
+    template <std::size_t N>
+    bool Take(const char (&word)[N]) {
+        if (end - p < static_cast<std::ptrdiff_t>(N - 1) || std::memcmp(p, word, N - 1) != 0) {
             return false;
         }
-        p += word.size();
+        p += N - 1;
         return true;
     }
     // Blanks, tabs and line feeds as SkipWhitespace passes them; false at the window's end.
     bool SkipBlanks() {
+        // Mostly one blank between two attributes.
+        if (end - p >= 2 && p[0] == ' ' && !IsWhitespace(p[1])) {
+            ++p;
+            return true;
+        }
         while (p < end && IsWhitespace(*p)) {
             lines += *p == '\n';
             ++p;
@@ -103,13 +109,37 @@ struct CPlainCursor {
     }
     // A quoted value's rest, past its closing quote.
     bool String(std::string_view* value) {
-        const char* q =
-            static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-        if (q == nullptr) {
-            return false;
+        const char* q = p;
+#if defined(__SSE2__)
+        // Most values end within sixteen characters: one step finds the quote and tells
+        // whether a line feed comes before it.
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; end - q >= 16; q += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const auto quotes =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (quotes != 0) {
+                const int at = __builtin_ctz(quotes);
+                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                q += at;
+                *value = std::string_view(p, static_cast<std::size_t>(q - p));
+                p = q + 1;
+                return true;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
         }
-        for (const char* c = p; c < q; ++c) {
-            lines += *c == '\n';
+#endif
+        for (; q < end && *q != '"'; ++q) {
+            lines += *q == '\n';
+        }
+        if (q == end) {
+            return false;
         }
         *value = std::string_view(p, static_cast<std::size_t>(q - p));
         p = q + 1;
@@ -123,9 +153,16 @@ struct CPlainCursor {
         q += negative;
         const char* const first = q;
         int read = 0;
-        while (q < end && q - first < 9 && *q >= '0' && *q <= '9') {
-            read = read * 10 + (*q - '0');
-            ++q;
+        if (end - first > 9) {
+            // The window holds the longest number and the character after it: no end checks.
+            for (unsigned digit; q < first + 9 && (digit = static_cast<unsigned>(*q - '0')) < 10;
+                 ++q) {
+                read = read * 10 + static_cast<int>(digit);
+            }
+        } else {
+            for (; q < end && q - first < 9 && *q >= '0' && *q <= '9'; ++q) {
+                read = read * 10 + (*q - '0');
+            }
         }
         if (q == first || q == end || *q != stop) {
             return false;
