@@ -171,7 +171,9 @@ struct CPlainCursor {
         p = q + 1;
         return true;
     }
-    bool Point(int* x, int* y) { return Int(',', x) && Int('"', y); }
+    bool Point(int* x, int* y) {
+        return Int(',', x) && Int('"', y);
+    }
     // The end of a start tag or an empty element, with a character after it in the window.
     bool TagEnd() {
         if (*p == '/') {

@@ -2,7 +2,6 @@
 // the general way. Both must give the same tree, the same ids and the same error lines, so
 // every text here is read with the one-pass readers on and off and the results compared.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,8 +40,8 @@ void ListRead(const CComponent* component, std::string& out) {
         out += '|';
         out += p->m_strName.View();
         out += '|' + std::to_string(p->m_pLocation->side) + ',' +
-               std::to_string(p->m_pLocation->index) + '|' + std::to_string(p->m_bNegated) +
-               '|' + std::to_string(p->GetWidth()) + '\n';
+               std::to_string(p->m_pLocation->index) + '|' + std::to_string(p->m_bNegated) + '|' +
+               std::to_string(p->GetWidth()) + '\n';
     };
     for (const CInputPort* p : component->m_inputs) port(p);
     for (const COutputPort* p : component->m_outputs) port(p);
@@ -224,8 +223,8 @@ std::string ReadExample(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> Examples() {
     std::vector<std::filesystem::path> paths;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(QUARN_SOURCE_DIR) / "examples")) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(QUARN_SOURCE_DIR) / "examples")) {
         const std::string extension = entry.path().extension().string();
         if (extension == ".tvx" || extension == ".ic") {
             paths.push_back(entry.path());
