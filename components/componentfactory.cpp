@@ -10,7 +10,9 @@
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     std::string type;
-    if (ReadAttributeName() == EAttribute::Type) {
+    if (std::string_view plain; ReadPlainType(&plain)) {
+        type = plain;
+    } else if (ReadAttributeName() == EAttribute::Type) {
         type = ReadString();
     }
     if (const int kind = CGate::KindFromTypeName(type); kind >= 0) {

@@ -288,6 +288,19 @@ bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
     }
 }
 
+bool CCircuitScanner::ReadPlainType(std::string_view* type) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    if (!c.SkipBlanks() || !c.Take("type=\"") || !c.String(type)) {
+        return false;
+    }
+    m_nLine += c.lines;
+    m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+    return true;
+}
+
 bool CCircuitScanner::ReadPlainSegment(CPoint* p, CPoint* q) {
     if (!g_bPlainReading || !Holds(m_nPosition)) {
         return false;

@@ -113,6 +113,8 @@ public:
     // A start tag's frame attributes after its type, up to and past its ">" as ReadFrame
     // reads them; `format` takes the format attribute's value (cleared without one).
     bool ReadPlainFrame(CComponentFrame* frame, std::string* format);
+    // ` type="..."` at the position: the value, the position past its closing quote.
+    bool ReadPlainType(std::string_view* type);
     // Off: every plain reader gives false, so the general reading does everything (for tests
     // comparing the two); on by default.
     static void SetPlainReading(bool on);

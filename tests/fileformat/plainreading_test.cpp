@@ -178,7 +178,13 @@ const SVariant kVariants[] = {
     {"<wire p=\"140,110\" q=\"160,110\" />", "<wire p=\"140,110\" q=\"160,110\" r=\"1\"/>"},
     {"<wire p=\"140,110\" q=\"160,110\" />", "<wirex p=\"140,110\" q=\"160,110\" />"},
     {"<wire p=\"140,110\" q=\"160,110\" />", "<wire\tp=\"140,110\" q=\"160,110\" />"},
-    // Frames.
+    // Types and frames.
+    {"<component type=\"and\"", "<component type=\"a\nnd\""},
+    {"<component type=\"and\"", "<component  type=\"and\""},
+    {"<component type=\"and\"", "<component typo=\"and\""},
+    {"<component type=\"and\"", "<component type=and"},
+    {"<component type=\"and\" position", "<component type=\"and\"position"},
+    {"<component type=\"wire\"", "<component type=\"wires\""},
     {"position=\"100,100\" size=\"30,40\"", "size=\"30,40\" position=\"100,100\""},
     {"position=\"100,100\" size=\"30,40\"", "position=\"100,100\"\nsize=\"30,40\""},
     {"position=\"100,100\" size=\"30,40\"", "position=\"100\" size=\"30,40\""},
