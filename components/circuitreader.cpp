@@ -130,8 +130,9 @@ void CCircuitReader::SkipElementContent() {
 }
 
 void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
+    // The one-pass readers pass the blanks before an element themselves; ReadTag skips them
+    // where those give way.
     for (;;) {
-        SkipWhitespace();
         CPortElement port;
         if (ReadPlainPort(&port)) {
             AddPort(owner, keep, port);
@@ -235,7 +236,6 @@ void CCircuitReader::AddPort(CComponent* owner, bool keep, const CPortElement& r
 void CCircuitReader::ReadSegments(const std::function<void(CPoint p, CPoint q)>& addSegment) {
     static const char kSkipped[] = "Kein wire erkannt, tag wird ausgelassen";
     for (;;) {
-        SkipWhitespace();
         CPoint p, q;
         if (ReadPlainSegment(&p, &q)) {
             addSegment(p, q);

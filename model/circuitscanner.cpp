@@ -87,6 +87,26 @@ struct CPlainCursor {
             ++p;
             return true;
         }
+#if defined(__SSE2__)
+        // Before an element: a line feed and the indentation, found in one step.
+        if (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i feedBytes = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'));
+            const auto white = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
+                             feedBytes)));
+            if (white != 0xFFFFu) {
+                const int at = __builtin_ctz(~white);
+                auto feeds = static_cast<unsigned>(_mm_movemask_epi8(feedBytes)) & ((1u << at) - 1);
+                for (; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                p += at;
+                return true;
+            }
+        }
+#endif
         while (p < end && IsWhitespace(*p)) {
             lines += *p == '\n';
             ++p;
