@@ -220,6 +220,37 @@ TEST(PlainReading, GivesWhatTheGeneralReadingGivesForEveryVariantOfTheElements) 
     }
 }
 
+TEST(PlainReading, KeepsALongFormatWithBlanksWholeAndAcrossPieces) {
+    // A library part's settings: kilobytes of memory contents with blanks and line feeds.
+    std::string format;
+    for (int i = 0; i < 700; ++i) {
+        format += "w" + std::to_string(i) + (i % 50 == 49 ? "\n" : " ");
+    }
+    const std::string tag = " position=\"10,20\" size=\"30,40\" format=\"" + format +
+                            "\" status=\"visible\" id=\"#7\">\n  </component>\n";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("quarn_plainformat_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path, std::ios::binary) << tag;
+    for (bool plain : {true, false}) {
+        CCircuitScanner::SetPlainReading(plain);
+        CCircuitReader whole(tag);
+        const CComponentFrame frame = whole.ReadFrame();
+        EXPECT_EQ(whole.GetFrameFormat(), format) << plain;
+        EXPECT_EQ(frame.x, 10);
+        EXPECT_EQ(frame.height, 40);
+        EXPECT_EQ(frame.status, STATUS_VISIBLE);
+        EXPECT_EQ(frame.id, "#7");
+        EXPECT_EQ(whole.GetLine(), 14);
+        CTextFileReader file(path.string(), 61);
+        CCircuitReader pieces(file);
+        pieces.ReadFrame();
+        EXPECT_EQ(pieces.GetFrameFormat(), format) << plain;
+        EXPECT_EQ(pieces.GetLine(), 14);
+    }
+    CCircuitScanner::SetPlainReading(true);
+    std::filesystem::remove(path);
+}
+
 std::string ReadExample(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
