@@ -258,22 +258,26 @@ std::string ReadExample(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::vector<std::filesystem::path> Examples() {
+// The examples, the programs' fixtures (damaged files among them) and the fuzzer's seeds.
+std::vector<std::filesystem::path> CircuitFiles() {
+    const std::filesystem::path root(QUARN_SOURCE_DIR);
     std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(QUARN_SOURCE_DIR) / "examples")) {
-        const std::string extension = entry.path().extension().string();
-        if (extension == ".tvx" || extension == ".ic") {
-            paths.push_back(entry.path());
+    for (const char* folder : {"examples", "tests/fixtures", "fuzz/corpus/circuitreader"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() &&
+                (extension == ".tvx" || extension == ".ic" || extension.empty())) {
+                paths.push_back(entry.path());
+            }
         }
     }
     return paths;
 }
 
-TEST(PlainReading, ReadsEveryExampleAsTheGeneralReadingDoesWholeAndInPieces) {
-    const std::vector<std::filesystem::path> examples = Examples();
-    ASSERT_FALSE(examples.empty());
-    for (const std::filesystem::path& path : examples) {
+TEST(PlainReading, ReadsEveryExampleAndFixtureAsTheGeneralReadingDoesWholeAndInPieces) {
+    const std::vector<std::filesystem::path> files = CircuitFiles();
+    ASSERT_FALSE(files.empty());
+    for (const std::filesystem::path& path : files) {
         const std::string text = ReadExample(path);
         EXPECT_EQ(ReadWhole(text, true), ReadWhole(text, false)) << path;
         const std::string general = ReadInPieces(text, CTextFileReader::PIECE_BYTES, false);
