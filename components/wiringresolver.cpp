@@ -42,6 +42,8 @@ struct Net {
     COutputPort* port = nullptr;
     int end = NONE;
     bool error = false;
+    // The width met on the other side of a net driven twice, for the message.
+    int errorWidth = 0;
     bool Driven() const { return port != nullptr || end != NONE; }
     int SourceWidth(const std::vector<End>& ends) const {
         return port != nullptr ? port->m_nWidth : end != NONE ? ends[end].out->m_nWidth : 1;
@@ -175,12 +177,22 @@ private:
         return true;
     }
 
-    void MarkError(std::size_t e) {
+    int NetWidth(std::size_t e) const {
+        return m_ends[e].net == NONE ? m_ends[e].in->m_nWidth
+                                     : m_nets[m_ends[e].net].SourceWidth(m_ends);
+    }
+
+    // `otherWidth` is what drives the end's bits from the other side.
+    void MarkError(std::size_t e, int otherWidth) {
         End& end = m_ends[e];
         end.in->m_bWidthError = true;
         end.out->m_bWidthError = true;
-        if (end.net != NONE)
-            m_nets[end.net].error = true;
+        if (end.net != NONE) {
+            Net& net = m_nets[end.net];
+            net.error = true;
+            if (net.errorWidth == 0)
+                net.errorWidth = otherWidth;
+        }
     }
 
     bool StepSplitter(const Node& node) {
@@ -198,8 +210,9 @@ private:
                 // driven twice.
                 if (DrivenElsewhere(e)) {
                     m_ends[e].dir = Dir::IN;
-                    MarkError(e);
-                    MarkError(c);
+                    // Both sides' bits are the split end's: its width on either net.
+                    MarkError(e, NetWidth(e));
+                    MarkError(c, NetWidth(c));
                     changed = true;
                 } else if (m_ends[e].net != NONE) {
                     changed |= Drive(e);
@@ -249,8 +262,8 @@ private:
                 changed = true;
             } else if (DrivenElsewhere(e)) {
                 end.dir = Dir::IN;
-                MarkError(e);
-                MarkError(source);
+                MarkError(e, NetWidth(source));
+                MarkError(source, NetWidth(e));
                 changed = true;
             } else {
                 changed |= Drive(e);
@@ -296,6 +309,7 @@ private:
                 } else {
                     for (CInputPort* load : net.loads) {
                         load->SetLink(end.out);
+                        MarkIfWidthsDiffer(end.out, load);
                         if (end.out->m_receivers.empty())
                             end.out->SetReceiver(load->m_pOwner);
                     }
@@ -313,13 +327,38 @@ private:
             } else {
                 COutputPort* driver = net.port != nullptr ? net.port : m_ends[net.end].out;
                 end.in->SetLink(driver);
+                MarkIfWidthsDiffer(driver, end.in);
                 if (driver->m_receivers.empty())
                     driver->SetReceiver(end.part);
             }
         }
-        for (Net& net : m_nets)
-            if (net.error && net.wire != nullptr)
+        for (Net& net : m_nets) {
+            if (net.error && net.wire != nullptr) {
                 net.wire->m_bWidthError = true;
+                if (net.wire->m_nErrorWidth == 0)
+                    net.wire->m_nErrorWidth = static_cast<std::uint8_t>(net.errorWidth);
+            }
+        }
+        // An end linked to a wire whose pins disagree is marked like the wire's other pins;
+        // an end's two ports sit at one place and are marked together.
+        for (End& end : m_ends) {
+            if (end.net == NONE || end.dir == Dir::OPEN)
+                continue;
+            const CWire* wire = m_nets[end.net].wire;
+            if ((wire != nullptr && wire->m_bWidthError) || end.in->m_bWidthError ||
+                end.out->m_bWidthError) {
+                end.in->m_bWidthError = true;
+                end.out->m_bWidthError = true;
+            }
+        }
+    }
+
+    // Ports linked at a point without a wire: different widths mark both, as other links do.
+    static void MarkIfWidthsDiffer(COutputPort* out, CInputPort* in) {
+        if (out->m_nWidth != in->m_nWidth) {
+            out->m_bWidthError = true;
+            in->m_bWidthError = true;
+        }
     }
 
     const std::vector<CConnectionPoint>& m_points;

@@ -83,6 +83,58 @@ TEST(Splitter, ABitDrivenFromBothSidesIsAWidthErrorAndTheOtherEndsStillSplit) {
     EXPECT_EQ(high->GetBus(), BusOfBits(0xA, 4));
 }
 
+TEST(Splitter, EndsOnAWidthErrorAreMarkedLikeOtherPins) {
+    // The splitter's combined end is driven (8 bits) or its low end is (4 bits); the pin of
+    // the wrong width sits on the other side, by a wire or at the end's point itself.
+    struct Case {
+        const char* name;
+        bool splitSideDriven;
+        bool byWire;
+    };
+    for (const Case& c :
+         {Case{"split end to wire", false, true}, Case{"split end to pin", false, false},
+          Case{"combined end to wire", true, true}, Case{"combined end to pin", true, false}}) {
+        CTestLevel level;
+        CSplitter* splitter = Splitter(level);
+        CInputPort* load = nullptr;
+        std::size_t marked = 0;
+        if (c.splitSideDriven) {
+            Source(level, 110, 100, 4, BusOfBits(0x6, 4));
+            if (c.byWire)
+                level.Add<CWire>(CComponentFrame(), "X")->AddSegment(90, 110, 60, 110);
+            load = Load(level, c.byWire ? 70 : 100, 100, 4);  // 4 bits on the 8-bit end
+        } else {
+            Source(level, 60, 100, 8, BusOfBits(0xA5, 8));
+            if (c.byWire)
+                level.Add<CWire>(CComponentFrame(), "X")->AddSegment(140, 110, 170, 110);
+            load = Load(level, c.byWire ? 180 : 150, 100, 8);  // 8 bits on the 4-bit end
+            marked = 1;
+        }
+        RebuildConnections(&level);
+        for (std::size_t end = 0; end < 3; ++end) {
+            EXPECT_EQ(splitter->m_inputs[end]->m_bWidthError, end == marked) << c.name << end;
+            EXPECT_EQ(splitter->m_outputs[end]->m_bWidthError, end == marked) << c.name << end;
+        }
+        EXPECT_TRUE(load->m_bWidthError) << c.name;
+    }
+}
+
+TEST(Tunnel, EndsOnAWidthErrorAreMarked) {
+    CTestLevel level;
+    Source(level, 0, 0, 8, BusOfBits(1, 8));
+    auto* source = level.Add<CTunnel>(CComponentFrame(40, 0), "X");
+    auto* far = level.Add<CTunnel>(CComponentFrame(300, 0), "X");
+    auto* wire = level.Add<CWire>(CComponentFrame(), "X");
+    wire->AddSegment(290, 10, 250, 10);
+    CInputPort* load = Load(level, 260, 0, 4);
+    RebuildConnections(&level);
+    EXPECT_TRUE(wire->HasWidthError());
+    EXPECT_TRUE(load->m_bWidthError);
+    EXPECT_TRUE(far->m_outputs[0]->m_bWidthError);
+    EXPECT_TRUE(far->m_inputs[0]->m_bWidthError);
+    EXPECT_FALSE(source->m_inputs[0]->m_bWidthError);
+}
+
 TEST(Splitter, DirectionsTravelThroughOtherWiringParts) {
     // Bits 0-3 drive the first splitter's combined end, a tunnel takes it to the second
     // splitter's combined end, which splits it again: found in two rounds.
