@@ -1,3 +1,5 @@
+#include "editor/bushover.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 #include "components/splitter.h"
 #include "components/tunnel.h"
 #include "components/wire.h"
-#include "editor/bushover.h"
 #include "tests/model/testcomponents.h"
 
 namespace {
