@@ -25,7 +25,6 @@
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
 #include "sim/simulator.h"
-#include "timeline/simulationclick.h"
 
 namespace {
 
@@ -56,6 +55,9 @@ const char kHelp[] =
     "      --click ID@K   klickt zur Simulationszeit K auf das Bauteil ID (die Zeit der\n"
     "                     Zeitachse von wave und der Zustände; bis dahin läuft die Zeit\n"
     "                     auch ohne ausstehende Ereignisse weiter)\n"
+    "      --click NAME=WERT@K\n"
+    "                     setzt zur Simulationszeit K die Schalterreihe NAME (Name oder\n"
+    "                     Kennung) auf WERT: dezimal, 0x1F oder 0b0101\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
     "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump (\"-\": auf die\n"
     "                     Standardausgabe, die Zustände dann auf die Standardfehlerausgabe)\n"
@@ -137,7 +139,9 @@ const char kHelp[] =
     "      verletzt oder die Zeit von --timeout überschritten)\n"
     "  8   wave: unbekannte, mehrdeutige oder nicht darstellbare Kennung (oder Name) bei\n"
     "      --probe\n"
-    "  64  falscher Aufruf (auch table mit mehr als 16 Eingängen oder einer Spalte zweimal)\n";
+    "  64  falscher Aufruf (auch table mit mehr als 16 Eingängen oder einer Spalte zweimal,\n"
+    "      --click mit einem Wert für ein Bauteil, das keine Schalterreihe ist, oder einem\n"
+    "      Wert, der nicht in ihre Breite passt)\n";
 
 int Check(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -248,7 +252,7 @@ int Run(const std::vector<std::string>& args) {
         return Usage(error);
     }
     std::unique_ptr<CComponent> tree;
-    std::vector<std::pair<CComponent*, int>> clicks;
+    std::vector<CClick> clicks;
     const int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
@@ -300,9 +304,9 @@ int Run(const std::vector<std::string>& args) {
                     CCircuitDump::Dump(root, sim, k, dumpOut);
                 }
             }
-            for (const auto& [target, tick] : clicks) {
-                if (tick == k) {
-                    ClickWhileSimulating(target, &sim);
+            for (const CClick& click : clicks) {
+                if (click.tick == k) {
+                    PerformClick(click, &sim);
                 }
             }
             if (StoppedByBudget(sim, k, &finder, &image)) {
@@ -322,9 +326,9 @@ int Run(const std::vector<std::string>& args) {
                     next = dump;
                 }
             }
-            for (const auto& click : clicks) {
-                if (click.second > k && click.second < next) {
-                    next = click.second;
+            for (const CClick& click : clicks) {
+                if (click.tick > k && click.tick < next) {
+                    next = click.tick;
                 }
             }
             const auto start = std::chrono::steady_clock::now();
