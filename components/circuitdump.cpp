@@ -7,6 +7,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "model/outputport.h"
@@ -112,6 +113,9 @@ std::string CCircuitDump::TypeKeyword(const CComponent* component) {
     }
     if (auto* device = KindCast<CSequentialDevice>(component)) {
         return CSequentialDevice::TypeName(device->m_nKind);
+    }
+    if (auto* device = KindCast<CLibraryDevice>(component)) {
+        return device->Info().typeName;
     }
     if (component->GetKind() == ComponentKind::WIRE) {
         return "wire";

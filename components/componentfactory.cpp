@@ -3,6 +3,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "components/splitter.h"
 #include "components/tunnel.h"
@@ -21,6 +22,9 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     }
     if (const int kind = CSequentialDevice::KindFromTypeName(type); kind >= 0) {
         return new CSequentialDevice(parent, kind, this);
+    }
+    if (const int kind = LibraryKindFromTypeName(type); kind >= 0) {
+        return new CLibraryDevice(parent, kind, this);
     }
     if (type == "splitter") {
         return new CSplitter(parent, this);

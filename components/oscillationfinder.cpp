@@ -8,6 +8,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/simimage.h"
 #include "components/wire.h"
 #include "model/commandids.h"
@@ -401,6 +402,8 @@ std::string COscillationFinder::NameOf(const CComponent* component) {
             kind = word.word;
         }
     }
+    if (const auto* device = KindCast<CLibraryDevice>(component))
+        kind = device->Info().title;
     const std::string frameId = component->m_pFrame->id;
     if (!frameId.empty()) {
         return kind + " " + (frameId.front() == '#' ? frameId.substr(1) : frameId);

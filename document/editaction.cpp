@@ -27,6 +27,10 @@ CEditAction* CEditAction::InsertWiring(int wiringKind, CPoint at) {
     return Insert(ACTION_INSERT_WIRING, wiringKind, at);
 }
 
+CEditAction* CEditAction::InsertLibrary(int libraryKind, CPoint at) {
+    return Insert(ACTION_INSERT_LIBRARY, libraryKind, at);
+}
+
 CEditAction* CEditAction::Delete(CComponent* component) {
     auto* action = new CEditAction(ACTION_DELETE);
     action->m_pComponent = component;

@@ -26,6 +26,7 @@ constexpr int ACTION_INSERT_SEQUENTIAL = 12;
 constexpr int ACTION_RENAME = 13;
 constexpr int ACTION_SET_WIDTH = 14;
 constexpr int ACTION_INSERT_WIRING = 15;
+constexpr int ACTION_INSERT_LIBRARY = 16;
 
 // The wiring parts of ACTION_INSERT_WIRING.
 constexpr int WIRING_SPLITTER = 0;
@@ -43,6 +44,8 @@ public:
     static CEditAction* InsertSequential(int sequentialKind, CPoint at);
     // A splitter or tunnel (WIRING_*).
     static CEditAction* InsertWiring(int wiringKind, CPoint at);
+    // A part of the parts library (LIB_*) with its default settings.
+    static CEditAction* InsertLibrary(int libraryKind, CPoint at);
     static CEditAction* Delete(CComponent* component);
     // A new wire of one segment from `start` to `end`.
     static CEditAction* NewWire(CPoint start, CPoint end);

@@ -10,6 +10,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "components/splitter.h"
 #include "components/tunnel.h"
@@ -220,6 +221,11 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
              } else {
                  h.Place(a, new CSplitter(h.m_pLevel, frame(a), "X"));
              }
+         },
+         takeNew, putBackNew, ownsNew},
+        {ACTION_INSERT_LIBRARY,
+         [](H& h, A& a) {
+             h.Place(a, new CLibraryDevice(h.m_pLevel, frame(a), "X", a.m_nComponentKind));
          },
          takeNew, putBackNew, ownsNew},
         {ACTION_NEW_WIRE,

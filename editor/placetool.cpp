@@ -2,6 +2,7 @@
 
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "document/editaction.h"
 #include "editor/viewtools.h"
@@ -19,6 +20,8 @@ std::unique_ptr<CComponent> MakePart(const CInsertTool& tool, CPoint at) {
             return std::make_unique<CIoDevice>(nullptr, frame, "X", tool.kind);
         case ACTION_INSERT_SEQUENTIAL:
             return std::make_unique<CSequentialDevice>(nullptr, frame, "X", tool.kind);
+        case ACTION_INSERT_LIBRARY:
+            return std::make_unique<CLibraryDevice>(nullptr, frame, "X", tool.kind);
         default:
             return nullptr;
     }

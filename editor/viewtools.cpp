@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
 #include "document/editaction.h"
+#include "library/librarycatalog.h"
 #include "model/commandids.h"
 
 namespace {
@@ -37,10 +39,26 @@ constexpr CInsertTool kInsertTools[] = {
 constexpr unsigned kOtherTools[] = {ID_TOOL_DELETE, ID_TOOL_WIRE, ID_TOOL_NEGATION, ID_TOOL_ROTATE,
                                     ID_TOOL_PAN};
 
+// One tool per kind the library's catalog has, made once.
+const std::vector<CInsertTool>& LibraryTools() {
+    static const std::vector<CInsertTool> tools = [] {
+        std::vector<CInsertTool> all;
+        for (const CLibraryKindInfo& info : LibraryKinds())
+            all.push_back({ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind),
+                           CEditAction::InsertLibrary, info.kind});
+        return all;
+    }();
+    return tools;
+}
+
 }  // namespace
 
 const CInsertTool* FindInsertTool(unsigned id) {
     for (const CInsertTool& tool : kInsertTools) {
+        if (tool.id == id)
+            return &tool;
+    }
+    for (const CInsertTool& tool : LibraryTools()) {
         if (tool.id == id)
             return &tool;
     }

@@ -25,6 +25,9 @@ constexpr unsigned ID_INSERT_SHIFT_REGISTER = 32818;
 constexpr unsigned ID_INSERT_SPLITTER = 33210;
 constexpr unsigned ID_INSERT_TUNNEL = 33211;
 constexpr unsigned ID_INSERT_CONSTANT = 33212;
+// The parts library: one insert command per library kind, the kind's number above the first.
+constexpr unsigned ID_INSERT_LIBRARY_FIRST = 33300;
+constexpr unsigned ID_INSERT_LIBRARY_LAST = 33331;
 
 // Other tools.
 constexpr unsigned ID_TOOL_DELETE = 32787;

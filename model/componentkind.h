@@ -31,6 +31,9 @@ enum class ComponentKind : std::uint8_t {
     RS_FLIPFLOP = 0x30,
     RAM = 0x32,
     SHIFT_REGISTER = 0x34,
+    // The parts library: classes 4 (clocked parts, memories, the push button) and 5
+    // (combinational parts), numbered as library/librarykind.h numbers its kinds.
+    LIBRARY_FIRST = 0x40,
 };
 
 constexpr bool IsGate(ComponentKind kind) {
@@ -41,6 +44,15 @@ constexpr bool IsIoDevice(ComponentKind kind) {
 }
 constexpr bool IsStoringDevice(ComponentKind kind) {
     return (static_cast<unsigned>(kind) >> 4) == 3;
+}
+constexpr bool IsLibraryDevice(ComponentKind kind) {
+    const unsigned group = static_cast<unsigned>(kind) >> 4;
+    return group == 4 || group == 5;
+}
+// The kind of library kind `number` (0 to 31).
+constexpr ComponentKind LibraryComponentKind(int number) {
+    return static_cast<ComponentKind>(static_cast<unsigned>(ComponentKind::LIBRARY_FIRST) +
+                                      (static_cast<unsigned>(number) & 0x1Fu));
 }
 // The kind `number` of the class whose kind 0 is `first`. A number the class does not know
 // still gives a kind of that class, so such a component is tested as one of its class.

@@ -5,6 +5,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 
 CPartCensus::CPartCensus(const CComponent* level) {
@@ -25,6 +26,8 @@ void CPartCensus::Count(const CComponent* level) {
             kind = CIoDevice::TypeName(device->m_nKind);
         } else if (const auto* sequential = KindCast<CSequentialDevice>(child)) {
             kind = CSequentialDevice::TypeName(sequential->m_nKind);
+        } else if (const auto* library = KindCast<CLibraryDevice>(child)) {
+            kind = library->Info().typeName;
         } else if (KindCast<CComplexComponent>(child) != nullptr) {
             Count(child);
             continue;

@@ -22,6 +22,8 @@ set(layers
   resources/tools:0:qt
   fileformat:1:core
   model:2:core
+  # The library parts' behaviour, free of the component tree.
+  library:2.5:core
   components:3:core
   settings:4:core
   document:5:core

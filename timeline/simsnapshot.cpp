@@ -1,6 +1,7 @@
 #include "timeline/simsnapshot.h"
 
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "components/wire.h"
 #include "model/outputport.h"
@@ -42,6 +43,8 @@ void AddFields(CComponent* component, std::vector<int*>& fields, std::vector<CBu
         fields.push_back(&device->m_nLastWrite);
         fields.push_back(&device->m_nChipSelect);
         fields.push_back(&device->m_nAddress);
+    } else if (auto* device = KindCast<CLibraryDevice>(component)) {
+        for (std::uint64_t& word : device->m_state.words) bits.push_back(&word);
     } else if (auto* wire = KindCast<CWire>(component)) {
         // While an image holds the wire its cell has the level; the wire's own field gets it
         // back when the image goes.

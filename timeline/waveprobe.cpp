@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -117,6 +118,8 @@ int CWaveProbe::Value() const {
 }
 
 std::string CWaveProbe::KindName() const {
+    if (const auto* device = KindCast<CLibraryDevice>(m_pComponent))
+        return device->Info().title;
     const ComponentKind id = m_pComponent->GetKind();
     for (const KindWord& kind : kKindWords) {
         if (kind.kind == id) {
