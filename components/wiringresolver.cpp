@@ -1,6 +1,7 @@
 #include "components/wiringresolver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -256,25 +257,28 @@ private:
     // to every other; bits that reach it from two nets are driven twice. Tunnels on one net
     // count once, through the first of them.
     bool StepTunnels(const std::vector<std::size_t>& group) {
-        std::vector<std::size_t> first;  // per net of the group, its first tunnel
-        for (std::size_t e : group) {
-            if (m_ends[e].net == NONE)
+        // Per net of the group: its first tunnel and what the group's tunnels drive there.
+        std::vector<std::size_t> first;
+        std::vector<std::uint64_t> own;
+        std::vector<std::size_t> slotOf(group.size(), SIZE_MAX);
+        std::unordered_map<int, std::size_t> slots;
+        for (std::size_t g = 0; g < group.size(); ++g) {
+            const End& end = m_ends[group[g]];
+            if (end.net == NONE)
                 continue;
-            const bool seen = std::any_of(first.begin(), first.end(), [&](std::size_t f) {
-                return m_ends[f].net == m_ends[e].net;
-            });
-            if (!seen)
-                first.push_back(e);
+            const auto [it, fresh] = slots.try_emplace(end.net, first.size());
+            if (fresh) {
+                first.push_back(group[g]);
+                own.push_back(0);
+            }
+            slotOf[g] = it->second;
+            own[it->second] |= end.drives;
         }
         std::vector<std::uint64_t> arriving;
         std::uint64_t all = 0;
         std::uint64_t twice = 0;
-        for (std::size_t f : first) {
-            std::uint64_t own = 0;
-            for (std::size_t e : group)
-                if (m_ends[e].net == m_ends[f].net)
-                    own |= m_ends[e].drives;
-            arriving.push_back(DrivenBits(m_ends[f].net) & ~own);
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            arriving.push_back(DrivenBits(m_ends[first[i]].net) & ~own[i]);
             twice |= all & arriving.back();
             all |= arriving.back();
         }
@@ -291,11 +295,11 @@ private:
                 changed = true;
             }
             changed |= Grow(f, all & ~arriving[i], arriving[i] != 0);
-            // The others on the same net read it as well.
-            for (std::size_t e : group)
-                if (e != f && m_ends[e].net == m_ends[f].net)
-                    changed |= Grow(e, 0, arriving[i] != 0);
         }
+        // The others on a net read it as its first tunnel does.
+        for (std::size_t g = 0; g < group.size(); ++g)
+            if (slotOf[g] != SIZE_MAX && first[slotOf[g]] != group[g])
+                changed |= Grow(group[g], 0, arriving[slotOf[g]] != 0);
         return changed;
     }
 
