@@ -3,6 +3,7 @@
 #include "components/buswidth.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "document/editaction.h"
 #include "document/tavexdoc.h"
@@ -45,6 +46,11 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
     std::string text = component->GetName();
     if (HasSettableWidth(component)) {
         EditPart(component);
+        m_view.Repaint();
+        return;
+    }
+    if (auto* device = KindCast<CLibraryDevice>(component)) {
+        EditLibraryPart(device);
         m_view.Repaint();
         return;
     }
@@ -123,4 +129,21 @@ void CIdleTool::EditPart(CComponent* component) {
     const int format = display ? static_cast<CIoDevice*>(component)->m_nFormat : 0;
     if (settings.width != GetSettableWidth(component) || settings.format != format)
         m_view.RecordAction(CEditAction::SetWidth(component, settings.width, settings.format));
+}
+
+void CIdleTool::EditLibraryPart(CLibraryDevice* device) {
+    CLibraryPartSettings settings{device->m_nKind, device->GetName(), device->GetSettings()};
+    bool accepted = false;
+    const auto run = [&] { accepted = m_view.GetWindow()->RunLibraryDialog(device, settings); };
+    // A memory's words may change in the dialog, OK or not.
+    if ((device->Info().settings & SETTING_ADDRESS) != 0)
+        m_view.GetDocument()->Change(CHANGE_CONTENTS, run);
+    else
+        run();
+    if (!accepted)
+        return;
+    Rename(device, settings.name);
+    ClampSettings(&settings.settings);
+    if (settings.settings != device->GetSettings())
+        m_view.RecordAction(CEditAction::SetLibrary(device, settings.settings));
 }

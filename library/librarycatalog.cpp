@@ -28,8 +28,9 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
     static const std::vector<CLibraryKindInfo> kinds = [] {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
-        std::sort(all.begin(), all.end(),
-                  [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) { return a.kind < b.kind; });
+        std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
+            return a.kind < b.kind;
+        });
         return all;
     }();
     return kinds;

@@ -52,7 +52,8 @@ public:
 
     // The point 10 units outside the body where links are made.
     CPoint GetConnectionPoint() const;
-    void DrawPort(CDC* dc) const;
+    // `withName` false leaves the name out where the owner draws a mark for it.
+    void DrawPort(CDC* dc, bool withName = true) const;
 
     CInlinePtr<CPortLocation> m_pLocation;
     int m_x = 0;  // connection point cached by the last port hit test

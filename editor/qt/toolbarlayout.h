@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "library/librarycatalog.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 
@@ -13,7 +14,27 @@ struct CToolbarLayout {
     std::vector<unsigned> buttons;
 };
 
-// The standard, components and complex-components bars, in this order.
+// The insert commands of the library's kinds, group after group in menu order, a 0 between
+// groups; read from the catalog, so every kind it has gets its button.
+inline std::vector<unsigned> LibraryBarButtons() {
+    std::vector<unsigned> buttons;
+    bool first = true;
+    for (int group = 0; group <= static_cast<int>(LibraryGroup::INPUT); ++group) {
+        bool opened = false;
+        for (const CLibraryKindInfo& info : LibraryKinds()) {
+            if (static_cast<int>(info.group) != group)
+                continue;
+            if (!opened && !first)
+                buttons.push_back(0);
+            opened = true;
+            first = false;
+            buttons.push_back(ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind));
+        }
+    }
+    return buttons;
+}
+
+// The standard, components, complex-components and library bars, in this order.
 inline const CToolbarLayout TOOLBAR_LAYOUTS[] = {
     {IDR_STANDARD_BAR,
      "Standard",
@@ -54,4 +75,5 @@ inline const CToolbarLayout TOOLBAR_LAYOUTS[] = {
      "Komplexe Bauteile",
      {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP, ID_INSERT_MUX, 0,
       ID_INSERT_SPLITTER, ID_INSERT_TUNNEL, ID_INSERT_CONSTANT}},
+    {IDR_LIBRARY_BAR, "Bibliothek", LibraryBarButtons()},
 };
