@@ -226,8 +226,9 @@ void CLibraryDevice::Draw(CDC* dc) {
     const CSize extent = dc->GetTextExtent(m_pInfo->caption);
     dc->TextOut(body.left + (body.Width() - extent.cx) / 2,
                 body.top + (body.Height() - extent.cy) / 2, m_pInfo->caption);
-    DrawPorts(dc, kClockName);
+    // With the body's pen, before the ports select theirs.
     for (const CInputPort* port : m_inputs)
         if (port->m_strName == kClockName)
             DrawClockWedge(dc, *m_pFrame, *port);
+    DrawPorts(dc, kClockName);
 }

@@ -98,8 +98,8 @@ CLibraryDlg::CLibraryDlg(const CLibraryKindInfo& info, CLibraryDevice* device,
     }
     if ((mask & SETTING_MAXIMUM) != 0) {
         m_pMaximum = new QLineEdit(s.maximum == 0 ? QString() : QString::number(s.maximum), this);
-        m_pMaximum->setToolTip(QStringLiteral(
-            "Dezimal, hexadezimal (0x1F) oder binär (0b0101); leer: alle Bits 1"));
+        m_pMaximum->setToolTip(
+            QStringLiteral("Dezimal, hexadezimal (0x1F) oder binär (0b0101); leer: alle Bits 1"));
         form->addRow(QStringLiteral("Höchstwert"), m_pMaximum);
     }
     if ((mask & SETTING_FILE) != 0) {
@@ -134,12 +134,11 @@ CLibraryDlg::CLibraryDlg(const CLibraryKindInfo& info, CLibraryDevice* device,
 void CLibraryDlg::Browse() {
     CFileQuestion question;
     question.caption = QStringLiteral("Speicherdatei wählen");
-    question.nameFilter = QStringLiteral(
-        "Speicherdateien (*.hex *.txt *.bin);;Alle Dateien (*)");
+    question.nameFilter = QStringLiteral("Speicherdateien (*.hex *.txt *.bin);;Alle Dateien (*)");
     const QDir folder(m_circuitFolder);
     if (!m_pFile->text().isEmpty())
-        question.proposed = m_circuitFolder.isEmpty() ? m_pFile->text()
-                                                      : folder.filePath(m_pFile->text());
+        question.proposed =
+            m_circuitFolder.isEmpty() ? m_pFile->text() : folder.filePath(m_pFile->text());
     const std::optional<QString> chosen = CPrompter::Current().ChooseFile(this, question);
     if (!chosen)
         return;

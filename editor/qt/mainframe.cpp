@@ -131,20 +131,13 @@ void CMainFrame::CreateMenus() {
 
 QMenu* CMainFrame::CreateLibraryMenu() {
     QMenu* library = menuBar()->addMenu(QStringLiteral("B&ibliothek"));
-    for (int group = 0; group <= static_cast<int>(LibraryGroup::INPUT); ++group) {
-        QMenu* submenu = nullptr;
-        for (const CLibraryKindInfo& info : LibraryKinds()) {
-            if (static_cast<int>(info.group) != group)
-                continue;
-            if (submenu == nullptr) {
-                submenu = library->addMenu(
-                    QString::fromUtf8(LibraryGroupTitle(static_cast<LibraryGroup>(group))));
-                connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
-            }
-            submenu->addAction(
-                MakeAction(ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind),
-                           QString::fromUtf8(info.title)));
-        }
+    for (LibraryGroup group : LibraryGroupsInUse()) {
+        QMenu* submenu = library->addMenu(QString::fromUtf8(LibraryGroupTitle(group)));
+        connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+        for (const CLibraryKindInfo& info : LibraryKinds())
+            if (info.group == group)
+                submenu->addAction(
+                    MakeAction(LibraryInsertCommand(info), QString::fromUtf8(info.title)));
     }
     return library;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "library/librarycatalog.h"
@@ -14,22 +15,31 @@ struct CToolbarLayout {
     std::vector<unsigned> buttons;
 };
 
-// The insert commands of the library's kinds, group after group in menu order, a 0 between
-// groups; read from the catalog, so every kind it has gets its button.
+// The groups that hold kinds of the library's catalog, in menu order.
+inline std::vector<LibraryGroup> LibraryGroupsInUse() {
+    std::vector<LibraryGroup> groups;
+    for (const CLibraryKindInfo& info : LibraryKinds())
+        if (std::find(groups.begin(), groups.end(), info.group) == groups.end())
+            groups.push_back(info.group);
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+// The insert command of a library kind.
+inline unsigned LibraryInsertCommand(const CLibraryKindInfo& info) {
+    return ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind);
+}
+
+// The insert commands of the library's kinds, group after group, a 0 between groups; read
+// from the catalog, so every kind it has gets its button.
 inline std::vector<unsigned> LibraryBarButtons() {
     std::vector<unsigned> buttons;
-    bool first = true;
-    for (int group = 0; group <= static_cast<int>(LibraryGroup::INPUT); ++group) {
-        bool opened = false;
-        for (const CLibraryKindInfo& info : LibraryKinds()) {
-            if (static_cast<int>(info.group) != group)
-                continue;
-            if (!opened && !first)
-                buttons.push_back(0);
-            opened = true;
-            first = false;
-            buttons.push_back(ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind));
-        }
+    for (LibraryGroup group : LibraryGroupsInUse()) {
+        if (!buttons.empty())
+            buttons.push_back(0);
+        for (const CLibraryKindInfo& info : LibraryKinds())
+            if (info.group == group)
+                buttons.push_back(LibraryInsertCommand(info));
     }
     return buttons;
 }

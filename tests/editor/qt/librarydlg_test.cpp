@@ -56,16 +56,11 @@ TEST_F(LibraryDlgTest, FieldsFollowTheKindsSettingsMask) {
         unsigned bit;
         const char* label;
     } fields[] = {
-        {SETTING_WIDTH, "Breite (Bit)"},
-        {SETTING_INPUTS, "Eingänge"},
-        {SETTING_SELECT, "Auswahlbits"},
-        {SETTING_ADDRESS, "Adressbits"},
-        {SETTING_TARGET, "Zielbreite (Bit)"},
-        {SETTING_EDGE, "Flanke"},
-        {SETTING_SIGNED, "vorzeichenbehaftet"},
-        {SETTING_DIRECTION, "abwärts zählen"},
-        {SETTING_MAXIMUM, "Höchstwert"},
-        {SETTING_FILE, "Datei"},
+        {SETTING_WIDTH, "Breite (Bit)"},        {SETTING_INPUTS, "Eingänge"},
+        {SETTING_SELECT, "Auswahlbits"},        {SETTING_ADDRESS, "Adressbits"},
+        {SETTING_TARGET, "Zielbreite (Bit)"},   {SETTING_EDGE, "Flanke"},
+        {SETTING_SIGNED, "vorzeichenbehaftet"}, {SETTING_DIRECTION, "abwärts zählen"},
+        {SETTING_MAXIMUM, "Höchstwert"},        {SETTING_FILE, "Datei"},
         {SETTING_FILE, "Beim Start laden"},
     };
     CLibraryPartSettings part;
@@ -150,7 +145,7 @@ TEST_F(LibraryDlgTest, AMaximumThatIsNoNumberOfTheWidthIsRefused) {
         bool taken;
         std::uint64_t maximum;
     } cases[] = {
-        {"", true, 0}, {"  ", true, 0}, {"15", true, 15}, {"0b101", true, 5},
+        {"", true, 0},    {"  ", true, 0}, {"15", true, 15},   {"0b101", true, 5},
         {"16", false, 0}, {"0", false, 0}, {"zehn", false, 0}, {"-1", false, 0},
     };
     for (const auto& c : cases) {
