@@ -111,8 +111,8 @@ public:
     // Set library: the settings the part does not carry at the moment, and once performed
     // its memory words under them.
     CLibrarySettings m_librarySettings;
-    std::vector<std::uint64_t> m_memory;
-    bool m_bHasMemory = false;
+    std::vector<std::uint64_t> m_libraryMemory;
+    bool m_bHasLibraryMemory = false;
     // Deletions: what was really taken from the level (a member that was not there is
     // neither parked nor put back).
     bool m_bTaken = false;

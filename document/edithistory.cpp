@@ -198,13 +198,13 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         CLibrarySettings settings = device->GetSettings();
         std::vector<std::uint64_t> memory = device->m_state.memory;
         device->SetSettings(a.m_librarySettings);
-        if (a.m_bHasMemory) {
-            device->m_state.memory = std::move(a.m_memory);
+        if (a.m_bHasLibraryMemory) {
+            device->m_state.memory = std::move(a.m_libraryMemory);
         }
         device->ResetState();
         a.m_librarySettings = std::move(settings);
-        a.m_memory = std::move(memory);
-        a.m_bHasMemory = true;
+        a.m_libraryMemory = std::move(memory);
+        a.m_bHasLibraryMemory = true;
     };
     // The wires a move stretched take their other shape, in either direction.
     static constexpr auto SwapStretch = [](A& a) {

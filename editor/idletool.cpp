@@ -133,14 +133,8 @@ void CIdleTool::EditPart(CComponent* component) {
 
 void CIdleTool::EditLibraryPart(CLibraryDevice* device) {
     CLibraryPartSettings settings{device->m_nKind, device->GetName(), device->GetSettings()};
-    bool accepted = false;
-    const auto run = [&] { accepted = m_view.GetWindow()->RunLibraryDialog(device, settings); };
-    // A memory's words may change in the dialog, OK or not.
-    if ((device->Info().settings & SETTING_ADDRESS) != 0)
-        m_view.GetDocument()->Change(CHANGE_CONTENTS, run);
-    else
-        run();
-    if (!accepted)
+    // A memory's words edited from the dialog are a step of their own, OK or not.
+    if (!m_view.GetWindow()->RunLibraryDialog(device, settings))
         return;
     Rename(device, settings.name);
     ClampSettings(&settings.settings);

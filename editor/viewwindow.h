@@ -127,7 +127,7 @@ public:
     // The settings of a splitter, tunnel or constant, stored in the part on OK (true).
     virtual bool RunBusPartDialog(CComponent* /*part*/) { return false; }
     // The dialog of a library part (`device`, a CLibraryDevice): true on OK, the settings then
-    // the new ones. A memory's words are edited from it in the device itself.
+    // the new ones. A memory's words edited from it are recorded on their own.
     virtual bool RunLibraryDialog(CComponent* /*device*/, CLibraryPartSettings& /*settings*/) {
         return false;
     }

@@ -131,6 +131,16 @@ CLibraryDlg::CLibraryDlg(const CLibraryKindInfo& info, CLibraryDevice* device,
     m_pName->setFocus();
 }
 
+void CLibraryDlg::SetContentsEditor(std::function<void(QWidget*)> edit) {
+    if (m_pMemoryButtons == nullptr || m_pContents != nullptr)
+        return;
+    m_pContents = new QPushButton(QStringLiteral("Speicherinhalt bearbeiten …"), this);
+    connect(m_pContents, &QPushButton::clicked, this,
+            [this, edit = std::move(edit)] { edit(this); });
+    m_pMemoryButtons->addWidget(m_pContents);
+    m_pMemoryButtons->addStretch(1);
+}
+
 void CLibraryDlg::Browse() {
     CFileQuestion question;
     question.caption = QStringLiteral("Speicherdatei wählen");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "editor/viewwindow.h"
 #include "library/librarykindinfo.h"
@@ -43,9 +44,13 @@ public:
     QLineEdit* GetFileField() const { return m_pFile; }
     QPushButton* GetBrowseButton() const { return m_pBrowse; }
     QCheckBox* GetLoadAtStartBox() const { return m_pLoadAtStart; }
-    // Memories: the row of buttons that work on the words of GetDevice() at once ("Speicher-
-    // inhalt bearbeiten …" goes here); null for the other kinds.
+    // Memories: the row of buttons that work on the words of GetDevice() at once; null for
+    // the other kinds.
     QHBoxLayout* GetMemoryButtons() const { return m_pMemoryButtons; }
+    // A memory gets the button "Speicherinhalt bearbeiten …", which runs `edit` with the
+    // dialog as parent (the words' editor, recording its own undo step).
+    void SetContentsEditor(std::function<void(QWidget*)> edit);
+    QPushButton* GetContentsButton() const { return m_pContents; }
 
     void accept() override;
 
@@ -70,4 +75,5 @@ private:
     QPushButton* m_pBrowse = nullptr;
     QCheckBox* m_pLoadAtStart = nullptr;
     QHBoxLayout* m_pMemoryButtons = nullptr;
+    QPushButton* m_pContents = nullptr;
 };

@@ -213,3 +213,22 @@ TEST_F(LibraryDlgTest, ABrowsedFileIsNamedRelativeToTheCircuitsFolder) {
         EXPECT_FALSE(prompter.fileDialogs[0].question.save);
     }
 }
+
+TEST_F(LibraryDlgTest, OnlyAMemoryOffersTheContentsEditor) {
+    for (unsigned mask : {SETTING_WIDTH | SETTING_ADDRESS, unsigned{SETTING_WIDTH}}) {
+        CLibraryKindInfo info = Everything(LIB_ROM);
+        info.settings = mask;
+        CLibraryPartSettings part;
+        CLibraryDlg dialog(info, nullptr, part, QString());
+        QWidget* parentSeen = nullptr;
+        dialog.SetContentsEditor([&parentSeen](QWidget* parent) { parentSeen = parent; });
+        const bool memory = (mask & SETTING_ADDRESS) != 0;
+        ASSERT_EQ(dialog.GetContentsButton() != nullptr, memory);
+        if (!memory)
+            continue;
+        EXPECT_EQ(dialog.GetContentsButton()->text(), "Speicherinhalt bearbeiten …");
+        dialog.GetContentsButton()->click();
+        EXPECT_EQ(parentSeen, &dialog);
+        EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
+    }
+}
