@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "components/librarydevice.h"
+#include "document/editaction.h"
 #include "document/edithistory.h"
 #include "editor/toolset.h"
 #include "model/commandids.h"
@@ -157,6 +158,23 @@ TEST_F(LibraryView, TheRotateToolTurnsThePartWithItsPorts) {
     EXPECT_EQ(ff->GetSettings().width, 1);
     EXPECT_EQ(ff->m_pFrame->rotation, 1);
     EXPECT_EQ(ff->m_inputs[0]->m_pLocation->side, SIDE_TOP);
+}
+
+// Whatever the new size made of a memory's words, undo gives back the words it had, and redo
+// the words it had under the new settings.
+TEST_F(LibraryView, UndoAndRedoGiveBackTheWordsOfEitherSide) {
+    CLibraryDevice* part = PlaceFlipFlop({100, 100});
+    part->m_state.memory = {1, 2, 3};
+    CLibrarySettings wide;
+    wide.width = 4;
+    doc.Record(CEditAction::SetLibrary(part, wide));
+    part->m_state.memory = {7};  // as a smaller memory keeps what it can hold
+    doc.Undo();
+    EXPECT_EQ(part->GetSettings().width, 1);
+    EXPECT_EQ(part->m_state.memory, (std::vector<std::uint64_t>{1, 2, 3}));
+    doc.Redo();
+    EXPECT_EQ(part->GetSettings().width, 4);
+    EXPECT_EQ(part->m_state.memory, (std::vector<std::uint64_t>{7}));
 }
 
 }  // namespace
