@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/flipflops.h"
+#include "library/memories.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {
@@ -28,8 +29,10 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
     static const std::vector<CLibraryKindInfo> kinds = [] {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
-        std::sort(all.begin(), all.end(),
-                  [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) { return a.kind < b.kind; });
+        AddMemoryKinds(all);
+        std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
+            return a.kind < b.kind;
+        });
         return all;
     }();
     return kinds;
