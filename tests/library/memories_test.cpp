@@ -1,9 +1,10 @@
+#include "library/memories.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include "library/memories.h"
 #include "tests/library/fakelibraryio.h"
 
 namespace {
@@ -60,8 +61,8 @@ TEST(Ram, WritesOnTheEdgeWithWriteEnableAndReadsAtOnce) {
             const int levels[] = {LEVEL_LOW, LEVEL_HIGH, LEVEL_HIGH, LEVEL_UNDEFINED};
             switch (random() % 4) {
                 case 0:
-                    io.SetBus(RAM_A, random() % 8 == 0 ? CBusValue{0, 1, 0}
-                                                       : BusOfBits(random() % 8, 3));
+                    io.SetBus(RAM_A,
+                              random() % 8 == 0 ? CBusValue{0, 1, 0} : BusOfBits(random() % 8, 3));
                     break;
                 case 1:
                     io.SetValue(RAM_DI, random() % 256);
