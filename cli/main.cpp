@@ -249,12 +249,13 @@ int Run(const std::vector<std::string>& args) {
     }
     std::unique_ptr<CComponent> tree;
     std::vector<std::pair<CComponent*, int>> clicks;
-    const int status = LoadClicked(options.file, options.clicks, tree, clicks);
+    int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
     }
     CComponent* root = tree.get();
     KeepUntilExit(tree);
+    status = LoadMemories(root, options.file, std::cerr, status);
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
@@ -361,13 +362,14 @@ int Export(const std::vector<std::string>& args) {
         return Usage(error);
     }
     std::unique_ptr<CComponent> root;
-    const int status = Load(options.file, std::cerr, root);
+    int status = Load(options.file, std::cerr, root);
     if (!Loaded(status)) {
         return status;
     }
     auto* level = static_cast<CComplexComponent*>(root.get());
     KeepUntilExit(root);
     if (options.ticksGiven) {
+        status = LoadMemories(level, options.file, std::cerr, status);
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         int ticks = 0;
         COscillationFinder finder;

@@ -86,7 +86,7 @@ void FitMemoryWords(const CLibrarySettings& settings, std::vector<std::uint64_t>
 
 void AddMemoryKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_ROM, "rom", "ROM", "ROM", LibraryGroup::MEMORIES,
-                     SETTING_WIDTH | SETTING_ADDRESS | SETTING_FILE, 50, 0, RomLayout, RomStep,
+                     SETTING_WIDTH | SETTING_ADDRESS | SETTING_FILE, 50, 40, RomLayout, RomStep,
                      nullptr});
     kinds.push_back({LIB_RAM, "sram", "RAM", "RAM (synchron)", LibraryGroup::MEMORIES,
                      SETTING_WIDTH | SETTING_ADDRESS | SETTING_EDGE | SETTING_FILE, 50, 0,
