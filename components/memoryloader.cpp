@@ -1,5 +1,6 @@
 #include "components/memoryloader.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -25,14 +26,15 @@ void EachComponent(CComponent* component, const Visit& visit) {
 
 }  // namespace
 
-std::string MemoryFileMessage(const std::string& file, const std::string& error) {
+std::string MemoryFileMessage(const std::string& file, const std::string& reason, bool ansi) {
+    const std::string error = ansi ? Utf8ToAnsi(reason).value_or(reason) : reason;
     const bool atPlace = error.rfind("Zeile ", 0) == 0 || error.rfind("Byte ", 0) == 0;
     // The reasons of ReadMemoryFile go on the sentence ("Datei \"a.hex\" nicht gefunden.").
     const bool continues = !error.empty() && error[0] >= 'a' && error[0] <= 'z';
     return "Datei \"" + file + "\"" + (atPlace ? ", " : continues ? " " : ": ") + error + ".";
 }
 
-bool ReadMemoryFile(const std::filesystem::path& path, const CLibraryDevice& memory,
+bool ReadMemoryFile(const std::filesystem::path& path, const CLibrarySettings& settings,
                     std::vector<std::uint64_t>& words, std::string& error) {
     std::error_code code;
     const std::filesystem::file_status status = std::filesystem::status(path, code);
@@ -54,9 +56,16 @@ bool ReadMemoryFile(const std::filesystem::path& path, const CLibraryDevice& mem
         error = "kann nicht gelesen werden";
         return false;
     }
-    const CLibrarySettings& settings = memory.GetSettings();
     return ReadMemoryContents(bytes, GuessMemoryFileKind(PathToAnsi(path.filename()), bytes),
                               {settings.addressBits, settings.width}, words, error);
+}
+
+MemoryFileKind MemoryFileKindForSaving(const std::filesystem::path& path) {
+    std::string ending = PathToAnsi(path.extension());
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".bin"                        ? MemoryFileKind::BINARY
+           : ending == ".ihx" || ending == ".ihex" ? MemoryFileKind::INTEL_HEX
+                                                   : MemoryFileKind::HEX_WORDS;
 }
 
 std::filesystem::path MemoryFilePath(const CLibraryDevice& memory,
@@ -74,18 +83,18 @@ bool HasMemoriesToLoad(const CComponent* root) {
     return false;
 }
 
-std::vector<std::string> LoadMemoriesAtStart(CComponent* root,
-                                             const std::filesystem::path& folder) {
+std::vector<std::string> LoadMemoriesAtStart(CComponent* root, const std::filesystem::path& folder,
+                                             bool ansi) {
     std::vector<std::string> messages;
     EachComponent(root, [&](CComponent* component) {
         if (!LoadsAtStart(component))
             return;
         auto* memory = static_cast<CLibraryDevice*>(component);
         std::string error;
-        if (!ReadMemoryFile(MemoryFilePath(*memory, folder), *memory, memory->m_state.memory,
-                            error))
+        if (!ReadMemoryFile(MemoryFilePath(*memory, folder), memory->GetSettings(),
+                            memory->m_state.memory, error))
             messages.push_back("Speicher " + COscillationFinder::NameOf(memory) + ": " +
-                               MemoryFileMessage(memory->GetSettings().file, error));
+                               MemoryFileMessage(memory->GetSettings().file, error, ansi));
     });
     return messages;
 }

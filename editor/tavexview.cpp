@@ -465,7 +465,8 @@ void CTavexView::LoadMemories() {
                                              ? m_pTimeline->GetDocumentPath().parent_path()
                                              : std::filesystem::path();
     std::vector<std::string> messages;
-    GetDocument()->Change(CHANGE_CONTENTS, [&] { messages = LoadMemoriesAtStart(root, folder); });
+    GetDocument()->Change(CHANGE_CONTENTS,
+                          [&] { messages = LoadMemoriesAtStart(root, folder, true); });
     if (messages.empty())
         return;
     std::string text;
