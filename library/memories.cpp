@@ -28,7 +28,7 @@ CBusValue ReadWord(const CLibrarySettings& settings, const CLibraryState& state,
 
 void RomLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.addressBits, "A"});
-    ports.push_back({false, SIDE_BOTTOM, 1, 1, "OE"});
+    ports.push_back({false, SIDE_LEFT, 2, 1, "OE"});
     ports.push_back({true, SIDE_RIGHT, 0, settings.width, "D"});
 }
 
@@ -86,9 +86,9 @@ void FitMemoryWords(const CLibrarySettings& settings, std::vector<std::uint64_t>
 
 void AddMemoryKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_ROM, "rom", "ROM", "ROM", LibraryGroup::MEMORIES,
-                     SETTING_WIDTH | SETTING_ADDRESS | SETTING_FILE, 50, 40, RomLayout, RomStep,
+                     SETTING_WIDTH | SETTING_ADDRESS | SETTING_FILE, 70, 40, RomLayout, RomStep,
                      nullptr});
     kinds.push_back({LIB_RAM, "sram", "RAM", "RAM (synchron)", LibraryGroup::MEMORIES,
-                     SETTING_WIDTH | SETTING_ADDRESS | SETTING_EDGE | SETTING_FILE, 50, 0,
+                     SETTING_WIDTH | SETTING_ADDRESS | SETTING_EDGE | SETTING_FILE, 70, 0,
                      RamLayout, RamStep, nullptr});
 }
