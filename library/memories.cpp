@@ -63,6 +63,13 @@ void RamStep(const CLibrarySettings& settings, CLibraryState& state, CLibraryIo&
     io.Send(0, ReadWord(settings, state, address));
 }
 
+// Room for the words of a small RAM up front, so that its writes in a step never allocate;
+// a large one grows as it is written.
+void RamReset(const CLibrarySettings& settings, CLibraryState& state) {
+    constexpr std::size_t ROOM = 4096;
+    state.memory.reserve(std::min(ROOM, std::size_t{1} << settings.addressBits));
+}
+
 }  // namespace
 
 void StoreMemoryWord(std::vector<std::uint64_t>& memory, std::uint64_t address,
@@ -90,5 +97,5 @@ void AddMemoryKinds(std::vector<CLibraryKindInfo>& kinds) {
                      nullptr});
     kinds.push_back({LIB_RAM, "sram", "RAM", "RAM (synchron)", LibraryGroup::MEMORIES,
                      SETTING_WIDTH | SETTING_ADDRESS | SETTING_EDGE | SETTING_FILE, 70, 0,
-                     RamLayout, RamStep, nullptr});
+                     RamLayout, RamStep, RamReset});
 }

@@ -50,6 +50,7 @@ TEST(Ram, WritesOnTheEdgeWithWriteEnableAndReadsAtOnce) {
         settings.addressBits = 3;
         settings.fallingEdge = falling;
         CFakeLibraryIo io(*FindLibraryKind(LIB_RAM), settings);
+        const std::uint64_t* room = io.State().memory.data();
         std::map<std::uint64_t, std::uint64_t> reference;
         int lastClock = LEVEL_LOW;
         const int active = falling ? LEVEL_LOW : LEVEL_HIGH;
@@ -87,6 +88,7 @@ TEST(Ram, WritesOnTheEdgeWithWriteEnableAndReadsAtOnce) {
             ASSERT_EQ(io.Output(0), expected) << "step " << step << " falling " << falling;
         }
         EXPECT_GT(reference.size(), 4u) << "the run wrote something";
+        EXPECT_EQ(io.State().memory.data(), room) << "a small RAM has its room from the start";
     }
 }
 
