@@ -1,5 +1,6 @@
 #include "components/memoryloader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -70,7 +71,10 @@ MemoryFileKind MemoryFileKindForSaving(const std::filesystem::path& path) {
 
 std::filesystem::path MemoryFilePath(const CLibraryDevice& memory,
                                      const std::filesystem::path& folder) {
-    const std::filesystem::path file = AnsiToPath(memory.GetSettings().file);
+    // A name written on Windows ("daten\\prog.hex") names the same file everywhere.
+    std::string name = memory.GetSettings().file;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::filesystem::path file = AnsiToPath(name);
     return file.is_absolute() || folder.empty() ? file : folder / file;
 }
 

@@ -90,6 +90,9 @@ TEST_F(MemoryLoader, OnlyMemoriesWithTheFlagAndAFileLoad) {
     // A name without a folder is taken from the working folder.
     EXPECT_EQ(MemoryFilePath(*rom, {}), std::filesystem::path("prog.hex"));
     EXPECT_EQ(MemoryFilePath(*rom, dir), dir / "prog.hex");
+    settings.file = "Daten\\prog.hex";
+    rom->SetSettings(settings);
+    EXPECT_EQ(MemoryFilePath(*rom, dir), dir / "Daten" / "prog.hex");
 }
 
 }  // namespace
