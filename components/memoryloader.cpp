@@ -71,7 +71,7 @@ MemoryFileKind MemoryFileKindForSaving(const std::filesystem::path& path) {
 
 std::filesystem::path MemoryFilePath(const CLibraryDevice& memory,
                                      const std::filesystem::path& folder) {
-    // A name written on Windows ("daten\\prog.hex") names the same file everywhere.
+    // A name written on Windows (daten\prog.hex) names the same file everywhere.
     std::string name = memory.GetSettings().file;
     std::replace(name.begin(), name.end(), '\\', '/');
     const std::filesystem::path file = AnsiToPath(name);
