@@ -2,11 +2,15 @@
 // a memory written since the one before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
+#include <set>
 
 #include "components/complexcomponent.h"
 #include "components/librarydevice.h"
+#include "document/tavexdoc.h"
 #include "sim/simulator.h"
+#include "timeline/simrewind.h"
 #include "timeline/simsnapshot.h"
 
 namespace {
@@ -51,6 +55,42 @@ TEST(MemorySnapshot, RestoresTheWordsAndSharesThePagesNotWritten) {
     ram->m_state.memory.clear();
     unchanged.Restore(layout, sim);
     EXPECT_EQ(ram->m_state.memory, first);
+}
+
+// A RAM that writes the inverse of its word at every clock edge: going back to any time shows
+// the words it held then, and the present comes back whole.
+TEST(MemorySnapshot, GoingBackInTimeShowsWhatARamHeldThen) {
+    CTavexDoc doc(nullptr);
+    ASSERT_TRUE(doc.OnOpenDocument(std::filesystem::path(QUARN_SOURCE_DIR) /
+                                   "tests/fixtures/memories/ram_toggle.tvx"));
+    CLibraryDevice* ram = nullptr;
+    for (CComponent* child : doc.GetRoot()->m_children)
+        if (auto* device = KindCast<CLibraryDevice>(child))
+            ram = device;
+    ASSERT_NE(ram, nullptr);
+    CSimulator sim;
+    doc.GetRoot()->Simulate(&sim);
+    CSimRewind rewind(CSimRewind::kDefaultBytes, 40);
+    rewind.Start(doc.GetRoot(), sim);
+    std::vector<Words> held;  // the words at the end of each time
+    for (int time = 0; time < 400; ++time) {
+        while (sim.GetTime() <= time && sim.GetPendingCount() > 0) {
+            sim.Advance();
+            sim.Deliver();
+            rewind.AfterStep(sim);
+        }
+        held.push_back(ram->m_state.memory);
+    }
+    ASSERT_GT(rewind.GetCheckpointCount(), 3u);
+    std::set<Words> seen(held.begin(), held.end());
+    ASSERT_GE(seen.size(), 2u) << "the RAM was written";
+    const Words present = ram->m_state.memory;
+    for (const int time : {0, 45, 90, 130, 250, 333}) {
+        ASSERT_TRUE(rewind.ShowTime(sim, time));
+        EXPECT_EQ(ram->m_state.memory, held[static_cast<std::size_t>(time)]) << "time " << time;
+    }
+    rewind.ReturnToPresent(sim);
+    EXPECT_EQ(ram->m_state.memory, present);
 }
 
 }  // namespace
