@@ -12,6 +12,7 @@
 #include "components/librarydevice.h"
 #include "document/editaction.h"
 #include "document/tavexdoc.h"
+#include "editor/qt/tavexviewwidget.h"
 #include "settings/memorysettingsstore.h"
 #include "tests/editor/qt/scriptedprompter.h"
 #include "tests/qtapp.h"
@@ -183,6 +184,42 @@ TEST(MemoryEditorDlg, OkRecordsTheNewWordsAsOneUndoStep) {
     doc.Undo();
     EXPECT_EQ(ram->m_state.memory, (Words{1, 2}));
     EXPECT_EQ(doc.GetCurrentLevel()->m_children.size(), 1u);
+}
+
+// The part's dialog offers the editor; its words change at once, as their own undo step, even
+// when the part's dialog is then cancelled.
+TEST(MemoryEditorDlg, ThePartsDialogOpensItOnThePartsWords) {
+    EnsureQtApp();
+    CTavexDoc doc(nullptr);
+    doc.OnNewDocument();
+    CTavexViewWidget widget(&doc);
+    doc.Record(CEditAction::InsertLibrary(LIB_ROM, {20, 20}));
+    auto* rom = KindCast<CLibraryDevice>(doc.GetCurrentLevel()->m_children.back());
+    ASSERT_NE(rom, nullptr);
+    rom->SetSettings(Shape(4, 8));
+    CScriptedPrompter prompter;
+    prompter.onDialog = [](QDialog& dialog) {
+        if (auto* editor = qobject_cast<CMemoryEditorDlg*>(&dialog)) {
+            editor->Fill("1", "2", "C3");
+            return int(QDialog::Accepted);
+        }
+        QPushButton* contents = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8("Speicherinhalt bearbeiten …"))
+                contents = button;
+        EXPECT_NE(contents, nullptr);
+        if (contents != nullptr)
+            contents->click();
+        return int(QDialog::Rejected);
+    };
+    CLibraryPartSettings settings;
+    settings.kind = LIB_ROM;
+    settings.settings = rom->GetSettings();
+    EXPECT_FALSE(widget.RunLibraryDialog(rom, settings));
+    EXPECT_EQ(prompter.dialogs.size(), 2);
+    EXPECT_EQ(rom->m_state.memory, (Words{0, 0xC3, 0xC3}));
+    doc.Undo();
+    EXPECT_TRUE(rom->m_state.memory.empty());
 }
 
 }  // namespace
