@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "library/flipflops.h"
+#include "library/selection.h"
+#include "library/widegates.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {
@@ -28,8 +30,11 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
     static const std::vector<CLibraryKindInfo> kinds = [] {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
-        std::sort(all.begin(), all.end(),
-                  [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) { return a.kind < b.kind; });
+        AddSelectionKinds(all);
+        AddWideGateKinds(all);
+        std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
+            return a.kind < b.kind;
+        });
         return all;
     }();
     return kinds;
