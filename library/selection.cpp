@@ -36,15 +36,22 @@ struct CSelection {
 };
 
 // An enable input: 0 is off, undefined leaves it unknown, 1 and open are on.
-bool EnableOff(int level) { return level == LEVEL_LOW; }
-bool EnableUnknown(int level) { return level == LEVEL_UNDEFINED; }
+bool EnableOff(int level) {
+    return level == LEVEL_LOW;
+}
+bool EnableUnknown(int level) {
+    return level == LEVEL_UNDEFINED;
+}
 
-std::string Numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string Numbered(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
 
 // Multiplexer: inputs D0..Dn-1, SEL; output Y.
 void MultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     const int n = SelectionChannels(settings);
-    for (int i = 0; i < n; ++i) ports.push_back({false, SIDE_LEFT, i, settings.width, Numbered("D", i)});
+    for (int i = 0; i < n; ++i)
+        ports.push_back({false, SIDE_LEFT, i, settings.width, Numbered("D", i)});
     ports.push_back({false, SIDE_BOTTOM, 1, Log2(n), "SEL"});
     ports.push_back({true, SIDE_RIGHT, n / 2, settings.width, "Y"});
 }
@@ -73,7 +80,8 @@ void DemultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryP
     const int n = SelectionChannels(settings);
     ports.push_back({false, SIDE_LEFT, n / 2, settings.width, "D"});
     ports.push_back({false, SIDE_BOTTOM, 1, Log2(n), "SEL"});
-    for (int i = 0; i < n; ++i) ports.push_back({true, SIDE_RIGHT, i, settings.width, Numbered("Y", i)});
+    for (int i = 0; i < n; ++i)
+        ports.push_back({true, SIDE_RIGHT, i, settings.width, Numbered("Y", i)});
 }
 
 void DemultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& io) {

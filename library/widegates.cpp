@@ -7,7 +7,8 @@ namespace {
 // Inputs on the left without names, the output Y ("/Y" when negated) beside the middle.
 template <bool Negated>
 void WideGateLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
-    for (int i = 0; i < settings.inputs; ++i) ports.push_back({false, SIDE_LEFT, i, settings.width, ""});
+    for (int i = 0; i < settings.inputs; ++i)
+        ports.push_back({false, SIDE_LEFT, i, settings.width, ""});
     ports.push_back({true, SIDE_RIGHT, settings.inputs / 2, settings.width, Negated ? "/Y" : "Y"});
 }
 
@@ -50,9 +51,12 @@ CLibraryKindInfo WideGate(const char* typeName, const char* caption, const char*
 }  // namespace
 
 void AddWideGateKinds(std::vector<CLibraryKindInfo>& kinds) {
-    kinds.push_back(WideGate<LIB_WIDE_AND, LIB_WIDE_AND, false>("wideand", "&", "Und (viele Eingänge)"));
-    kinds.push_back(WideGate<LIB_WIDE_OR, LIB_WIDE_OR, false>("wideor", ">=1", "Oder (viele Eingänge)"));
-    kinds.push_back(WideGate<LIB_WIDE_XOR, LIB_WIDE_XOR, false>("widexor", "=1", "Xor (viele Eingänge)"));
+    kinds.push_back(
+        WideGate<LIB_WIDE_AND, LIB_WIDE_AND, false>("wideand", "&", "Und (viele Eingänge)"));
+    kinds.push_back(
+        WideGate<LIB_WIDE_OR, LIB_WIDE_OR, false>("wideor", ">=1", "Oder (viele Eingänge)"));
+    kinds.push_back(
+        WideGate<LIB_WIDE_XOR, LIB_WIDE_XOR, false>("widexor", "=1", "Xor (viele Eingänge)"));
     kinds.push_back(WideGate<LIB_WIDE_NAND, LIB_WIDE_AND, true>("widenand", "&", "Nand"));
     kinds.push_back(WideGate<LIB_WIDE_NOR, LIB_WIDE_OR, true>("widenor", ">=1", "Nor"));
     kinds.push_back(WideGate<LIB_WIDE_XNOR, LIB_WIDE_XOR, true>("widexnor", "=1", "Xnor"));

@@ -1,3 +1,5 @@
+#include "library/selection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <set>
 
 #include "library/librarycatalog.h"
-#include "library/selection.h"
 #include "tests/library/fakelibraryio.h"
 
 namespace {
@@ -49,7 +50,9 @@ std::vector<int> Completions(const CBusValue& select, int bits) {
     return values;
 }
 
-int Bits(int n) { return n == 2 ? 1 : n == 4 ? 2 : n == 8 ? 3 : 4; }
+int Bits(int n) {
+    return n == 2 ? 1 : n == 4 ? 2 : n == 8 ? 3 : 4;
+}
 
 TEST(Selection, ChannelCountsTakeOtherNumbersUpToTheNextAllowedOne) {
     const struct {
@@ -120,7 +123,8 @@ TEST(Multiplexer, UnknownSelectBitsGiveTheCandidatesCommonBitsAndUndefinedElsewh
             std::vector<CBusValue> candidates;
             for (const int v : Completions(select, Bits(n)))
                 candidates.push_back(data[static_cast<std::size_t>(v)]);
-            ASSERT_EQ(mux.Output(0), ReferenceMerge(candidates, 8)) << n << " inputs, round " << round;
+            ASSERT_EQ(mux.Output(0), ReferenceMerge(candidates, 8))
+                << n << " inputs, round " << round;
         }
     }
 }
@@ -176,7 +180,8 @@ TEST(Decoder, ExactlyTheSelectedOutputIsOneWhileEnabled) {
                 for (int o = 0; o < (1 << k); ++o)
                     ASSERT_EQ(io.OutputLevel(static_cast<std::size_t>(o)),
                               o == s ? e.selected : LEVEL_LOW)
-                        << k << " bits, select " << s << ", enable " << e.enable << ", output " << o;
+                        << k << " bits, select " << s << ", enable " << e.enable << ", output "
+                        << o;
             }
         }
     }
@@ -251,7 +256,10 @@ TEST(PriorityEncoder, TheHighestInputAtOneWinsAndUnknownInputsAboveItLeaveBitsUn
         {"0100", 'X', {0, 2, 0}, LEVEL_UNDEFINED},
     };
     auto level = [](char c) {
-        return c == '0' ? LEVEL_LOW : c == '1' ? LEVEL_HIGH : c == 'X' ? LEVEL_UNDEFINED : LEVEL_OPEN;
+        return c == '0'   ? LEVEL_LOW
+               : c == '1' ? LEVEL_HIGH
+               : c == 'X' ? LEVEL_UNDEFINED
+                          : LEVEL_OPEN;
     };
     CLibrarySettings settings;
     settings.selectBits = 2;
@@ -274,7 +282,10 @@ TEST(PriorityEncoder, TheHighestInputAtOneWinsAndUnknownInputsAboveItLeaveBitsUn
             for (std::size_t i = 0; i < n; ++i) {
                 // Mostly 0, so that the highest 1 lies anywhere and few inputs are unknown.
                 const int pick = static_cast<int>(random() % 16);
-                inputs.push_back(pick < 11 ? LEVEL_LOW : pick < 13 ? LEVEL_HIGH : pick < 14 ? LEVEL_OPEN : LEVEL_UNDEFINED);
+                inputs.push_back(pick < 11   ? LEVEL_LOW
+                                 : pick < 13 ? LEVEL_HIGH
+                                 : pick < 14 ? LEVEL_OPEN
+                                             : LEVEL_UNDEFINED);
                 if (std::count(inputs.begin(), inputs.end(), LEVEL_UNDEFINED) > 6)
                     inputs.back() = LEVEL_LOW;
                 encoder.SetLevel(i, inputs.back());
@@ -282,7 +293,8 @@ TEST(PriorityEncoder, TheHighestInputAtOneWinsAndUnknownInputsAboveItLeaveBitsUn
             const int enable = kLevels[random() % 4];
             encoder.SetLevel(n, enable);
             encoder.Step();
-            const auto [y, v] = ReferenceEncoder(inputs, enable == LEVEL_OPEN ? LEVEL_HIGH : enable, k);
+            const auto [y, v] =
+                ReferenceEncoder(inputs, enable == LEVEL_OPEN ? LEVEL_HIGH : enable, k);
             ASSERT_EQ(encoder.Output(0), y) << k << " bits, round " << round;
             ASSERT_EQ(encoder.OutputLevel(1), v) << k << " bits, round " << round;
         }

@@ -26,7 +26,7 @@ int ReferenceBit(int kind, const std::vector<int>& levels) {
             break;
         default:
             result = std::count(levels.begin(), levels.end(), LEVEL_HIGH) % 2 == 1 ? LEVEL_HIGH
-                                                                                  : LEVEL_LOW;
+                                                                                   : LEVEL_LOW;
     }
     const bool negated = kind == LIB_WIDE_NAND || kind == LIB_WIDE_NOR || kind == LIB_WIDE_XNOR;
     return negated ? InvertLevel(result) : result;
@@ -64,8 +64,8 @@ TEST(WideGates, EveryBitFollowsTheOneBitRulesForEachInputCount) {
                     std::vector<int> levels;
                     for (const CBusValue& bus : buses) levels.push_back(BitLevel(bus, b));
                     ASSERT_EQ(BitLevel(io.Output(0), b), ReferenceBit(kind, levels))
-                        << FindLibraryKind(kind)->typeName << " with " << inputs
-                        << " inputs, bit " << b;
+                        << FindLibraryKind(kind)->typeName << " with " << inputs << " inputs, bit "
+                        << b;
                 }
                 EXPECT_EQ(io.Output(0).value & ~WidthMask(settings.width), 0u);
             }
@@ -82,12 +82,10 @@ TEST(WideGates, ZeroWinsOverUnknownOpenInputsAreLeftOutAndXorIsParity) {
         int kind;
         std::uint64_t y;
     } cases[] = {
-        {LIB_WIDE_AND, 0b1001},   // all open is 1; a 0 beats an undefined
-        {LIB_WIDE_OR, 0b0111},    // undefined and open count as not 1
-        {LIB_WIDE_XOR, 0b0111},   // bit 0 has three ones: odd, so 1
-        {LIB_WIDE_NAND, 0b0110},
-        {LIB_WIDE_NOR, 0b1000},
-        {LIB_WIDE_XNOR, 0b1000},
+        {LIB_WIDE_AND, 0b1001},  // all open is 1; a 0 beats an undefined
+        {LIB_WIDE_OR, 0b0111},   // undefined and open count as not 1
+        {LIB_WIDE_XOR, 0b0111},  // bit 0 has three ones: odd, so 1
+        {LIB_WIDE_NAND, 0b0110}, {LIB_WIDE_NOR, 0b1000}, {LIB_WIDE_XNOR, 0b1000},
     };
     for (const auto& t : cases) {
         CLibrarySettings settings;
