@@ -1,5 +1,6 @@
 #include "library/selection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "library/librarykindinfo.h"
@@ -47,13 +48,33 @@ std::string Numbered(const char* prefix, int i) {
     return prefix + std::to_string(i);
 }
 
+// Bodies wide and high enough that the caption stays clear of the port names; the select
+// and enable inputs sit below the middle.
+constexpr int BODY_WIDTH = 60;
+constexpr int BODY_HEIGHT = 70;
+constexpr int MUX_WIDTH = 80;  // the longer captions
+constexpr int DEMUX_WIDTH = 100;
+
+// The bottom slot below the middle of a body `width` wide.
+constexpr int BottomMiddle(int width) {
+    return width / 20 - 1;
+}
+
+// The right side counts its slots from the bottom: the index of the slot `row` steps below
+// the top, for a body with `ports` slots on a side and at least BODY_HEIGHT high, so that
+// numbered ports run downwards on both sides.
+int RightRow(int row, int ports) {
+    const int rows = std::max(ports, BODY_HEIGHT / 10 - 1);
+    return rows - 1 - row;
+}
+
 // Multiplexer: inputs D0..Dn-1, SEL; output Y.
 void MultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     const int n = SelectionChannels(settings);
     for (int i = 0; i < n; ++i)
         ports.push_back({false, SIDE_LEFT, i, settings.width, Numbered("D", i)});
-    ports.push_back({false, SIDE_BOTTOM, 1, Log2(n), "SEL"});
-    ports.push_back({true, SIDE_RIGHT, n / 2, settings.width, "Y"});
+    ports.push_back({false, SIDE_BOTTOM, BottomMiddle(MUX_WIDTH), Log2(n), "SEL"});
+    ports.push_back({true, SIDE_RIGHT, RightRow(n / 2, n), settings.width, "Y"});
 }
 
 void MultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& io) {
@@ -79,9 +100,9 @@ void MultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibraryI
 void DemultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     const int n = SelectionChannels(settings);
     ports.push_back({false, SIDE_LEFT, n / 2, settings.width, "D"});
-    ports.push_back({false, SIDE_BOTTOM, 1, Log2(n), "SEL"});
+    ports.push_back({false, SIDE_BOTTOM, BottomMiddle(DEMUX_WIDTH), Log2(n), "SEL"});
     for (int i = 0; i < n; ++i)
-        ports.push_back({true, SIDE_RIGHT, i, settings.width, Numbered("Y", i)});
+        ports.push_back({true, SIDE_RIGHT, RightRow(i, n), settings.width, Numbered("Y", i)});
 }
 
 void DemultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& io) {
@@ -101,8 +122,9 @@ void DemultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibrar
 void DecoderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     const int n = 1 << settings.selectBits;
     ports.push_back({false, SIDE_LEFT, 0, settings.selectBits, "SEL"});
-    ports.push_back({false, SIDE_BOTTOM, 1, 1, "E"});
-    for (int i = 0; i < n; ++i) ports.push_back({true, SIDE_RIGHT, i, 1, std::to_string(i)});
+    ports.push_back({false, SIDE_BOTTOM, BottomMiddle(BODY_WIDTH), 1, "E"});
+    for (int i = 0; i < n; ++i)
+        ports.push_back({true, SIDE_RIGHT, RightRow(i, n), 1, std::to_string(i)});
 }
 
 void DecoderStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& io) {
@@ -120,9 +142,9 @@ void DecoderStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& i
 void EncoderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     const int n = 1 << settings.selectBits;
     for (int i = 0; i < n; ++i) ports.push_back({false, SIDE_LEFT, i, 1, std::to_string(i)});
-    ports.push_back({false, SIDE_BOTTOM, 1, 1, "E"});
-    ports.push_back({true, SIDE_RIGHT, 0, settings.selectBits, "Y"});
-    ports.push_back({true, SIDE_RIGHT, 1, 1, "V"});
+    ports.push_back({false, SIDE_BOTTOM, BottomMiddle(BODY_WIDTH), 1, "E"});
+    ports.push_back({true, SIDE_RIGHT, RightRow(0, n), settings.selectBits, "Y"});
+    ports.push_back({true, SIDE_RIGHT, RightRow(1, n), 1, "V"});
 }
 
 void EncoderStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& io) {
@@ -167,13 +189,13 @@ int SelectionChannels(const CLibrarySettings& settings) {
 
 void AddSelectionKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_MULTIPLEXER, "multiplexer", "MUX", "Multiplexer", LibraryGroup::SELECTION,
-                     SETTING_WIDTH | SETTING_INPUTS, 60, 0, MultiplexerLayout, MultiplexerStep,
-                     nullptr});
+                     SETTING_WIDTH | SETTING_INPUTS, MUX_WIDTH, BODY_HEIGHT, MultiplexerLayout,
+                     MultiplexerStep, nullptr});
     kinds.push_back({LIB_DEMULTIPLEXER, "demultiplexer", "DEMUX", "Demultiplexer",
-                     LibraryGroup::SELECTION, SETTING_WIDTH | SETTING_INPUTS, 60, 0,
-                     DemultiplexerLayout, DemultiplexerStep, nullptr});
+                     LibraryGroup::SELECTION, SETTING_WIDTH | SETTING_INPUTS, DEMUX_WIDTH,
+                     BODY_HEIGHT, DemultiplexerLayout, DemultiplexerStep, nullptr});
     kinds.push_back({LIB_DECODER, "decoder", "DEC", "Decoder", LibraryGroup::SELECTION,
-                     SETTING_SELECT, 60, 0, DecoderLayout, DecoderStep, nullptr});
+                     SETTING_SELECT, BODY_WIDTH, BODY_HEIGHT, DecoderLayout, DecoderStep, nullptr});
     kinds.push_back({LIB_ENCODER, "encoder", "PRIO", "Prioritätsencoder", LibraryGroup::SELECTION,
-                     SETTING_SELECT, 60, 0, EncoderLayout, EncoderStep, nullptr});
+                     SETTING_SELECT, BODY_WIDTH, BODY_HEIGHT, EncoderLayout, EncoderStep, nullptr});
 }

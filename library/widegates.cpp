@@ -4,12 +4,14 @@
 
 namespace {
 
-// Inputs on the left without names, the output Y ("/Y" when negated) beside the middle.
+// Inputs on the left without names, the output Y ("/Y" when negated) beside the middle (the
+// right side counts its slots from the bottom).
 template <bool Negated>
 void WideGateLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     for (int i = 0; i < settings.inputs; ++i)
         ports.push_back({false, SIDE_LEFT, i, settings.width, ""});
-    ports.push_back({true, SIDE_RIGHT, settings.inputs / 2, settings.width, Negated ? "/Y" : "Y"});
+    ports.push_back({true, SIDE_RIGHT, settings.inputs - 1 - settings.inputs / 2, settings.width,
+                     Negated ? "/Y" : "Y"});
 }
 
 // Per bit the rules of the three-input gates: and is 1 unless an input is 0 or undefined (open
@@ -41,7 +43,7 @@ CLibraryKindInfo WideGate(const char* typeName, const char* caption, const char*
             title,
             LibraryGroup::GATES,
             SETTING_WIDTH | SETTING_INPUTS,
-            40,
+            60,  // room for "/Y" beside the caption
             0,
             WideGateLayout<Negated>,
             WideGateStep<Base, Negated>,
