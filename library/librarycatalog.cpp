@@ -4,6 +4,8 @@
 
 #include "library/flipflops.h"
 #include "library/memories.h"
+#include "library/selection.h"
+#include "library/widegates.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {
@@ -30,6 +32,8 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
         AddMemoryKinds(all);
+        AddSelectionKinds(all);
+        AddWideGateKinds(all);
         std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
             return a.kind < b.kind;
         });
