@@ -5,6 +5,8 @@
 #include "library/button.h"
 #include "library/flipflops.h"
 #include "library/registers.h"
+#include "library/selection.h"
+#include "library/widegates.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {
@@ -32,6 +34,8 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         AddFlipFlopKinds(all);
         AddRegisterKinds(all);
         AddButtonKinds(all);
+        AddSelectionKinds(all);
+        AddWideGateKinds(all);
         std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
             return a.kind < b.kind;
         });
