@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/arithmetic.h"
 #include "library/flipflops.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
@@ -28,6 +29,7 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
     static const std::vector<CLibraryKindInfo> kinds = [] {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
+        AddArithmeticKinds(all);
         std::sort(all.begin(), all.end(),
                   [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) { return a.kind < b.kind; });
         return all;

@@ -1,0 +1,561 @@
+#include "library/arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "library/librarycatalog.h"
+#include "tests/library/fakelibraryio.h"
+
+namespace {
+
+using Wide = __int128;
+using UWide = unsigned __int128;
+
+// Inputs and outputs in layout order.
+enum { A, B, CARRY_IN, OP };
+enum { Y, Z, C, N, V };
+enum { SUM, CARRY_OUT };
+enum { EQUAL, LESS, GREATER };
+
+constexpr int U = LEVEL_UNDEFINED;
+
+const int kWidths[] = {1, 4, 8, 13, 32, 64};
+
+Wide SignedOf(std::uint64_t x, int width) {
+    const Wide v = static_cast<Wide>(x);
+    return (x >> (width - 1)) & 1 ? v - (Wide{1} << width) : v;
+}
+
+bool Overflows(Wide v, int width) {
+    const Wide limit = Wide{1} << (width - 1);
+    return v < -limit || v >= limit;
+}
+
+struct CExpected {
+    std::uint64_t y = 0;
+    int c = 0;
+    int v = 0;
+};
+
+// What each operation gives, computed on integers wide enough to hold every exact result.
+CExpected Reference(int op, std::uint64_t a, std::uint64_t b, int ci, int width) {
+    const UWide mask = WidthMask(width);
+    const Wide sa = SignedOf(a, width);
+    const Wide sb = SignedOf(b, width);
+    CExpected e;
+    auto unsignedResult = [&](UWide full) {
+        e.y = static_cast<std::uint64_t>(full & mask);
+        e.c = static_cast<int>((full >> width) & 1);
+    };
+    auto signedResult = [&](Wide full, Wide exact) {
+        e.y = static_cast<std::uint64_t>(static_cast<UWide>(full) & mask);
+        e.c = full < 0 ? 1 : 0;
+        e.v = Overflows(exact, width) ? 1 : 0;
+    };
+    switch (op) {
+        case ALU_ADD:
+            unsignedResult(UWide{a} + b + static_cast<unsigned>(ci));
+            e.v = Overflows(sa + sb + ci, width) ? 1 : 0;
+            break;
+        case ALU_SUBTRACT:
+            signedResult(Wide{a} - Wide{b} - ci, sa - sb - ci);
+            break;
+        case ALU_AND:
+            e.y = a & b;
+            break;
+        case ALU_OR:
+            e.y = a | b;
+            break;
+        case ALU_XOR:
+            e.y = a ^ b;
+            break;
+        case ALU_NOT:
+            e.y = static_cast<std::uint64_t>(~UWide{a} & mask);
+            break;
+        case ALU_SHIFT_LEFT:
+            unsignedResult(UWide{a} << 1);
+            break;
+        case ALU_SHIFT_RIGHT:
+            e.y = a >> 1;
+            e.c = static_cast<int>(a & 1);
+            break;
+        case ALU_PASS_A:
+            e.y = a;
+            break;
+        case ALU_PASS_B:
+            e.y = b;
+            break;
+        case ALU_INCREMENT:
+            unsignedResult(UWide{a} + 1);
+            e.v = Overflows(sa + 1, width) ? 1 : 0;
+            break;
+        case ALU_DECREMENT:
+            signedResult(Wide{a} - 1, sa - 1);
+            break;
+        case ALU_SHIFT_RIGHT_SIGNED:
+            e.y = static_cast<std::uint64_t>(static_cast<UWide>(sa >> 1) & mask);
+            e.c = static_cast<int>(a & 1);
+            break;
+        case ALU_NEGATE:
+            signedResult(-Wide{a}, -sa);
+            break;
+        default:
+            break;
+    }
+    return e;
+}
+
+// Edge values of the width (0, 1, all ones, the largest and smallest signed) paired with each
+// other, then random pairs.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> Operands(int width, std::mt19937_64& random) {
+    const std::uint64_t mask = WidthMask(width);
+    const std::uint64_t top = std::uint64_t{1} << (width - 1);
+    const std::uint64_t edges[] = {0, 1 & mask, mask, mask >> 1, top};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+    for (const std::uint64_t a : edges)
+        for (const std::uint64_t b : edges) pairs.emplace_back(a, b);
+    for (int i = 0; i < 40; ++i) pairs.emplace_back(random() & mask, random() & mask);
+    return pairs;
+}
+
+CFakeLibraryIo MakeIo(int kind, int width) {
+    CLibrarySettings settings;
+    settings.width = width;
+    return CFakeLibraryIo(*FindLibraryKind(kind), settings);
+}
+
+TEST(Alu, EveryOperationAndItsFlagsAgreeWithWideIntegers) {
+    std::mt19937_64 random(20261219);
+    for (const int width : kWidths) {
+        CFakeLibraryIo io = MakeIo(LIB_ALU, width);
+        const auto operands = Operands(width, random);
+        for (int op = 0; op < ALU_OPERATIONS; ++op) {
+            io.SetValue(OP, static_cast<std::uint64_t>(op));
+            for (const auto& [a, b] : operands) {
+                // An open carry input reads as 0.
+                for (const int ci : {LEVEL_LOW, LEVEL_HIGH, LEVEL_OPEN}) {
+                    io.SetValue(A, a);
+                    io.SetValue(B, b);
+                    io.SetLevel(CARRY_IN, ci);
+                    io.Step();
+                    const bool carrying = op == ALU_ADD || op == ALU_SUBTRACT;
+                    const CExpected e =
+                        Reference(op, a, b, carrying && ci == LEVEL_HIGH ? 1 : 0, width);
+                    SCOPED_TRACE(testing::Message() << "width " << width << " op " << op << " a "
+                                                    << a << " b " << b << " ci " << ci);
+                    ASSERT_EQ(io.Output(Y), BusOfBits(e.y, width));
+                    EXPECT_EQ(io.OutputLevel(Z), e.y == 0 ? 1 : 0);
+                    EXPECT_EQ(io.OutputLevel(C), e.c);
+                    EXPECT_EQ(io.OutputLevel(N), static_cast<int>((e.y >> (width - 1)) & 1));
+                    EXPECT_EQ(io.OutputLevel(V), e.v);
+                }
+            }
+        }
+    }
+}
+
+// Unknown bits: arithmetic on them knows nothing, logic keeps every bit the known ones decide.
+TEST(Alu, UndefinedAndOpenBitsMakeOnlyWhatDependsOnThemUndefined) {
+    struct Case {
+        const char* what;
+        CBusValue op;
+        CBusValue a;
+        CBusValue b;
+        int ci;
+        CBusValue y;
+        int z, c, n, v;
+    };
+    const CBusValue all = BusOfLevel(U, 4);
+    const Case cases[] = {
+        {"and: 0 and anything is 0",
+         BusOfBits(ALU_AND, 4),
+         {0b0101, 0b1000, 0},
+         {0b0011, 0, 0},
+         LEVEL_LOW,
+         {0b0001, 0, 0},
+         0,
+         0,
+         0,
+         0},
+        {"or: only the unknown bit",
+         BusOfBits(ALU_OR, 4),
+         {0, 0b1000, 0},
+         {0b0001, 0, 0},
+         LEVEL_LOW,
+         {0b0001, 0b1000, 0},
+         0,
+         0,
+         U,
+         0},
+        {"xor: zero unknown",
+         BusOfBits(ALU_XOR, 4),
+         {0, 0b0001, 0},
+         {0, 0, 0},
+         LEVEL_LOW,
+         {0, 0b0001, 0},
+         U,
+         0,
+         0,
+         0},
+        {"not: an open bit is undefined",
+         BusOfBits(ALU_NOT, 4),
+         {0b0001, 0, 0b1000},
+         {0, 0, 0},
+         LEVEL_LOW,
+         {0b0110, 0b1000, 0},
+         0,
+         0,
+         U,
+         0},
+        {"shift left: the unknown bit leaves as the carry",
+         BusOfBits(ALU_SHIFT_LEFT, 4),
+         {0, 0b1000, 0},
+         {0, 0, 0},
+         LEVEL_LOW,
+         {0, 0, 0},
+         1,
+         U,
+         0,
+         0},
+        {"shift right: likewise",
+         BusOfBits(ALU_SHIFT_RIGHT, 4),
+         {0b1000, 0b0001, 0},
+         {0, 0, 0},
+         LEVEL_LOW,
+         {0b0100, 0, 0},
+         0,
+         U,
+         0,
+         0},
+        {"signed shift right copies an unknown sign",
+         BusOfBits(ALU_SHIFT_RIGHT_SIGNED, 4),
+         {0b0010, 0b1000, 0},
+         {0, 0, 0},
+         LEVEL_LOW,
+         {0b0001, 0b1100, 0},
+         0,
+         0,
+         U,
+         0},
+        {"pass B ignores A",
+         BusOfBits(ALU_PASS_B, 4),
+         all,
+         {0b1001, 0, 0},
+         U,
+         {0b1001, 0, 0},
+         0,
+         0,
+         1,
+         0},
+        {"and ignores the carry",
+         BusOfBits(ALU_AND, 4),
+         {0b1100, 0, 0},
+         {0b0110, 0, 0},
+         U,
+         {0b0100, 0, 0},
+         0,
+         0,
+         0,
+         0},
+        {"add: one unknown bit, nothing known",
+         BusOfBits(ALU_ADD, 4),
+         {0, 0b1000, 0},
+         {0, 0, 0},
+         LEVEL_LOW,
+         all,
+         U,
+         U,
+         U,
+         U},
+        {"subtract: an open B",
+         BusOfBits(ALU_SUBTRACT, 4),
+         {3, 0, 0},
+         BusOfLevel(LEVEL_OPEN, 4),
+         LEVEL_LOW,
+         all,
+         U,
+         U,
+         U,
+         U},
+        {"add: an undefined carry",
+         BusOfBits(ALU_ADD, 4),
+         {3, 0, 0},
+         {4, 0, 0},
+         U,
+         all,
+         U,
+         U,
+         U,
+         U},
+        {"increment ignores B",
+         BusOfBits(ALU_INCREMENT, 4),
+         {0b1111, 0, 0},
+         all,
+         LEVEL_LOW,
+         {0, 0, 0},
+         1,
+         1,
+         0,
+         0},
+        {"an undefined operation bit",
+         {0, 0b0100, 0},
+         {3, 0, 0},
+         {4, 0, 0},
+         LEVEL_LOW,
+         all,
+         U,
+         U,
+         U,
+         U},
+        {"an open operation adds",
+         BusOfLevel(LEVEL_OPEN, 4),
+         {3, 0, 0},
+         {4, 0, 0},
+         LEVEL_HIGH,
+         {8, 0, 0},
+         0,
+         0,
+         1,
+         1},
+    };
+    CFakeLibraryIo io = MakeIo(LIB_ALU, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        io.SetBus(OP, c.op);
+        io.SetBus(A, c.a);
+        io.SetBus(B, c.b);
+        io.SetLevel(CARRY_IN, c.ci);
+        io.Step();
+        EXPECT_EQ(io.Output(Y), c.y);
+        EXPECT_EQ(io.OutputLevel(Z), c.z);
+        EXPECT_EQ(io.OutputLevel(C), c.c);
+        EXPECT_EQ(io.OutputLevel(N), c.n);
+        EXPECT_EQ(io.OutputLevel(V), c.v);
+    }
+}
+
+TEST(AdderSubtractor, CarriesAndBorrowsAtTheEdges) {
+    struct Case {
+        int kind;
+        int width;
+        std::uint64_t a, b;
+        int in;
+        std::uint64_t out;
+        int carry;
+    };
+    const std::uint64_t ones = ~std::uint64_t{0};
+    const Case cases[] = {
+        {LIB_ADDER, 64, ones, 1, LEVEL_LOW, 0, 1},
+        {LIB_ADDER, 64, ones, 0, LEVEL_HIGH, 0, 1},
+        {LIB_ADDER, 64, ones, ones, LEVEL_HIGH, ones, 1},
+        {LIB_ADDER, 64, ones - 1, 0, LEVEL_HIGH, ones, 0},
+        {LIB_ADDER, 64, 0, 0, LEVEL_OPEN, 0, 0},
+        {LIB_ADDER, 1, 1, 1, LEVEL_HIGH, 1, 1},
+        {LIB_ADDER, 8, 0x80, 0x80, LEVEL_LOW, 0, 1},
+        {LIB_SUBTRACTOR, 64, 0, 1, LEVEL_LOW, ones, 1},
+        {LIB_SUBTRACTOR, 64, 0, 0, LEVEL_HIGH, ones, 1},
+        {LIB_SUBTRACTOR, 64, ones, ones, LEVEL_HIGH, ones, 1},
+        {LIB_SUBTRACTOR, 64, ones, 0, LEVEL_HIGH, ones - 1, 0},
+        {LIB_SUBTRACTOR, 64, ones, ones - 1, LEVEL_OPEN, 1, 0},
+        {LIB_SUBTRACTOR, 1, 0, 1, LEVEL_HIGH, 0, 1},
+        {LIB_SUBTRACTOR, 8, 0x80, 0x7F, LEVEL_LOW, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " width " << c.width << " a " << c.a
+                                        << " b " << c.b << " in " << c.in);
+        CFakeLibraryIo io = MakeIo(c.kind, c.width);
+        io.SetValue(A, c.a);
+        io.SetValue(B, c.b);
+        io.SetLevel(CARRY_IN, c.in);
+        io.Step();
+        EXPECT_EQ(io.Output(SUM), BusOfBits(c.out, c.width));
+        EXPECT_EQ(io.OutputLevel(CARRY_OUT), c.carry);
+    }
+}
+
+TEST(AdderSubtractor, AgreeWithWideIntegersAndKnowNothingOfUnknownBits) {
+    std::mt19937_64 random(7);
+    for (const int kind : {LIB_ADDER, LIB_SUBTRACTOR}) {
+        const int op = kind == LIB_ADDER ? ALU_ADD : ALU_SUBTRACT;
+        for (const int width : kWidths) {
+            CFakeLibraryIo io = MakeIo(kind, width);
+            for (const auto& [a, b] : Operands(width, random)) {
+                for (const int in : {0, 1}) {
+                    io.SetValue(A, a);
+                    io.SetValue(B, b);
+                    io.SetLevel(CARRY_IN, in);
+                    io.Step();
+                    const CExpected e = Reference(op, a, b, in, width);
+                    ASSERT_EQ(io.OutputBits(SUM), e.y) << kind << " " << width << " " << a;
+                    ASSERT_EQ(io.OutputLevel(CARRY_OUT), e.c) << kind << " " << width << " " << a;
+                }
+            }
+            const CBusValue undefinedTop{0, std::uint64_t{1} << (width - 1), 0};
+            for (const auto& [a, b, in] :
+                 {std::tuple{undefinedTop, BusOfBits(0, width), 0},
+                  std::tuple{BusOfBits(0, width), undefinedTop, 0},
+                  std::tuple{BusOfLevel(LEVEL_OPEN, width), BusOfBits(0, width), 0},
+                  std::tuple{BusOfBits(0, width), BusOfBits(0, width), static_cast<int>(U)}}) {
+                io.SetBus(A, a);
+                io.SetBus(B, b);
+                io.SetLevel(CARRY_IN, in);
+                io.Step();
+                EXPECT_EQ(io.Output(SUM), BusOfLevel(U, width)) << kind << " " << width;
+                EXPECT_EQ(io.OutputLevel(CARRY_OUT), U) << kind << " " << width;
+            }
+        }
+    }
+}
+
+TEST(Comparator, SignedAndUnsignedAndWhatKnownBitsDecide) {
+    struct Case {
+        int width;
+        bool signedValues;
+        CBusValue a, b;
+        int equal, less, greater;
+    };
+    const std::uint64_t ones = ~std::uint64_t{0};
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    const Case cases[] = {
+        {8, false, {0x80, 0, 0}, {0x7F, 0, 0}, 0, 0, 1},
+        {8, true, {0x80, 0, 0}, {0x7F, 0, 0}, 0, 1, 0},
+        {8, true, {0xFF, 0, 0}, {0x00, 0, 0}, 0, 1, 0},
+        {8, true, {0xFE, 0, 0}, {0xFF, 0, 0}, 0, 1, 0},
+        {8, false, {0xFF, 0, 0}, {0xFF, 0, 0}, 1, 0, 0},
+        {64, false, {ones, 0, 0}, {0, 0, 0}, 0, 0, 1},
+        {64, true, {ones, 0, 0}, {0, 0, 0}, 0, 1, 0},
+        {64, true, {top, 0, 0}, {top - 1, 0, 0}, 0, 1, 0},
+        {64, true, {top, 0, 0}, {top, 0, 0}, 1, 0, 0},
+        {1, false, {1, 0, 0}, {0, 0, 0}, 0, 0, 1},
+        {1, true, {1, 0, 0}, {0, 0, 0}, 0, 1, 0},
+        // A = 1X is more than 00 whatever X is.
+        {2, false, {0b10, 0b01, 0}, {0, 0, 0}, 0, 0, 1},
+        // A = X0 differs from 01 in a known bit, but may be more or less.
+        {2, false, {0, 0b10, 0}, {0b01, 0, 0}, 0, U, U},
+        // A = X000 is 0 or -8 signed, less than 7 either way; unsigned 0 or 8.
+        {4, true, {0, 0b1000, 0}, {0b0111, 0, 0}, 0, 1, 0},
+        {4, false, {0, 0b1000, 0}, {0b0111, 0, 0}, 0, U, U},
+        {4, false, {0b0111, 0, 0b1000}, {0b0111, 0, 0}, U, 0, U},
+        {4, false, BusOfLevel(LEVEL_OPEN, 4), {0, 0, 0}, U, 0, U},
+        {4, true, BusOfLevel(LEVEL_OPEN, 4), {0b0101, 0, 0}, U, U, U},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " signed " << c.signedValues
+                                        << " a " << c.a.value << " b " << c.b.value);
+        CLibrarySettings settings;
+        settings.width = c.width;
+        settings.signedValues = c.signedValues;
+        CFakeLibraryIo io(*FindLibraryKind(LIB_COMPARATOR), settings);
+        io.SetBus(A, c.a);
+        io.SetBus(B, c.b);
+        io.Step();
+        EXPECT_EQ(io.OutputLevel(EQUAL), c.equal);
+        EXPECT_EQ(io.OutputLevel(LESS), c.less);
+        EXPECT_EQ(io.OutputLevel(GREATER), c.greater);
+    }
+}
+
+TEST(Comparator, AgreesWithWideIntegersOnRandomValues) {
+    std::mt19937_64 random(11);
+    for (const bool signedValues : {false, true}) {
+        for (const int width : kWidths) {
+            CLibrarySettings settings;
+            settings.width = width;
+            settings.signedValues = signedValues;
+            CFakeLibraryIo io(*FindLibraryKind(LIB_COMPARATOR), settings);
+            for (const auto& [a, b] : Operands(width, random)) {
+                io.SetValue(A, a);
+                io.SetValue(B, b);
+                io.Step();
+                const Wide x = signedValues ? SignedOf(a, width) : Wide{a};
+                const Wide y = signedValues ? SignedOf(b, width) : Wide{b};
+                SCOPED_TRACE(testing::Message()
+                             << width << " " << signedValues << " " << a << " " << b);
+                EXPECT_EQ(io.OutputLevel(EQUAL), x == y ? 1 : 0);
+                EXPECT_EQ(io.OutputLevel(LESS), x < y ? 1 : 0);
+                EXPECT_EQ(io.OutputLevel(GREATER), x > y ? 1 : 0);
+            }
+        }
+    }
+}
+
+TEST(Extender, ZeroOrSignExtendsAndCutsToTheTarget) {
+    struct Case {
+        int width, target;
+        bool signedValues;
+        CBusValue in, out;
+    };
+    const std::uint64_t ones = ~std::uint64_t{0};
+    const Case cases[] = {
+        {4, 8, false, {0xA, 0, 0}, {0x0A, 0, 0}},
+        {4, 8, true, {0xA, 0, 0}, {0xFA, 0, 0}},
+        {4, 8, true, {0x5, 0, 0}, {0x05, 0, 0}},
+        {1, 64, true, {1, 0, 0}, {ones, 0, 0}},
+        {1, 64, false, {1, 0, 0}, {1, 0, 0}},
+        {32, 64, true, {0x80000000, 0, 0}, {0xFFFFFFFF80000000, 0, 0}},
+        {8, 4, false, {0xA5, 0, 0}, {0x5, 0, 0}},
+        {8, 4, true, {0xA5, 0, 0}, {0x5, 0, 0}},
+        {64, 64, true, {ones, 0, 0}, {ones, 0, 0}},
+        {64, 1, true, {ones - 1, 0, 0}, {0, 0, 0}},
+        // Unknown bits stay unknown; an unknown sign makes every bit above it unknown.
+        {4, 8, false, {0x2, 0x8, 0}, {0x02, 0x08, 0}},
+        {4, 8, true, {0x2, 0x8, 0}, {0x02, 0xF8, 0}},
+        {4, 8, true, {0x8, 0, 0x1}, {0xF8, 0x01, 0}},
+        {4, 8, false, BusOfLevel(LEVEL_OPEN, 4), {0, 0x0F, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " to " << c.target << " signed "
+                                        << c.signedValues << " in " << c.in.value);
+        CLibrarySettings settings;
+        settings.width = c.width;
+        settings.targetWidth = c.target;
+        settings.signedValues = c.signedValues;
+        CFakeLibraryIo io(*FindLibraryKind(LIB_EXTENDER), settings);
+        ASSERT_EQ(io.Ports().back().width, c.target);
+        io.SetBus(0, c.in);
+        io.Step();
+        EXPECT_EQ(io.Output(0), c.out);
+    }
+}
+
+TEST(ArithmeticKinds, CatalogNamesAndPortsInStepOrder) {
+    struct Case {
+        int kind;
+        const char* type;
+        const char* title;
+        const char* ports;  // inputs, then "|", then outputs
+    };
+    const Case cases[] = {
+        {LIB_ADDER, "adder", "Addierer", "A B CI | S CO"},
+        {LIB_SUBTRACTOR, "subtractor", "Subtrahierer", "A B BI | D BO"},
+        {LIB_COMPARATOR, "comparator", "Komparator", "A B | = < >"},
+        {LIB_ALU, "alu", "ALU", "A B CI OP | Y Z C N V"},
+        {LIB_EXTENDER, "extender", "Bitverbreiterung", "A | Y"},
+    };
+    for (const Case& c : cases) {
+        const CLibraryKindInfo* info = FindLibraryKind(c.kind);
+        ASSERT_NE(info, nullptr) << c.type;
+        EXPECT_EQ(LibraryKindFromTypeName(c.type), c.kind);
+        EXPECT_STREQ(info->title, c.title);
+        EXPECT_EQ(info->group, LibraryGroup::ARITHMETIC);
+        CLibrarySettings settings;
+        settings.width = 8;
+        std::vector<CLibraryPortSpec> ports;
+        info->layout(settings, ports);
+        std::string names;
+        bool outputs = false;
+        for (const CLibraryPortSpec& port : ports) {
+            if (port.output && !outputs) {
+                names += "| ";
+                outputs = true;
+            }
+            names += port.name + " ";
+        }
+        EXPECT_EQ(names, std::string(c.ports) + " ") << c.type;
+    }
+}
+
+}  // namespace
