@@ -90,28 +90,30 @@ void AddSubtractStep(const CLibrarySettings& settings, CLibraryState&, CLibraryI
     io.SendLevel(1, r.carry);
 }
 
+// The left side counts its steps from the top, the right one from the bottom (a half turn
+// maps one onto the other), so the outputs are numbered upwards to sit beside their inputs.
 void AdderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "CI"});
-    ports.push_back({true, SIDE_RIGHT, 1, settings.width, "S"});
-    ports.push_back({true, SIDE_RIGHT, 4, 1, "CO"});
+    ports.push_back({true, SIDE_RIGHT, 3, settings.width, "S"});
+    ports.push_back({true, SIDE_RIGHT, 0, 1, "CO"});
 }
 
 void SubtractorLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "BI"});
-    ports.push_back({true, SIDE_RIGHT, 1, settings.width, "D"});
-    ports.push_back({true, SIDE_RIGHT, 4, 1, "BO"});
+    ports.push_back({true, SIDE_RIGHT, 3, settings.width, "D"});
+    ports.push_back({true, SIDE_RIGHT, 0, 1, "BO"});
 }
 
 void ComparatorLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
-    ports.push_back({true, SIDE_RIGHT, 0, 1, "="});
+    ports.push_back({true, SIDE_RIGHT, 2, 1, "="});
     ports.push_back({true, SIDE_RIGHT, 1, 1, "<"});
-    ports.push_back({true, SIDE_RIGHT, 2, 1, ">"});
+    ports.push_back({true, SIDE_RIGHT, 0, 1, ">"});
 }
 
 // Each output is decided wherever the known bits decide it: with the unknown bits at 0 and at 1
@@ -165,12 +167,12 @@ void AluLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& 
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "CI"});
-    ports.push_back({false, SIDE_BOTTOM, 1, 4, "OP"});
-    ports.push_back({true, SIDE_RIGHT, 0, settings.width, "Y"});
-    ports.push_back({true, SIDE_RIGHT, 2, 1, "Z"});
-    ports.push_back({true, SIDE_RIGHT, 3, 1, "C"});
-    ports.push_back({true, SIDE_RIGHT, 4, 1, "N"});
-    ports.push_back({true, SIDE_RIGHT, 5, 1, "V"});
+    ports.push_back({false, SIDE_BOTTOM, 2, 4, "OP"});
+    ports.push_back({true, SIDE_RIGHT, 5, settings.width, "Y"});
+    ports.push_back({true, SIDE_RIGHT, 3, 1, "Z"});
+    ports.push_back({true, SIDE_RIGHT, 2, 1, "C"});
+    ports.push_back({true, SIDE_RIGHT, 1, 1, "N"});
+    ports.push_back({true, SIDE_RIGHT, 0, 1, "V"});
 }
 
 // The arithmetic operations need every bit they read; the others go bit by bit, so a known
@@ -262,11 +264,11 @@ void AddArithmeticKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_SUBTRACTOR, "subtractor", "-", "Subtrahierer", LibraryGroup::ARITHMETIC,
                      SETTING_WIDTH, 40, 0, SubtractorLayout, AddSubtractStep<true>, nullptr});
     kinds.push_back({LIB_COMPARATOR, "comparator", "CMP", "Komparator", LibraryGroup::ARITHMETIC,
-                     SETTING_WIDTH | SETTING_SIGNED, 50, 0, ComparatorLayout, ComparatorStep,
+                     SETTING_WIDTH | SETTING_SIGNED, 60, 0, ComparatorLayout, ComparatorStep,
                      nullptr});
-    kinds.push_back({LIB_ALU, "alu", "ALU", "ALU", LibraryGroup::ARITHMETIC, SETTING_WIDTH, 50, 0,
+    kinds.push_back({LIB_ALU, "alu", "ALU", "ALU", LibraryGroup::ARITHMETIC, SETTING_WIDTH, 60, 0,
                      AluLayout, AluStep, nullptr});
     kinds.push_back({LIB_EXTENDER, "extender", "EXT", "Bitverbreiterung", LibraryGroup::ARITHMETIC,
-                     SETTING_WIDTH | SETTING_TARGET | SETTING_SIGNED, 50, 0, ExtenderLayout,
+                     SETTING_WIDTH | SETTING_TARGET | SETTING_SIGNED, 60, 0, ExtenderLayout,
                      ExtenderStep, nullptr});
 }
