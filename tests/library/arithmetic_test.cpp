@@ -6,7 +6,11 @@
 #include <tuple>
 #include <vector>
 
+#include "components/complexcomponent.h"
+#include "components/librarydevice.h"
+#include "components/readcircuit.h"
 #include "library/librarycatalog.h"
+#include "model/xmlwriter.h"
 #include "tests/library/fakelibraryio.h"
 
 namespace {
@@ -556,6 +560,44 @@ TEST(ArithmeticKinds, CatalogNamesAndPortsInStepOrder) {
         }
         EXPECT_EQ(names, std::string(c.ports) + " ") << c.type;
     }
+}
+
+TEST(ArithmeticKinds, SettingsSurviveSaveReadSave) {
+    CComplexComponent root(nullptr, CComponentFrame(0, 0), "Schaltung");
+    CLibrarySettings wide;
+    wide.width = 13;
+    CLibrarySettings comparing = wide;
+    comparing.signedValues = true;
+    CLibrarySettings extending;
+    extending.width = 5;
+    extending.targetWidth = 64;
+    extending.signedValues = true;
+    const std::pair<int, CLibrarySettings> parts[] = {{LIB_ADDER, wide},
+                                                      {LIB_SUBTRACTOR, {}},
+                                                      {LIB_COMPARATOR, comparing},
+                                                      {LIB_ALU, wide},
+                                                      {LIB_EXTENDER, extending}};
+    int x = 0;
+    for (const auto& [kind, settings] : parts) {
+        root.AddChild(
+            new CLibraryDevice(&root, CComponentFrame(x += 100, 40), "X", kind, settings));
+    }
+    const std::string text = DocumentToXml(&root);
+    EXPECT_NE(text.find("type=\"extender\" format=\"width=5,target=64,signed=1\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("type=\"subtractor\" position="), std::string::npos) << text;
+    const CReadCircuitResult read = ReadCircuit(text);
+    EXPECT_EQ(read.errors, "");
+    ASSERT_NE(read.root, nullptr);
+    ASSERT_EQ(read.root->m_children.size(), std::size(parts));
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const auto* device = KindCast<CLibraryDevice>(read.root->m_children[i]);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->m_nKind, parts[i].first);
+        EXPECT_EQ(device->GetSettings(), parts[i].second);
+    }
+    EXPECT_EQ(DocumentToXml(read.root.get()), text);
 }
 
 }  // namespace
