@@ -34,8 +34,12 @@ public:
         const std::uint64_t mask = WidthMask(port->m_nWidth);
         const CBusValue cut{value.value & mask, value.undefined & mask, value.open & mask};
         if (port->m_nWidth == 1) {
+            // While an image holds the level, its slot is the current one (a rewind sets it).
             const int level = BitLevel(cut, 0);
-            if (level != port->m_nLevel)
+            const int now = port->m_pImage != nullptr && port->m_pImage->level != nullptr
+                                ? *port->m_pImage->level
+                                : port->m_nLevel;
+            if (level != now)
                 port->Send(m_pSim, level, LIBRARY_DELAY);
         } else if (*port->m_pBus != cut) {
             port->SendBus(m_pSim, cut, LIBRARY_DELAY);

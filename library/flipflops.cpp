@@ -62,6 +62,5 @@ void DFlipFlopStep(const CLibrarySettings& settings, CLibraryState& state, CLibr
 
 void AddFlipFlopKinds(std::vector<CLibraryKindInfo>& kinds) {
     kinds.push_back({LIB_D_FLIPFLOP, "dflipflop", "D", "D-Flipflop", LibraryGroup::FLIPFLOPS,
-                     SETTING_WIDTH | SETTING_EDGE, 40, 0, DFlipFlopLayout, DFlipFlopStep,
-                     nullptr});
+                     SETTING_WIDTH | SETTING_EDGE, 40, 0, DFlipFlopLayout, DFlipFlopStep, nullptr});
 }

@@ -30,8 +30,9 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
         AddArithmeticKinds(all);
-        std::sort(all.begin(), all.end(),
-                  [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) { return a.kind < b.kind; });
+        std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
+            return a.kind < b.kind;
+        });
         return all;
     }();
     return kinds;

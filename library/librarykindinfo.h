@@ -31,8 +31,8 @@ struct CLibraryKindInfo {
     const char* caption = "";   // drawn in the body
     const char* title = "";     // German name in menus, dialogs and messages
     LibraryGroup group = LibraryGroup::FLIPFLOPS;
-    unsigned settings = 0;      // SETTING_* fields the kind uses
-    int minWidth = 0;           // the upright body at least this size
+    unsigned settings = 0;  // SETTING_* fields the kind uses
+    int minWidth = 0;       // the upright body at least this size
     int minHeight = 0;
     void (*layout)(const CLibrarySettings&, std::vector<CLibraryPortSpec>&) = nullptr;
     void (*step)(const CLibrarySettings&, CLibraryState&, CLibraryIo&) = nullptr;

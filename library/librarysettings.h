@@ -6,12 +6,12 @@
 // What a user sets for a library part. Each kind uses some of the fields (its catalog entry's
 // mask); the others keep their defaults and are neither shown nor written.
 struct CLibrarySettings {
-    int width = 1;            // data bits, 1 to 64
-    int inputs = 2;           // a wide gate's inputs (2 to 32), a multiplexer's data inputs
-    int selectBits = 2;       // a decoder's select bits, an encoder's output bits
-    int addressBits = 4;      // a memory's address bits, 1 to 24
-    int targetWidth = 16;     // the bit extender's output width
-    bool fallingEdge = false; // clocked parts: triggered on the falling edge
+    int width = 1;             // data bits, 1 to 64
+    int inputs = 2;            // a wide gate's inputs (2 to 32), a multiplexer's data inputs
+    int selectBits = 2;        // a decoder's select bits, an encoder's output bits
+    int addressBits = 4;       // a memory's address bits, 1 to 24
+    int targetWidth = 16;      // the bit extender's output width
+    bool fallingEdge = false;  // clocked parts: triggered on the falling edge
     bool signedValues = false;
     bool countDown = false;
     // A counter's largest value; 0 stands for all ones of the width.

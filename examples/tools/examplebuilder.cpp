@@ -7,6 +7,7 @@
 #include "components/complexcomponent.h"
 #include "components/gate.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "components/splitter.h"
@@ -16,6 +17,7 @@
 #include "components/wiresegment.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "model/portlocation.h"
 
 namespace {
 
@@ -159,6 +161,78 @@ CTunnel* CExampleBuilder::Tunnel(int x, int y, const std::string& name, int widt
     tunnel->SetName(Ansi(name));
     tunnel->SetBusWidth(width);
     return tunnel;
+}
+
+CLibraryDevice* CExampleBuilder::Library(int kind, int x, int y, const CLibrarySettings& settings,
+                                         const std::string& name) {
+    auto* part = Place(new CLibraryDevice(m_pLevel, CComponentFrame(x, y), kNewId, kind, settings));
+    if (!name.empty())
+        part->SetName(Ansi(name));
+    return part;
+}
+
+void CExampleBuilder::Tunnels(CComponent* part, bool inputs, const std::vector<std::size_t>& ports,
+                              const std::vector<std::string>& names) {
+    if (ports.empty())
+        return;
+    auto portOf = [part, inputs](std::size_t i) -> const CPort* {
+        if (inputs)
+            return part->m_inputs.at(i);
+        return part->m_outputs.at(i);
+    };
+    const int side = portOf(ports.front())->m_pLocation->side;
+    // Outward from the side, and along it in the direction the tunnels spread.
+    const CPoint out = side == SIDE_LEFT    ? CPoint{-1, 0}
+                       : side == SIDE_RIGHT ? CPoint{1, 0}
+                       : side == SIDE_TOP   ? CPoint{0, -1}
+                                            : CPoint{0, 1};
+    const CPoint along = out.x != 0 ? CPoint{0, 1} : CPoint{1, 0};
+    struct End {
+        CPoint point;
+        int width;
+        std::string name;
+    };
+    std::vector<End> ends;
+    for (std::size_t k = 0; k < ports.size(); ++k) {
+        const CPort* port = portOf(ports[k]);
+        if (port->m_pLocation->side != side)
+            throw std::runtime_error("Tunnels: ports on different sides");
+        ends.push_back({port->GetConnectionPoint(), port->m_nWidth, names.at(k)});
+    }
+    auto position = [&along](const CPoint& p) { return p.x * along.x + p.y * along.y; };
+    std::sort(ends.begin(), ends.end(), [&position](const End& a, const End& b) {
+        return position(a.point) < position(b.point);
+    });
+    const int n = static_cast<int>(ends.size());
+    // The tunnels' connection points stand beyond every turn.
+    const int reach = 10 * (n + 1) + 10;
+    // A tunnel's port faces the wire: left, right, top and bottom sides need 2, 0, 3 and 1 turns.
+    const int turns = side == SIDE_LEFT ? 2 : side == SIDE_RIGHT ? 0 : side == SIDE_TOP ? 3 : 1;
+    int previous = 0;
+    for (int i = 0; i < n; ++i) {
+        const CPoint p = ends[static_cast<std::size_t>(i)].point;
+        const int at = position(p);
+        // Each tunnel at least 30 past the one before, never before its own port: every wire
+        // then turns away from the side's start, and the upper ones turn farther out, so no
+        // two wires cross.
+        const int row = i == 0 ? at : std::max(at, previous + 30);
+        previous = row;
+        const int shift = row - at;
+        const int turn = 10 * (n - i) + 10;
+        const CPoint bend{p.x + out.x * turn, p.y + out.y * turn};
+        const CPoint bent{bend.x + along.x * shift, bend.y + along.y * shift};
+        const CPoint end{p.x + out.x * reach + along.x * shift,
+                         p.y + out.y * reach + along.y * shift};
+        CTunnel* tunnel = Tunnel(0, 0, ends[static_cast<std::size_t>(i)].name,
+                                 ends[static_cast<std::size_t>(i)].width);
+        for (int t = 0; t < turns; ++t) tunnel->Rotate();
+        const CPoint now = tunnel->m_inputs.front()->GetConnectionPoint();
+        tunnel->SetPosition(end.x - now.x, end.y - now.y);
+        if (shift == 0)
+            Wire({p, end});
+        else
+            Wire({p, bend, bent, end});
+    }
 }
 
 CComplexComponent* CExampleBuilder::Ic(std::unique_ptr<CComplexComponent> circuit, int x, int y,

@@ -11,6 +11,8 @@ class CComplexComponent;
 class CComponent;
 class CGate;
 class CIoDevice;
+class CLibraryDevice;
+struct CLibrarySettings;
 class CSequentialDevice;
 class CSplitter;
 class CTunnel;
@@ -42,6 +44,15 @@ public:
     // A splitter whose combined end of `width` bits is shared by `ends` even split ends.
     CSplitter* Splitter(int x, int y, int width, int ends);
     CTunnel* Tunnel(int x, int y, const std::string& name, int width);
+    // A part of the parts library with these settings, named when `name` is given.
+    CLibraryDevice* Library(int kind, int x, int y, const CLibrarySettings& settings,
+                            const std::string& name = {});
+    // Joins each listed port of one side of `part` to a tunnel of the given name and the
+    // port's width: the wires leave the side and fan out to tunnels 30 apart, so that
+    // neighbouring ports 10 apart still get readable tunnels. Ports are named by their
+    // place in the part's input list (`inputs`) or output list; names pair with them.
+    void Tunnels(CComponent* part, bool inputs, const std::vector<std::size_t>& ports,
+                 const std::vector<std::string>& names);
     // Closes `circuit` (a level built with its own builder) into a compact IC at (x, y).
     CComplexComponent* Ic(std::unique_ptr<CComplexComponent> circuit, int x, int y,
                           const std::string& name);
