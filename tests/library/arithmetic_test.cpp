@@ -6,11 +6,18 @@
 #include <tuple>
 #include <vector>
 
+#include "components/buswidth.h"
 #include "components/complexcomponent.h"
+#include "components/iodevice.h"
 #include "components/librarydevice.h"
 #include "components/readcircuit.h"
+#include "components/rebuildconnections.h"
 #include "library/librarycatalog.h"
+#include "model/inputport.h"
+#include "model/outputport.h"
 #include "model/xmlwriter.h"
+#include "testing/testrunner.h"
+#include "testing/testtablereader.h"
 #include "tests/library/fakelibraryio.h"
 
 namespace {
@@ -598,6 +605,52 @@ TEST(ArithmeticKinds, SettingsSurviveSaveReadSave) {
         EXPECT_EQ(device->GetSettings(), parts[i].second);
     }
     EXPECT_EQ(DocumentToXml(read.root.get()), text);
+}
+
+// Switches and LEDs touching the ALU's pins, so that the simulation and a test table reach it
+// as they reach every part.
+TEST(ArithmeticKinds, AnAluInACircuitPassesATestTable) {
+    CComplexComponent root(nullptr, CComponentFrame(0, 0), "Schaltung");
+    CLibrarySettings settings;
+    settings.width = 8;
+    auto* alu = new CLibraryDevice(&root, CComponentFrame(300, 300), "X", LIB_ALU, settings);
+    root.AddChild(alu);
+    auto attach = [&root](int kind, const CPort* port, const char* name, int width) {
+        auto* device = new CIoDevice(&root, CComponentFrame(0, 0), "X", kind);
+        root.AddChild(device);
+        device->SetName(name);
+        if (width > 1)
+            SetSettableWidth(device, width);
+        const CPoint own = kind == DEVICE_SWITCH ? device->m_outputs[0]->GetConnectionPoint()
+                                                 : device->m_inputs[0]->GetConnectionPoint();
+        const CPoint target = port->GetConnectionPoint();
+        device->SetPosition(target.x - own.x, target.y - own.y);
+    };
+    const char* inputs[] = {"A", "B", "CI", "OP"};
+    for (std::size_t i = 0; i < alu->m_inputs.size(); ++i)
+        attach(DEVICE_SWITCH, alu->m_inputs[i], inputs[i], alu->m_inputs[i]->m_nWidth);
+    const char* outputs[] = {"Y", "Z", "C", "N", "V"};
+    for (std::size_t o = 0; o < alu->m_outputs.size(); ++o)
+        attach(DEVICE_LED, alu->m_outputs[o], outputs[o], alu->m_outputs[o]->m_nWidth);
+    RebuildConnections(&root);
+
+    const CTestTableReader reader(
+        "A[8] B[8] CI OP[4] | Y[8] Z C N V\n"
+        "0x7F 0x01 0 0 | 0x80 0 0 1 1\n"
+        "0xFF 0x01 0 0 | 0x00 1 1 0 0\n"
+        "0x05 0x07 0 1 | 0xFE 0 1 1 0\n"
+        "0x05 0x07 1 1 | 0xFD 0 1 1 0\n"
+        "0xC3 0x0F 1 2 | 0x03 0 0 0 0\n"
+        "0x81 0 0 6 | 0x02 0 1 0 0\n"
+        "0x81 0 0 7 | 0x40 0 1 0 0\n"
+        "0 0x90 0 9 | 0x90 0 0 1 0\n");
+    ASSERT_EQ(reader.GetErrors(), "");
+    CTestRunner runner(reader.GetTable(), &root);
+    ASSERT_EQ(runner.GetErrors(), "");
+    for (const CRowResult& result : runner.RunAll()) {
+        EXPECT_TRUE(result.passed) << "Zeile " << reader.GetTable().m_rows[result.row].line << ": "
+                                   << runner.DescribeOutputs(result.row, result.seen);
+    }
 }
 
 }  // namespace
