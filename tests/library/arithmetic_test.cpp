@@ -532,6 +532,99 @@ TEST(Extender, ZeroOrSignExtendsAndCutsToTheTarget) {
     }
 }
 
+// Every value of `width` bits with any of its bits undefined.
+std::vector<CBusValue> PartlyKnownValues(int width) {
+    std::vector<CBusValue> values;
+    for (std::uint64_t unknown = 0; unknown <= WidthMask(width); ++unknown)
+        for (std::uint64_t bits = 0; bits <= WidthMask(width); ++bits)
+            if ((bits & unknown) == 0)
+                values.push_back({bits, unknown, 0});
+    return values;
+}
+
+// Each filling of the undefined bits of `v` with 0s and 1s.
+template <class F>
+void ForEachFilling(const CBusValue& v, F&& f) {
+    for (std::uint64_t fill = v.undefined;; fill = (fill - 1) & v.undefined) {
+        f(CBusValue{v.value | fill, 0, 0});
+        if (fill == 0)
+            break;
+    }
+}
+
+// The parts that decide bit by bit: each output bit must be known exactly when every filling of
+// the unknown input bits gives it the same value, and then be that value.
+TEST(ArithmeticKinds, AnOutputBitIsUndefinedExactlyWhenTheUnknownInputBitsDecideIt) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool signedValues;
+        int target;
+        int op;  // the ALU's, -1 for the other kinds
+    };
+    std::vector<Case> cases = {
+        {"comparator", LIB_COMPARATOR, false, 0, -1},
+        {"signed comparator", LIB_COMPARATOR, true, 0, -1},
+        {"extender", LIB_EXTENDER, false, 5, -1},
+        {"signed extender", LIB_EXTENDER, true, 5, -1},
+        {"cutting extender", LIB_EXTENDER, true, 2, -1},
+    };
+    for (const int op : {ALU_AND, ALU_OR, ALU_XOR, ALU_NOT, ALU_SHIFT_LEFT, ALU_SHIFT_RIGHT,
+                         ALU_PASS_A, ALU_PASS_B, ALU_SHIFT_RIGHT_SIGNED, 14})
+        cases.push_back({"alu", LIB_ALU, false, 0, op});
+    constexpr int kWidth = 3;
+    const std::vector<CBusValue> values = PartlyKnownValues(kWidth);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.op);
+        CLibrarySettings settings;
+        settings.width = kWidth;
+        settings.signedValues = c.signedValues;
+        settings.targetWidth = c.target;
+        CFakeLibraryIo io(*FindLibraryKind(c.kind), settings);
+        std::vector<int> widths;
+        for (const CLibraryPortSpec& port : io.Ports())
+            if (port.output)
+                widths.push_back(port.width);
+        const bool twoOperands = c.kind != LIB_EXTENDER;
+        if (c.kind == LIB_ALU) {
+            io.SetValue(OP, static_cast<std::uint64_t>(c.op));
+            io.SetLevel(CARRY_IN, LEVEL_LOW);
+        }
+        auto outputs = [&](const CBusValue& a, const CBusValue& b) {
+            io.SetBus(A, a);
+            if (twoOperands)
+                io.SetBus(B, b);
+            io.Step();
+            std::vector<CBusValue> seen;
+            for (std::size_t o = 0; o < widths.size(); ++o) seen.push_back(io.Output(o));
+            return seen;
+        };
+        for (const CBusValue& a : values) {
+            for (const CBusValue& b : twoOperands ? values : std::vector<CBusValue>{{}}) {
+                std::vector<CBusValue> first;
+                std::vector<std::uint64_t> agree(widths.size(), ~std::uint64_t{0});
+                ForEachFilling(a, [&](const CBusValue& fa) {
+                    ForEachFilling(b, [&](const CBusValue& fb) {
+                        const std::vector<CBusValue> seen = outputs(fa, fb);
+                        if (first.empty())
+                            first = seen;
+                        for (std::size_t o = 0; o < seen.size(); ++o)
+                            agree[o] &= ~(seen[o].value ^ first[o].value);
+                    });
+                });
+                const std::vector<CBusValue> seen = outputs(a, b);
+                for (std::size_t o = 0; o < widths.size(); ++o) {
+                    const std::uint64_t mask = WidthMask(widths[o]);
+                    const CBusValue exact{first[o].value & agree[o], mask & ~agree[o], 0};
+                    ASSERT_EQ(seen[o], exact)
+                        << "output " << o << " a " << a.value << "/" << a.undefined << " b "
+                        << b.value << "/" << b.undefined;
+                }
+            }
+        }
+    }
+}
+
 TEST(ArithmeticKinds, CatalogNamesAndPortsInStepOrder) {
     struct Case {
         int kind;
