@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/button.h"
+#include "library/arithmetic.h"
 #include "library/flipflops.h"
 #include "library/registers.h"
 #include "library/selection.h"
@@ -36,6 +37,7 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         AddButtonKinds(all);
         AddSelectionKinds(all);
         AddWideGateKinds(all);
+        AddArithmeticKinds(all);
         std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
             return a.kind < b.kind;
         });
