@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr int ACTION_RENAME = 13;
 constexpr int ACTION_SET_WIDTH = 14;
 constexpr int ACTION_INSERT_WIRING = 15;
 constexpr int ACTION_INSERT_LIBRARY = 16;
+constexpr int ACTION_SET_MEMORY = 18;
 
 // The wiring parts of ACTION_INSERT_WIRING.
 constexpr int WIRING_SPLITTER = 0;
@@ -69,6 +71,9 @@ public:
     // The part's width (components/buswidth.h) becomes `width` and, for a number display,
     // its format `format`; undo and redo swap them back and forth.
     static CEditAction* SetWidth(CComponent* component, int width, int format);
+    // A memory's words (a library part's CLibraryState::memory) become `words`; undo and redo
+    // swap the two sets of words.
+    static CEditAction* SetMemory(CComponent* memory, std::vector<std::uint64_t> words);
 
     ~CEditAction() = default;
     CEditAction(const CEditAction&) = delete;
@@ -102,6 +107,8 @@ public:
     // Set width: the width and format the component does not carry at the moment.
     int m_nWidth = 1;
     int m_nFormat = 0;
+    // Set memory: the words the memory does not hold at the moment.
+    std::vector<std::uint64_t> m_memory;
     // Deletions: what was really taken from the level (a member that was not there is
     // neither parked nor put back).
     bool m_bTaken = false;

@@ -8,6 +8,7 @@
 #include "library/registers.h"
 #include "library/selection.h"
 #include "library/widegates.h"
+#include "library/memories.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {
@@ -38,6 +39,7 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         AddSelectionKinds(all);
         AddWideGateKinds(all);
         AddArithmeticKinds(all);
+        AddMemoryKinds(all);
         std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
             return a.kind < b.kind;
         });
