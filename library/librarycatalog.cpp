@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "library/button.h"
 #include "library/arithmetic.h"
+#include "library/button.h"
 #include "library/flipflops.h"
+#include "library/memories.h"
 #include "library/registers.h"
 #include "library/selection.h"
 #include "library/widegates.h"
-#include "library/memories.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {

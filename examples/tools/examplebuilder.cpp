@@ -227,7 +227,8 @@ void CExampleBuilder::Tunnels(CComponent* part, bool inputs, const std::vector<s
                                  ends[static_cast<std::size_t>(i)].width);
         for (int t = 0; t < turns; ++t) tunnel->Rotate();
         const CPoint now = tunnel->m_inputs.front()->GetConnectionPoint();
-        tunnel->SetPosition(end.x - now.x, end.y - now.y);
+        const CPoint corner = tunnel->GetPosition();
+        tunnel->SetPosition(corner.x + end.x - now.x, corner.y + end.y - now.y);
         if (shift == 0)
             Wire({p, end});
         else

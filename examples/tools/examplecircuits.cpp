@@ -8,6 +8,7 @@
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "examples/tools/busexamples.h"
+#include "examples/tools/computerexample.h"
 #include "examples/tools/examplebuilder.h"
 #include "examples/tools/sevensegmentdecoder.h"
 #include "model/xmlwriter.h"
@@ -346,6 +347,9 @@ std::vector<CExampleFile> BuildExampleFiles() {
         {"Siebensegment.tvx", SevenSegmentDecoder()},
         {"Bus8Bit.tvx", Bus8Bit()},
         {"BusIC.tvx", BusIc()},
+        {"Rechner8Bit.tvx", Computer8Bit()},
+        {"Rechner8Bit.hex", Computer8BitProgram()},
+        {"Rechner8Bit.tvt", Computer8BitTable()},
         {"Volladdierer.ic", IcFile(FullAdderCircuit(), "VA")},
         {"Addierer4Bit.ic", IcFile(FourBitAdderCircuit(), "4Bit")},
     };
