@@ -13,9 +13,9 @@
 #include "components/librarydevice.h"
 #include "components/splitter.h"
 #include "examples/tools/examplebuilder.h"
+#include "library/arithmetic.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
-#include "library/arithmetic.h"
 #include "model/xmlwriter.h"
 
 namespace {
@@ -267,9 +267,12 @@ std::string Computer8Bit() {
     auto root = NewCircuit();
     CExampleBuilder b(root.get());
     CBlocks blocks(b, root.get());
-    b.Label(30, 10, "Ein 8-Bit-Rechner aus Bausteinen der Bibliothek. Jeder Befehl braucht zwei Takte:");
-    b.Label(30, 28, "holen (P = 0: IR = ROM[PC], PC + 1) und ausführen (P = 1). Lauf = 1 lässt den");
-    b.Label(30, 46, "Taktgeber laufen, Takt gibt einen Takt von Hand, Reset setzt alles auf 0. Das");
+    b.Label(30, 10,
+            "Ein 8-Bit-Rechner aus Bausteinen der Bibliothek. Jeder Befehl braucht zwei Takte:");
+    b.Label(30, 28,
+            "holen (P = 0: IR = ROM[PC], PC + 1) und ausführen (P = 1). Lauf = 1 lässt den");
+    b.Label(30, 46,
+            "Taktgeber laufen, Takt gibt einen Takt von Hand, Reset setzt alles auf 0. Das");
     b.Label(30, 64, "Programm (Rechner8Bit.hex) zeigt die Fibonacci-Zahlen unter 256 und hält an.");
 
     // Column 1: clock, reset and phase.
@@ -344,10 +347,10 @@ std::string Computer8Bit() {
         const char* when;
         const char* name;
     };
-    for (const Control& c : {Control{"STA", "SCHREIBEN"}, Control{"MOVB", "B_LADEN"},
-                             Control{"ALU", "FLAGS_LADEN"}, Control{"OUT", "AUSGEBEN"},
-                             Control{"HLT", "HALTEN"}, Control{"AUSWAHL", "A_LADEN"},
-                             Control{"SPRINGEN", "SPRUNG"}}) {
+    for (const Control& c :
+         {Control{"STA", "SCHREIBEN"}, Control{"MOVB", "B_LADEN"}, Control{"ALU", "FLAGS_LADEN"},
+          Control{"OUT", "AUSGEBEN"}, Control{"HLT", "HALTEN"}, Control{"AUSWAHL", "A_LADEN"},
+          Control{"SPRINGEN", "SPRUNG"}}) {
         CLibraryDevice* gate = b.Library(LIB_WIDE_AND, 1000, y, Gates(2));
         y = blocks.Join(gate, {{0, "P"}, {1, c.when}}, {{0, c.name}}) + 30;
     }
@@ -359,7 +362,7 @@ std::string Computer8Bit() {
     CLibrarySettings encoderSettings;
     encoderSettings.selectBits = 2;
     CLibraryDevice* source = b.Library(LIB_ENCODER, 1350, y, encoderSettings, "Quelle");
-    y = blocks.Join(source, {{1, "LDA"}, {2, "ALU"}}, {{0, "QUELLE"}}) + 30;
+    y = blocks.Join(source, {{1, "LDA"}, {2, "ALU"}}, {{0, "QU"}}) + 30;
     CLibraryDevice* onZero = b.Library(LIB_WIDE_AND, 1350, y, Gates(2));
     y = blocks.Join(onZero, {{0, "JZ"}, {1, "Z"}}, {{0, "JZ_JA"}}) + 30;
     CLibraryDevice* onCarry = b.Library(LIB_WIDE_AND, 1350, y, Gates(2));
@@ -373,7 +376,7 @@ std::string Computer8Bit() {
     muxSettings.inputs = 4;
     CLibraryDevice* select = b.Library(LIB_MULTIPLEXER, 1700, y, muxSettings, "A-Wahl");
     y = blocks.Join(select,
-                    {{0, "OPERAND"}, {1, "RAM"}, {2, "ERGEBNIS"}, {3, "OPERAND"}, {4, "QUELLE"}},
+                    {{0, "OPERAND"}, {1, "RAM"}, {2, "ERGEBNIS"}, {3, "OPERAND"}, {4, "QU"}},
                     {{0, "A_NEU"}}) +
         30;
     CLibraryDevice* a = b.Library(LIB_REGISTER, 1700, y, Width(8), "A");
@@ -393,11 +396,9 @@ std::string Computer8Bit() {
     CLibrarySettings ramSettings = Width(8);
     ramSettings.addressBits = 8;
     CLibraryDevice* ram = b.Library(LIB_RAM, 2050, y, ramSettings, "RAM");
-    y = blocks.Join(ram, {{0, "OPERAND"}, {1, "A"}, {2, "SCHREIBEN"}, {3, "T"}}, {{0, "RAM"}}) +
-        30;
+    y = blocks.Join(ram, {{0, "OPERAND"}, {1, "A"}, {2, "SCHREIBEN"}, {3, "T"}}, {{0, "RAM"}}) + 30;
     CLibraryDevice* output = b.Library(LIB_REGISTER, 2050, y, Width(8), "Ausgaberegister");
-    y = blocks.Join(output, {{0, "A"}, {1, "AUSGEBEN"}, {2, "T"}, {3, "RST"}}, {{0, "AUS"}}) +
-        30;
+    y = blocks.Join(output, {{0, "A"}, {1, "AUSGEBEN"}, {2, "T"}, {3, "RST"}}, {{0, "AUS"}}) + 30;
     CIoDevice* shown = b.BusDevice(DEVICE_NUMBER_DISPLAY, 2080, y, 8, "Ausgabe");
     SetSettableWidth(shown, 8);
     y = blocks.Join(shown, {{0, "AUS"}}, {}) + 30;
