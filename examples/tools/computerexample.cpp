@@ -12,6 +12,7 @@
 #include "components/iodevice.h"
 #include "components/librarydevice.h"
 #include "components/splitter.h"
+#include "examples/tools/blocklayout.h"
 #include "examples/tools/examplebuilder.h"
 #include "library/arithmetic.h"
 #include "model/inputport.h"
@@ -159,60 +160,6 @@ std::unique_ptr<CComplexComponent> NewCircuit() {
     return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
 }
 
-// A port named by its number and the tunnel it meets.
-struct Net {
-    std::size_t port;
-    const char* name;
-};
-
-// Places parts in columns and joins their ports to tunnels; each part's fans stay inside its
-// own rectangle, so parts stacked with the gap below never meet.
-class CBlocks {
-public:
-    explicit CBlocks(CExampleBuilder& builder, CComponent* level)
-        : m_builder(builder), m_pLevel(level) {}
-
-    // Joins the nets to the part's ports, side by side, and returns the lowest point used. A
-    // part with nets on its top side first moves down by its fan, so that the block starts
-    // where the part was put.
-    int Join(CComponent* part, const std::vector<Net>& inputs, const std::vector<Net>& outputs) {
-        int onTop = 0;
-        for (const Net& net : inputs)
-            onTop += part->m_inputs.at(net.port)->m_pLocation->side == SIDE_TOP;
-        for (const Net& net : outputs)
-            onTop += part->m_outputs.at(net.port)->m_pLocation->side == SIDE_TOP;
-        if (onTop > 0)
-            part->Offset(0, 10 * (onTop + 1) + 60);
-        const std::size_t first = m_pLevel->m_children.size();
-        JoinSides(part, true, inputs);
-        JoinSides(part, false, outputs);
-        int bottom = part->GetRect().bottom;
-        for (std::size_t k = first; k < m_pLevel->m_children.size(); ++k)
-            bottom = std::max(bottom, m_pLevel->m_children[k]->GetRect().bottom);
-        return bottom;
-    }
-
-private:
-    void JoinSides(CComponent* part, bool inputs, const std::vector<Net>& nets) {
-        for (int side = 0; side < 4; ++side) {
-            std::vector<std::size_t> ports;
-            std::vector<std::string> names;
-            for (const Net& net : nets) {
-                const CPort* port = inputs ? static_cast<const CPort*>(part->m_inputs.at(net.port))
-                                           : part->m_outputs.at(net.port);
-                if (port->m_pLocation->side != side)
-                    continue;
-                ports.push_back(net.port);
-                names.emplace_back(net.name);
-            }
-            m_builder.Tunnels(part, inputs, ports, names);
-        }
-    }
-
-    CExampleBuilder& m_builder;
-    CComponent* m_pLevel;
-};
-
 CLibrarySettings Width(int width) {
     CLibrarySettings settings;
     settings.width = width;
@@ -266,7 +213,7 @@ std::string Computer8BitTable() {
 std::string Computer8Bit() {
     auto root = NewCircuit();
     CExampleBuilder b(root.get());
-    CBlocks blocks(b, root.get());
+    CBlockLayout blocks(b, root.get());
     b.Label(30, 10,
             "Ein 8-Bit-Rechner aus Bausteinen der Bibliothek. Jeder Befehl braucht zwei Takte:");
     b.Label(30, 28,
