@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "examples/tools/examplebuilder.h"
 #include "model/component.h"
 #include "model/inputport.h"
@@ -40,4 +42,21 @@ void CBlockLayout::JoinSides(CComponent* part, bool inputs, const std::vector<CN
         }
         m_builder.Tunnels(part, inputs, ports, names);
     }
+}
+
+int CBlockLayout::ClockSource(int x, int y, const char* clock) {
+    const int top = y;
+    CIoDevice* hand = m_builder.Device(DEVICE_SWITCH, x, y, "Takt");
+    y = Join(hand, {}, {{0, "TS"}}) + 20;
+    CIoDevice* run = m_builder.Device(DEVICE_SWITCH, x, y, "Lauf");
+    y = Join(run, {}, {{0, "LF"}}) + 20;
+    CIoDevice* generator = m_builder.Clock(x, y, 200, 200);
+    generator->SetName(Ansi("Taktgeber"));
+    const int left = Join(generator, {}, {{0, "TG"}});
+    CLibrarySettings two;
+    two.inputs = 2;
+    CLibraryDevice* gated = m_builder.Library(LIB_WIDE_AND, x + 240, top, two);
+    y = Join(gated, {{0, "TG"}, {1, "LF"}}, {{0, "TL"}}) + 30;
+    CLibraryDevice* either = m_builder.Library(LIB_WIDE_OR, x + 240, y, two);
+    return std::max(left, Join(either, {{0, "TS"}, {1, "TL"}}, {{0, clock}}));
 }

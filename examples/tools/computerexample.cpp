@@ -223,24 +223,12 @@ std::string Computer8Bit() {
     b.Label(30, 64, "Programm (Rechner8Bit.hex) zeigt die Fibonacci-Zahlen unter 256 und hält an.");
 
     // Column 1: clock, reset and phase.
-    int y = 110;
-    CIoDevice* takt = b.Device(DEVICE_SWITCH, 60, y, "Takt");
-    y = blocks.Join(takt, {}, {{0, "TS"}}) + 20;
-    CIoDevice* lauf = b.Device(DEVICE_SWITCH, 60, y, "Lauf");
-    y = blocks.Join(lauf, {}, {{0, "LF"}}) + 20;
-    CIoDevice* generator = b.Clock(60, y, 200, 200);
-    generator->SetName(Ansi("Taktgeber"));
-    y = blocks.Join(generator, {}, {{0, "TG"}}) + 20;
+    int y = blocks.ClockSource(60, 110, "T") + 40;
     CIoDevice* reset = b.Device(DEVICE_SWITCH, 60, y, "Reset");
     y = blocks.Join(reset, {}, {{0, "RST"}}) + 20;
     CIoDevice* one = b.Device(DEVICE_CONSTANT, 60, y);
     y = blocks.Join(one, {}, {{0, "EINS"}}) + 40;
 
-    y = 110;
-    CLibraryDevice* gated = b.Library(LIB_WIDE_AND, 300, y, Gates(2));
-    y = blocks.Join(gated, {{0, "TG"}, {1, "LF"}}, {{0, "TL"}}) + 30;
-    CLibraryDevice* clock = b.Library(LIB_WIDE_OR, 300, y, Gates(2));
-    y = blocks.Join(clock, {{0, "TS"}, {1, "TL"}}, {{0, "T"}}) + 30;
     CLibraryDevice* phase = b.Library(LIB_T_FLIPFLOP, 300, y, Width(1), "P");
     y = blocks.Join(phase, {{0, "EINS"}, {1, "T"}, {3, "RST"}}, {{0, "P"}}) + 30;
     CLibraryDevice* fetch = b.Library(LIB_WIDE_NOR, 300, y, Gates(2));

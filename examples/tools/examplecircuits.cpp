@@ -10,6 +10,7 @@
 #include "examples/tools/busexamples.h"
 #include "examples/tools/computerexample.h"
 #include "examples/tools/examplebuilder.h"
+#include "examples/tools/libraryexamples.h"
 #include "examples/tools/sevensegmentdecoder.h"
 #include "model/xmlwriter.h"
 
@@ -350,6 +351,12 @@ std::vector<CExampleFile> BuildExampleFiles() {
         {"Rechner8Bit.tvx", Computer8Bit()},
         {"Rechner8Bit.hex", Computer8BitProgram()},
         {"Rechner8Bit.tvt", Computer8BitTable()},
+        {"Zaehler4Bit.tvx", Counter4Bit()},
+        {"Zaehler4Bit.tvt", Counter4BitTable()},
+        {"Registersatz.tvx", RegisterFile()},
+        {"Registersatz.tvt", RegisterFileTable()},
+        {"Ampel.tvx", TrafficLight()},
+        {"Ampel.tvt", TrafficLightTable()},
         {"Volladdierer.ic", IcFile(FullAdderCircuit(), "VA")},
         {"Addierer4Bit.ic", IcFile(FourBitAdderCircuit(), "4Bit")},
     };
