@@ -228,8 +228,9 @@ void CInstallation::PlanFiles() {
             {CGroup::HELP, helpSource.filePath(relative), HELP_DIR + u'/' + relative, {}, false});
     }
     examples(CGroup::IC, QStringLiteral("*.ic"));
-    // The examples' test tables go beside them.
+    // The examples' test tables and memory files go beside them.
     examples(CGroup::TABLE, QStringLiteral("*.tvt"));
+    examples(CGroup::TABLE, QStringLiteral("*.hex"));
 
     for (CPlannedFile& file : m_files) {
         const QString& hash = file.hash = CInstallManifest::HashOf(file.source);

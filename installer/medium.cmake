@@ -1,5 +1,5 @@
 # Lays out the distribution medium as tavinst expects it below its own directory:
-#   tavinst, uninstall, data/ (tavex, tavsim and its tavsim-pictures.so, *.tvx, *.ic, *.tvt,
+#   tavinst, uninstall, data/ (tavex, tavsim and its tavsim-pictures.so, *.tvx, *.ic, *.tvt, *.hex,
 #   Cour___0.ttf and its licence, the icons), help/.
 # Called with -DSOURCE_DIR, -DBIN_DIR, -DMEDIUM_DIR, -DFONT_FILE, -DFONT_LICENSE.
 # The help's pictures of the examples are drawn by tavsim, as the editor paints them.
@@ -36,7 +36,7 @@ foreach(entry "tavex;app/tavex" "tavsim;cli")
 endforeach()
 
 file(GLOB examples "${SOURCE_DIR}/examples/*.tvx" "${SOURCE_DIR}/examples/*.ic"
-                   "${SOURCE_DIR}/examples/*.tvt")
+                   "${SOURCE_DIR}/examples/*.tvt" "${SOURCE_DIR}/examples/*.hex")
 if(examples)
   file(COPY ${examples} DESTINATION "${MEDIUM_DIR}/data")
 endif()

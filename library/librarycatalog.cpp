@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/arithmetic.h"
 #include "library/button.h"
 #include "library/flipflops.h"
 #include "library/memories.h"
@@ -35,9 +36,10 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         AddFlipFlopKinds(all);
         AddRegisterKinds(all);
         AddButtonKinds(all);
-        AddMemoryKinds(all);
         AddSelectionKinds(all);
         AddWideGateKinds(all);
+        AddArithmeticKinds(all);
+        AddMemoryKinds(all);
         std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
             return a.kind < b.kind;
         });

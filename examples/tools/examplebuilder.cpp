@@ -225,9 +225,17 @@ void CExampleBuilder::Tunnels(CComponent* part, bool inputs, const std::vector<s
                          p.y + out.y * reach + along.y * shift};
         CTunnel* tunnel = Tunnel(0, 0, ends[static_cast<std::size_t>(i)].name,
                                  ends[static_cast<std::size_t>(i)].width);
+        // A flag lying along the wire is as long as its name; a standing one keeps its width,
+        // as its tip sits above the port.
+        if (turns % 2 == 0) {
+            tunnel->m_pFrame->minWidth =
+                std::max(30, 6 * static_cast<int>(tunnel->GetName().size()) + 16);
+            tunnel->FitSizeToPorts();
+        }
         for (int t = 0; t < turns; ++t) tunnel->Rotate();
         const CPoint now = tunnel->m_inputs.front()->GetConnectionPoint();
-        tunnel->SetPosition(end.x - now.x, end.y - now.y);
+        const CPoint corner = tunnel->GetPosition();
+        tunnel->SetPosition(corner.x + end.x - now.x, corner.y + end.y - now.y);
         if (shift == 0)
             Wire({p, end});
         else

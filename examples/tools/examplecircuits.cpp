@@ -8,7 +8,9 @@
 #include "components/rebuildconnections.h"
 #include "components/sequentialdevice.h"
 #include "examples/tools/busexamples.h"
+#include "examples/tools/computerexample.h"
 #include "examples/tools/examplebuilder.h"
+#include "examples/tools/libraryexamples.h"
 #include "examples/tools/sevensegmentdecoder.h"
 #include "model/xmlwriter.h"
 
@@ -346,6 +348,15 @@ std::vector<CExampleFile> BuildExampleFiles() {
         {"Siebensegment.tvx", SevenSegmentDecoder()},
         {"Bus8Bit.tvx", Bus8Bit()},
         {"BusIC.tvx", BusIc()},
+        {"Rechner8Bit.tvx", Computer8Bit()},
+        {"Rechner8Bit.hex", Computer8BitProgram()},
+        {"Rechner8Bit.tvt", Computer8BitTable()},
+        {"Zaehler4Bit.tvx", Counter4Bit()},
+        {"Zaehler4Bit.tvt", Counter4BitTable()},
+        {"Registersatz.tvx", RegisterFile()},
+        {"Registersatz.tvt", RegisterFileTable()},
+        {"Ampel.tvx", TrafficLight()},
+        {"Ampel.tvt", TrafficLightTable()},
         {"Volladdierer.ic", IcFile(FullAdderCircuit(), "VA")},
         {"Addierer4Bit.ic", IcFile(FourBitAdderCircuit(), "4Bit")},
     };

@@ -1,0 +1,64 @@
+// The example computer Rechner8Bit running on its own clock, headless as `tavsim run` runs
+// it (on a simulation image). Its program halts after the Fibonacci numbers, so here the
+// last instruction jumps back to the start and the computer never stops working. Reports
+// clock cycles per second of simulation (one cycle: the clock's low and high time).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "components/complexcomponent.h"
+#include "components/iodevice.h"
+#include "components/librarydevice.h"
+#include "components/readcircuit.h"
+#include "components/simimage.h"
+#include "sim/simulator.h"
+
+namespace {
+
+constexpr std::uint64_t kJumpToStart = 0x6000;
+
+struct CComputer {
+    std::unique_ptr<CComplexComponent> root;
+    std::unique_ptr<CSimImage> image;
+    CSimulator sim;
+    int period = 0;
+
+    CComputer() {
+        CReadCircuitResult read;
+        if (!ReadCircuitFile(std::string(QUARN_SOURCE_DIR) + "/examples/Rechner8Bit.tvx", read) ||
+            read.root == nullptr)
+            throw std::runtime_error("Rechner8Bit.tvx cannot be read");
+        root = std::move(read.root);
+        for (CComponent* child : root->m_children) {
+            if (auto* rom = KindCast<CLibraryDevice>(child);
+                rom != nullptr && rom->m_nKind == LIB_ROM && rom->m_state.memory.size() > 0x14)
+                rom->m_state.memory[0x14] = kJumpToStart;
+            if (auto* device = KindCast<CIoDevice>(child)) {
+                if (device->GetName() == "Lauf")
+                    device->Activate();
+                if (device->GetKind() == ComponentKind::CLOCK)
+                    period = device->m_nLowTime + device->m_nHighTime;
+            }
+        }
+        image = std::make_unique<CSimImage>(root.get());
+        image->Simulate(&sim);
+    }
+};
+
+void BM_ComputerClockCycles(benchmark::State& state) {
+    CComputer computer;
+    const int cyclesPerRound = 1000;
+    for (auto _ : state) {
+        const int until = computer.sim.GetTime() + cyclesPerRound * computer.period;
+        while (computer.sim.GetTime() < until && computer.sim.GetPendingCount() > 0) {
+            computer.sim.Advance();
+            computer.sim.Deliver();
+        }
+    }
+    state.counters["cycles_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * cyclesPerRound, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ComputerClockCycles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
