@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/packing.h"
+
 namespace {
 
 using Bits = std::vector<std::uint64_t>;
@@ -15,6 +17,8 @@ constexpr double kSlack = 1e-6;
 constexpr int kColdSteps = 1000;
 constexpr int kRootSteps = 150;
 constexpr int kSteps = 30;
+// The largest core (rows times columns) whose bounds come from the simplex.
+constexpr double kExactCells = 2e5;
 
 // Whether a bound shows that nothing costs less than `limit`: costs are whole numbers.
 bool Exceeds(double bound, double limit) {
@@ -335,12 +339,65 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     const double columns = static_cast<double>(limit / kColumn);
     const double weight = static_cast<double>(limit % kColumn);
     const std::vector<double> ones(core.cols.size(), 1.0);
+    // A core small enough takes the relaxation's exact bound (the dive keeps to the steps:
+    // the simplex's corner multipliers make a poor guide to columns).
+    const bool exact = !m_bDiving && static_cast<double>(core.rows.size()) *
+                                             static_cast<double>(core.cols.size()) <=
+                                         kExactCells;
+    const std::size_t pivots = 3 * (core.rows.size() + core.cols.size()) + 100;
+    // The node's tableau goes on from its parent's (or its own of the last round) where there
+    // is one.
+    const auto packing = [&](std::shared_ptr<CPacking>& slot, const std::vector<double>& w,
+                             bool withCount, std::vector<double>& mult, double* mu) {
+        std::shared_ptr<CPacking> lp;
+        if (slot != nullptr) {
+            // The node's own tableau of the last round changes in place; a parent's is copied.
+            if (slot.use_count() == 1) {
+                lp = std::move(slot);
+            } else {
+                lp = std::make_shared<CPacking>(*slot);
+                m_nWork += lp->Cells();
+            }
+            if (!lp->Keep(state.rows, state.cols, m_nWork)) {
+                lp.reset();
+            }
+        }
+        if (lp == nullptr) {
+            lp = std::make_shared<CPacking>(
+                core.start, core.entries, w, withCount,
+                std::vector<std::size_t>(core.rows.begin(), core.rows.end()),
+                std::vector<std::size_t>(core.cols.begin(), core.cols.end()));
+        }
+        const CPacking::EResult result = lp->Solve(columns, pivots, m_nWork, m_nBudget);
+        if (result == CPacking::EResult::Unbounded) {
+            slot.reset();
+            return result;
+        }
+        const std::vector<double> u = lp->Multipliers();
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            mult[lp->RowIds()[i]] = u[i];
+        }
+        if (mu != nullptr) {
+            *mu = lp->Mu();
+        }
+        slot = std::move(lp);
+        return result;
+    };
     // A fresh start takes many steps, a part's first node (started from the whole's
-    // multipliers) some more, a child of a node few.
-    const int steps = state.multCount.empty() ? kColdSteps : state.root ? kRootSteps : kSteps;
-    if (state.multCount.empty()) {
+    // multipliers) some more, a child of a node few; after the simplex one step evaluates.
+    const bool cold = state.multCount.empty();
+    int steps = cold ? kColdSteps : state.root ? kRootSteps : kSteps;
+    if (cold) {
         state.multCount.assign(m_nRows, 0.0);
         StartMultipliers(core, ones, state.multCount);
+    }
+    // Once the first node showed that no cover has fewer columns than the best, the weight's
+    // bound (which keeps to that number of columns) does the exact work.
+    const bool settled = m_bColumnsSettled;
+    if (exact && !settled &&
+        packing(state.lpCount, ones, false, state.multCount, nullptr) ==
+            CPacking::EResult::Optimal) {
+        steps = 1;
     }
     bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack, steps,
                             bounds.reducedCount);
@@ -348,8 +405,11 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     if (Exceeds(bounds.count, columns + 1)) {
         return true;
     }
-    if (!Exceeds(bounds.count, columns)) {
+    if (!settled && !Exceeds(bounds.count, columns)) {
         return false;
+    }
+    if (state.root && !m_bDiving) {
+        m_bColumnsSettled = true;
     }
     // Only covers of `columns` columns remain: their weight, with a multiplier on the number
     // of columns, bounds them.
@@ -357,13 +417,45 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
     for (std::size_t j = 0; j < core.cols.size(); ++j) {
         weights[j] = static_cast<double>(m_cost[core.cols[j]] - kColumn);
     }
-    const int weightSteps = state.multWeight.empty() ? kColdSteps
-                            : state.root             ? kRootSteps
-                                                     : kSteps;
+    int weightSteps = state.multWeight.empty() ? kColdSteps : state.root ? kRootSteps : kSteps;
     if (state.multWeight.empty()) {
         state.multWeight.assign(m_nRows, 0.0);
         state.mu = 0;
         StartMultipliers(core, weights, state.multWeight);
+    }
+    // A child tries the steps from its parent's multipliers first: a node they prune needs no
+    // tableau.
+    const bool coldWeight = weightSteps != kSteps;
+    if (exact && !coldWeight) {
+        const std::vector<double> multWeight = state.multWeight;
+        const double mu = state.mu;
+        bounds.weight = Lagrange(core, weights, state.multWeight, &state.mu, columns,
+                                 weight - 1 + kSlack, weightSteps, bounds.reducedWeight);
+        if (Exceeds(bounds.weight, weight)) {
+            bounds.haveWeight = true;
+            return true;
+        }
+        state.multWeight = multWeight;
+        state.mu = mu;
+    }
+    if (exact) {
+        std::vector<double> multWeight = state.multWeight;
+        double mu = state.mu;
+        const CPacking::EResult result = packing(state.lpWeight, weights, true, multWeight, &mu);
+        if (result == CPacking::EResult::Optimal) {
+            state.multWeight = std::move(multWeight);
+            state.mu = mu;
+            weightSteps = 1;
+        } else if (result == CPacking::EResult::Unbounded) {
+            // No fractional cover keeps to `columns` columns: the bound on their number, exact,
+            // has to show it.
+            packing(state.lpCount, ones, false, state.multCount, nullptr);
+            bounds.count = Lagrange(core, ones, state.multCount, nullptr, 0, columns + kSlack,
+                                    kSteps, bounds.reducedCount);
+            if (Exceeds(bounds.count, columns + 1)) {
+                return true;
+            }
+        }
     }
     bounds.weight = Lagrange(core, weights, state.multWeight, &state.mu, columns,
                              weight - 1 + kSlack, weightSteps, bounds.reducedWeight);
@@ -372,29 +464,100 @@ bool CExactCover::Bound(State& state, Bounds& bounds) const {
 }
 
 void CExactCover::Greedy(State state) {
-    while (true) {
-        if (!Reduce(state)) {
-            return;
+    if (!Reduce(state)) {
+        return;
+    }
+    if (static_cast<double>(m_nRows) * static_cast<double>(m_nCols) <= 4 * kExactCells) {
+        // Small enough for the reductions after every column, which make a better cover.
+        while (Any(state.rows)) {
+            std::size_t best = SIZE_MAX;
+            std::size_t bestRows = 0;
+            ForEach(state.cols, state.cols, [&](std::size_t c) {
+                const std::size_t count = CountAnd(m_colRows[c], state.rows);
+                if (best == SIZE_MAX || count > bestRows ||
+                    (count == bestRows && m_cost[c] < m_cost[best])) {
+                    best = c;
+                    bestRows = count;
+                }
+                return true;
+            });
+            Take(state, best);
+            if (!Reduce(state)) {
+                return;
+            }
         }
-        if (!Any(state.rows)) {
-            break;
-        }
+        m_best = state.chosen;
+        m_nBestCost = state.cost;
+        m_bHaveBest = true;
+        return;
+    }
+    Complete(std::move(state));
+}
+
+void CExactCover::Complete(State state) {
+    // The column that covers the most open rows, the lighter of equals, again and again; the
+    // counts follow the rows as they are covered.
+    std::vector<std::size_t> open(m_nCols, 0);
+    ForEach(state.cols, state.cols, [&](std::size_t c) {
+        open[c] = CountAnd(m_colRows[c], state.rows);
+        return true;
+    });
+    m_nWork += m_nCols * state.rows.size();
+    while (Any(state.rows)) {
         std::size_t best = SIZE_MAX;
-        std::size_t bestRows = 0;
         ForEach(state.cols, state.cols, [&](std::size_t c) {
-            const std::size_t count = CountAnd(m_colRows[c], state.rows);
-            if (best == SIZE_MAX || count > bestRows ||
-                (count == bestRows && m_cost[c] < m_cost[best])) {
+            if (best == SIZE_MAX || open[c] > open[best] ||
+                (open[c] == open[best] && m_cost[c] < m_cost[best])) {
                 best = c;
-                bestRows = count;
             }
             return true;
         });
+        if (best == SIZE_MAX || open[best] == 0) {
+            return;
+        }
+        ForEach(m_colRows[best], state.rows, [&](std::size_t r) {
+            ForEach(m_rowCols[r], state.cols, [&](std::size_t c) {
+                --open[c];
+                return true;
+            });
+            return true;
+        });
+        m_nWork += m_nCols + m_colRows[best].size() * 4;
         Take(state, best);
     }
-    m_best = state.chosen;
-    m_nBestCost = state.cost;
-    m_bHaveBest = true;
+    // Columns whose rows the others cover, heaviest first, are left out again.
+    std::vector<std::size_t> times(m_nRows, 0);
+    for (const std::size_t c : state.chosen) {
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            ++times[r];
+            return true;
+        });
+    }
+    std::vector<std::size_t> order = state.chosen;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return m_cost[a] > m_cost[b]; });
+    std::vector<std::size_t> kept;
+    for (const std::size_t c : order) {
+        bool needed = false;
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            needed = times[r] == 1;
+            return !needed;
+        });
+        if (needed) {
+            kept.push_back(c);
+            continue;
+        }
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            --times[r];
+            return true;
+        });
+        state.cost -= m_cost[c];
+    }
+    if (!m_bHaveBest || state.cost < m_nBestCost) {
+        m_best = kept;
+        m_nBestCost = state.cost;
+        m_bHaveBest = true;
+    }
 }
 
 bool CExactCover::SolveParts(const State& state) {
@@ -536,6 +699,15 @@ void CExactCover::Search(State state) {
             }
             return;
         }
+        if (state.root) {
+            // Parts first: a whole's bounds and dive would cost more than theirs together.
+            if (SolveParts(state)) {
+                return;
+            }
+            m_bDiving = true;
+            Dive(state);
+            m_bDiving = false;
+        }
         const bool pruned = Bound(state, bounds);
         state.root = false;
         if (pruned) {
@@ -616,24 +788,52 @@ void CExactCover::Dive(State state) {
             return;
         }
         state.root = false;
-        std::size_t best = SIZE_MAX;
-        double bestKey = 0;
+        std::vector<std::pair<double, std::size_t>> keys;
+        std::size_t open = 0;
+        ForEach(state.rows, state.rows, [&](std::size_t) {
+            ++open;
+            return true;
+        });
         ForEach(state.cols, state.cols, [&](std::size_t c) {
             double key = bounds.reducedCount[c];
             if (bounds.haveWeight) {
                 key += bounds.reducedWeight[c] * 1e-3;
             }
-            if (best == SIZE_MAX || key < bestKey) {
-                best = c;
-                bestKey = key;
-            }
+            keys.emplace_back(key, c);
             return true;
         });
-        Take(state, best);
-        // Each step costs what a node of the search does.
+        std::sort(keys.begin(), keys.end());
+        // Each step costs what a node of the search does: on a large core several of the best
+        // columns at once, none over another's rows.
+        const bool large =
+            static_cast<double>(open) * static_cast<double>(keys.size()) > kExactCells;
+        const std::size_t per = large ? std::max<std::size_t>(1, open / 40) : 1;
+        Bits touched = MakeBits(m_nRows);
+        std::size_t taken = 0;
+        for (const auto& key : keys) {
+            if (taken == per) {
+                break;
+            }
+            const std::size_t c = key.second;
+            bool apart = true;
+            for (std::size_t w = 0; w < touched.size() && apart; ++w) {
+                apart = (touched[w] & m_colRows[c][w] & state.rows[w]) == 0;
+            }
+            if (!apart && taken > 0) {
+                continue;
+            }
+            for (std::size_t w = 0; w < touched.size(); ++w) {
+                touched[w] |= m_colRows[c][w];
+            }
+            Take(state, c);
+            ++taken;
+        }
         ++m_nNodes;
     }
-    if (!Any(state.rows) && state.cost < m_nBestCost) {
+    if (Any(state.rows)) {
+        // Out of budget halfway: the columns taken so far, completed greedily.
+        Complete(std::move(state));
+    } else if (state.cost < m_nBestCost) {
         m_best = state.chosen;
         m_nBestCost = state.cost;
     }
@@ -663,7 +863,7 @@ bool CExactCover::Solve(std::vector<std::size_t>& chosen, std::uint64_t budget) 
         chosen.clear();
         return false;
     }
-    Dive(start);
+    m_bColumnsSettled = false;
     Search(std::move(start));
     chosen = m_best;
     std::sort(chosen.begin(), chosen.end());

@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class CPacking;
 
 // The smallest set of columns that covers every row, the lightest among the smallest, by branch
 // and bound: the usual reductions (essential columns, dominated rows and columns), independent
-// parts solved apart, and Lagrangian bounds on the number of columns and on their weight. A
-// search that outgrows its work budget keeps the best cover found and says so.
+// parts solved apart, and bounds on the number of columns and on their weight: exact ones of
+// the linear relaxation by the simplex where the open table is small enough, Lagrangian
+// subgradient steps elsewhere. A search that outgrows its work budget keeps the best cover
+// found and says so.
 class CExactCover {
 public:
     // The work a search may take, counted in entries the bounds' steps visit and words the
@@ -41,6 +46,9 @@ private:
         std::vector<double> multCount;
         std::vector<double> multWeight;
         double mu = 0;
+        // The simplex tableaux of the last exact bounds, shared until a child changes its own.
+        std::shared_ptr<CPacking> lpCount;
+        std::shared_ptr<CPacking> lpWeight;
         // The first node of a search, whose bounds take more steps.
         bool root = false;
     };
@@ -78,6 +86,9 @@ private:
     bool Fix(State& state, const Bounds& bounds) const;
     void Search(State state);
     void Greedy(State state);
+    // Completes a state's cover by the column that covers the most open rows, again and again,
+    // and keeps it if it beats the best.
+    void Complete(State state);
     // A cover found by taking, again and again, the column the bounds like best.
     void Dive(State state);
     // Rows that share no column, directly or through other rows, fall into parts that are
@@ -101,4 +112,8 @@ private:
     std::vector<double> m_seedWeight;
     double m_seedMu = 0;
     mutable std::vector<std::uint32_t> m_scratch;
+    // The dive's bounds keep to the subgradient steps.
+    bool m_bDiving = false;
+    // The first node showed that no cover has fewer columns than the best.
+    mutable bool m_bColumnsSettled = false;
 };

@@ -51,6 +51,29 @@ BENCHMARK(BM_Minimize)
     ->Args({20, 40})
     ->Unit(benchmark::kMillisecond);
 
+// The product of sums of the same functions: the zeros (70 and 50 % of the table at 20 and 40 %
+// ones) are the terms' rows.
+void BM_MinimizeProductOfSums(benchmark::State& state) {
+    const int inputs = static_cast<int>(state.range(0));
+    const std::vector<char> values =
+        RandomFunction(inputs, static_cast<double>(state.range(1)) / 100.0, 0.1, 23);
+    bool heuristic = false;
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        const CMinimalForm form = CMinimizer::Minimize(inputs, values, EForm::Conjunctive);
+        heuristic = form.heuristic;
+        terms = form.terms.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+    state.counters["heuristic"] = heuristic ? 1 : 0;
+}
+BENCHMARK(BM_MinimizeProductOfSums)
+    ->Args({10, 20})
+    ->Args({10, 40})
+    ->Args({12, 20})
+    ->Unit(benchmark::kMillisecond);
+
 // How often the exact range gives up: seeds 1 to range(2) of the same kind of function, each
 // minimised once per iteration; `heuristic` counts those not proved smallest, `slowest` is the
 // longest of them in milliseconds.

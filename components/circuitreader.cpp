@@ -20,6 +20,9 @@ bool CCircuitReader::ReadPrologue() {
 
 CComponentFrame CCircuitReader::ReadFrame() {
     CComponentFrame frame;
+    if (ReadPlainFrame(&frame, &m_strFrameFormat)) {
+        return frame;
+    }
     m_strFrameFormat.clear();
     for (;;) {
         switch (ReadAttributeName()) {
@@ -127,23 +130,28 @@ void CCircuitReader::SkipElementContent() {
 }
 
 void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
-    SkipWhitespace();
-    for (ETag tag = ReadTag(); tag != ETag::PortsEnd; tag = ReadTag()) {
+    // The one-pass readers pass the blanks before an element themselves; ReadTag skips them
+    // where those give way.
+    for (;;) {
+        CPortElement port;
+        if (ReadPlainPort(&port)) {
+            AddPort(owner, keep, port);
+            continue;
+        }
+        const ETag tag = ReadTag();
+        if (tag == ETag::PortsEnd) {
+            break;
+        }
         if (tag == ETag::EndOfText) {
             return;
         }
         if (tag == ETag::Port) {
             // Each view is taken over before the next read.
-            int direction = 0;
             CCompactString id, link, name;
-            CPortLocation location;
-            bool located = false;
-            bool negated = false;
-            int width = 1;
             EAttribute attribute = ReadAttributeName();
             if (attribute == EAttribute::Type) {
                 const std::string_view type = ReadStringView();
-                direction = type == "input" ? PORT_INPUT : type == "output" ? PORT_OUTPUT : 0;
+                port.direction = type == "input" ? PORT_INPUT : type == "output" ? PORT_OUTPUT : 0;
                 attribute = ReadAttributeName();
             }
             for (; attribute != EAttribute::EndOfStartTag &&
@@ -152,9 +160,9 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 switch (attribute) {
                     case EAttribute::Location: {
                         const CPortLocation read = ReadLocation();
-                        if (!located) {
-                            location = read;
-                            located = true;
+                        if (!port.located) {
+                            port.location = read;
+                            port.located = true;
                         }
                         break;
                     }
@@ -168,11 +176,11 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                         name = CCompactString(ReadStringView());
                         break;
                     case EAttribute::Negat:
-                        negated = true;
+                        port.negated = true;
                         break;
                     case EAttribute::Width:
-                        width = ReadWidth();
-                        m_bReadBus = m_bReadBus || width > 1;
+                        port.width = ReadWidth();
+                        m_bReadBus = m_bReadBus || port.width > 1;
                         break;
                     case EAttribute::Unrecognised:
                         SkipToBlankOrTagEnd();
@@ -182,33 +190,10 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
                 }
             }
             SkipPastTagEnd();
-            if (!keep) {
-                if (direction != 0) {
-                    AddError("Port ohne Platz im Bauteil, wird ausgelassen");
-                }
-            } else if (direction == PORT_INPUT) {
-                auto* port = new CInputPort(owner, location, name);
-                port->m_bNegated = negated;
-                port->m_strId = id;
-                if (width > 1)
-                    port->SetWidth(width);
-                owner->m_inputs.push_back(port);
-                Register(id, port);
-                if (!link.empty()) {
-                    m_links.AddPendingInputPortLink(link, port);
-                }
-            } else if (direction == PORT_OUTPUT) {
-                auto* port = new COutputPort(owner, location, name);
-                port->m_bNegated = negated;
-                port->m_strId = id;
-                if (width > 1)
-                    port->SetWidth(width);
-                owner->m_outputs.push_back(port);
-                Register(id, port);
-                if (!link.empty()) {
-                    m_links.AddPendingOutputPortLink(link, port, GetPlace());
-                }
-            }
+            port.id = id;
+            port.link = link;
+            port.name = name;
+            AddPort(owner, keep, port);
         } else if (tag != ETag::MissingOpen) {
             SkipPastTagEnd();
             AddError("Kein Port erkannt, tag wird ausgelassen");
@@ -217,15 +202,53 @@ void CCircuitReader::ReadPortList(CComponent* owner, bool keep) {
     SkipPastTagEnd();
 }
 
+void CCircuitReader::AddPort(CComponent* owner, bool keep, const CPortElement& read) {
+    m_bReadBus = m_bReadBus || read.width > 1;
+    if (!keep) {
+        if (read.direction != 0) {
+            AddError("Port ohne Platz im Bauteil, wird ausgelassen");
+        }
+    } else if (read.direction == PORT_INPUT) {
+        auto* port = new CInputPort(owner, read.location, CCompactString(read.name));
+        port->m_bNegated = read.negated;
+        port->m_strId = CCompactString(read.id);
+        if (read.width > 1)
+            port->SetWidth(read.width);
+        owner->m_inputs.push_back(port);
+        Register(read.id, port);
+        if (!read.link.empty()) {
+            m_links.AddPendingInputPortLink(read.link, port);
+        }
+    } else if (read.direction == PORT_OUTPUT) {
+        auto* port = new COutputPort(owner, read.location, CCompactString(read.name));
+        port->m_bNegated = read.negated;
+        port->m_strId = CCompactString(read.id);
+        if (read.width > 1)
+            port->SetWidth(read.width);
+        owner->m_outputs.push_back(port);
+        Register(read.id, port);
+        if (!read.link.empty()) {
+            m_links.AddPendingOutputPortLink(read.link, port, GetPlace());
+        }
+    }
+}
+
 void CCircuitReader::ReadSegments(const std::function<void(CPoint p, CPoint q)>& addSegment) {
     static const char kSkipped[] = "Kein wire erkannt, tag wird ausgelassen";
-    SkipWhitespace();
-    for (ETag tag = ReadTag(); tag != ETag::DataEnd; tag = ReadTag()) {
+    for (;;) {
+        CPoint p, q;
+        if (ReadPlainSegment(&p, &q)) {
+            addSegment(p, q);
+            continue;
+        }
+        const ETag tag = ReadTag();
+        if (tag == ETag::DataEnd) {
+            break;
+        }
         if (tag == ETag::EndOfText) {
             return;
         }
         if (tag == ETag::Segment) {
-            CPoint p, q;
             bool hasP = false;
             bool hasQ = false;
             for (EAttribute attribute = ReadAttributeName();

@@ -95,6 +95,10 @@ public:
     const CLinkResolver& GetIdMap() const { return m_links; }
 
 private:
+    // Makes, registers and appends the port read (or reports a dropped one); the views of
+    // `read` are used before anything is read on.
+    void AddPort(CComponent* owner, bool keep, const CPortElement& read);
+
     CLinkResolver m_links;
     std::string m_strFrameFormat;
     int m_nNesting = 0;

@@ -11,8 +11,14 @@
 
 CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     std::string type;
-    if (ReadAttributeName() == EAttribute::Type) {
+    if (std::string_view plain; ReadPlainType(&plain)) {
+        type = plain;
+    } else if (ReadAttributeName() == EAttribute::Type) {
         type = ReadString();
+    }
+    // Most children of a large circuit are wires: they are known first.
+    if (type == "wire") {
+        return new CWire(parent, this);
     }
     if (const int kind = CGate::KindFromTypeName(type); kind >= 0) {
         return new CGate(parent, kind, this);
@@ -31,9 +37,6 @@ CComponent* CCircuitReader::ReadChild(CComponent* parent) {
     }
     if (type == "tunnel") {
         return new CTunnel(parent, this);
-    }
-    if (type == "wire") {
-        return new CWire(parent, this);
     }
     if (type == "complex") {
         if (m_nNesting < MAX_NESTING) {

@@ -171,8 +171,9 @@ const char* CGate::TypeName(int kind) {
 }
 
 int CGate::KindFromTypeName(const std::string& name) {
+    // The first letter decides most comparisons: every child element of a file comes here.
     for (int kind = 0; kind <= GATE_MUX; ++kind) {
-        if (name == kTypeNames[kind]) {
+        if (!name.empty() && name[0] == kTypeNames[kind][0] && name == kTypeNames[kind]) {
             return kind;
         }
     }

@@ -301,7 +301,8 @@ const char* CIoDevice::TypeName(int kind) {
 
 int CIoDevice::KindFromTypeName(const std::string& name) {
     for (int kind = 0; kind < kKindCount; ++kind) {
-        if (!name.empty() && name == kKinds[kind].type) {
+        // The first letter decides most comparisons: every child element of a file comes here.
+        if (!name.empty() && name[0] == kKinds[kind].type[0] && name == kKinds[kind].type) {
             return kind;
         }
     }

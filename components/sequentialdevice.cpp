@@ -219,7 +219,7 @@ const char* CSequentialDevice::TypeName(int kind) {
 
 int CSequentialDevice::KindFromTypeName(const std::string& name) {
     for (int kind : {SEQ_RS_FLIPFLOP, SEQ_RAM, SEQ_SHIFT_REGISTER}) {
-        if (name == TypeName(kind)) {
+        if (!name.empty() && name[0] == TypeName(kind)[0] && name == TypeName(kind)) {
             return kind;
         }
     }

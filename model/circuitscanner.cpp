@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -10,6 +11,7 @@
 
 #include "fileformat/textfilereader.h"
 #include "model/componentframe.h"
+#include "model/port.h"
 #include "sim/busvalue.h"
 
 namespace {
@@ -60,7 +62,389 @@ int SideFromName(std::string_view name) {
     return SIDE_TOP;
 }
 
+bool g_bPlainReading = true;
+
+// A pass over the window for the plain readers: every step checks the window's end and
+// fails there, so an element cut by the window goes the general way, which reads on.
+struct CPlainCursor {
+    const char* p;
+    const char* end;
+    int lines = 0;
+
+    // A literal's length is known here, so the comparison is a few loads, not a call.
+    template <std::size_t N>
+    bool Take(const char (&word)[N]) {
+        if (end - p < static_cast<std::ptrdiff_t>(N - 1) || std::memcmp(p, word, N - 1) != 0) {
+            return false;
+        }
+        p += N - 1;
+        return true;
+    }
+    // Blanks, tabs and line feeds as SkipWhitespace passes them; false at the window's end.
+    bool SkipBlanks() {
+        // Mostly one blank between two attributes.
+        if (end - p >= 2 && p[0] == ' ' && !IsWhitespace(p[1])) {
+            ++p;
+            return true;
+        }
+#if defined(__SSE2__)
+        // Before an element: a line feed and the indentation, found in one step.
+        if (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i feedBytes = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'));
+            const auto white = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
+                             feedBytes)));
+            if (white != 0xFFFFu) {
+                const int at = __builtin_ctz(~white);
+                auto feeds = static_cast<unsigned>(_mm_movemask_epi8(feedBytes)) & ((1u << at) - 1);
+                for (; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                p += at;
+                return true;
+            }
+        }
+#endif
+        while (p < end && IsWhitespace(*p)) {
+            lines += *p == '\n';
+            ++p;
+        }
+        return p < end;
+    }
+    // The value up to the next quote or `stop`, the cursor left on the one found.
+    bool ValueUpTo(char stop, std::string_view* value) {
+        const char* q = p;
+        while (q < end && *q != '"' && *q != stop) {
+            lines += *q == '\n';
+            ++q;
+        }
+        if (q == end) {
+            return false;
+        }
+        *value = std::string_view(p, static_cast<std::size_t>(q - p));
+        p = q;
+        return true;
+    }
+    // A quoted value's rest, past its closing quote.
+    bool String(std::string_view* value) {
+        const char* q = p;
+#if defined(__SSE2__)
+        // Most values end within sixteen characters: one step finds the quote and tells
+        // whether a line feed comes before it.
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; end - q >= 16; q += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const auto quotes =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (quotes != 0) {
+                const int at = __builtin_ctz(quotes);
+                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                q += at;
+                *value = std::string_view(p, static_cast<std::size_t>(q - p));
+                p = q + 1;
+                return true;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
+        }
+#endif
+        for (; q < end && *q != '"'; ++q) {
+            lines += *q == '\n';
+        }
+        if (q == end) {
+            return false;
+        }
+        *value = std::string_view(p, static_cast<std::size_t>(q - p));
+        p = q + 1;
+        return true;
+    }
+    // An optional minus and one to nine digits right before `stop`, which is passed: the one
+    // form whose value every way of reading numbers agrees on.
+    bool Int(char stop, int* value) {
+        const char* q = p;
+        const bool negative = q < end && *q == '-';
+        q += negative;
+        const char* const first = q;
+        int read = 0;
+        if (end - first > 9) {
+            // The window holds the longest number and the character after it: no end checks.
+            for (unsigned digit; q < first + 9 && (digit = static_cast<unsigned>(*q - '0')) < 10;
+                 ++q) {
+                read = read * 10 + static_cast<int>(digit);
+            }
+        } else {
+            for (; q < end && q - first < 9 && *q >= '0' && *q <= '9'; ++q) {
+                read = read * 10 + (*q - '0');
+            }
+        }
+        if (q == first || q == end || *q != stop) {
+            return false;
+        }
+        *value = negative ? -read : read;
+        p = q + 1;
+        return true;
+    }
+    bool Point(int* x, int* y) {
+        return Int(',', x) && Int('"', y);
+    }
+    // The end of a start tag or an empty element, with a character after it in the window.
+    bool TagEnd() {
+        if (*p == '/') {
+            ++p;
+            if (p == end || *p != '>') {
+                return false;
+            }
+        }
+        ++p;
+        return p < end;
+    }
+};
+
 }  // namespace
+
+void CCircuitScanner::SetPlainReading(bool on) {
+    g_bPlainReading = on;
+}
+
+bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    if (!c.SkipBlanks() || !c.Take("<port type=\"")) {
+        return false;
+    }
+    CPortElement read;
+    if (c.Take("input\"")) {
+        read.direction = PORT_INPUT;
+    } else if (c.Take("output\"")) {
+        read.direction = PORT_OUTPUT;
+    } else {
+        return false;
+    }
+    for (;;) {
+        if (!c.SkipBlanks()) {
+            return false;
+        }
+        switch (*c.p) {
+            case '/':
+            case '>':
+                if (!c.TagEnd()) {
+                    return false;
+                }
+                m_nLine += c.lines;
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                *port = read;
+                return true;
+            case 'l':
+                if (c.Take("link=\"")) {
+                    if (!c.String(&read.link)) {
+                        return false;
+                    }
+                } else if (c.Take("location=\"")) {
+                    std::string_view side;
+                    CPortLocation location;
+                    if (!c.ValueUpTo(',', &side) || *c.p != ',') {
+                        return false;
+                    }
+                    ++c.p;
+                    location.side = SideFromName(side);
+                    if (!c.Int('"', &location.index)) {
+                        return false;
+                    }
+                    if (!read.located) {
+                        read.location = location;
+                        read.located = true;
+                    }
+                } else {
+                    return false;
+                }
+                break;
+            case 'i':
+                if (!c.Take("id=\"") || !c.String(&read.id)) {
+                    return false;
+                }
+                break;
+            case 'n':
+                if (c.Take("name=\"")) {
+                    if (!c.String(&read.name)) {
+                        return false;
+                    }
+                } else if (!c.Take("negat ")) {
+                    return false;
+                } else {
+                    read.negated = true;
+                }
+                break;
+            case 'w': {
+                std::string_view digits;
+                if (!c.Take("width=\"") || !c.String(&digits) || digits.empty() ||
+                    digits.size() > 2) {
+                    return false;
+                }
+                int width = 0;
+                for (char d : digits) {
+                    if (d < '0' || d > '9') {
+                        return false;
+                    }
+                    width = width * 10 + (d - '0');
+                }
+                if (width < 1 || width > MAX_BUS_WIDTH) {
+                    return false;
+                }
+                read.width = width;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+}
+
+bool CCircuitScanner::ReadPlainType(std::string_view* type) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    if (!c.SkipBlanks() || !c.Take("type=\"") || !c.String(type)) {
+        return false;
+    }
+    m_nLine += c.lines;
+    m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+    return true;
+}
+
+bool CCircuitScanner::ReadPlainSegment(CPoint* p, CPoint* q) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    if (!c.SkipBlanks() || !c.Take("<wire ")) {
+        return false;
+    }
+    CPoint first, second;
+    bool hasP = false;
+    bool hasQ = false;
+    for (;;) {
+        if (!c.SkipBlanks()) {
+            return false;
+        }
+        switch (*c.p) {
+            case '/':
+            case '>':
+                if (!hasP || !hasQ || !c.TagEnd()) {
+                    return false;
+                }
+                m_nLine += c.lines;
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                *p = first;
+                *q = second;
+                return true;
+            case 'p':
+                if (hasP || !c.Take("p=\"") || !c.Point(&first.x, &first.y)) {
+                    return false;
+                }
+                hasP = true;
+                break;
+            case 'q':
+                if (hasQ || !c.Take("q=\"") || !c.Point(&second.x, &second.y)) {
+                    return false;
+                }
+                hasQ = true;
+                break;
+            default:
+                return false;
+        }
+    }
+}
+
+bool CCircuitScanner::ReadPlainFrame(CComponentFrame* frame, std::string* format) {
+    if (!g_bPlainReading || !Holds(m_nPosition)) {
+        return false;
+    }
+    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    std::string_view id, name, link, formatValue;
+    bool hasFormat = false;
+    CComponentFrame read;
+    for (;;) {
+        if (!c.SkipBlanks()) {
+            return false;
+        }
+        switch (*c.p) {
+            case '/':
+            case '>':
+                if (!c.TagEnd()) {
+                    return false;
+                }
+                m_nLine += c.lines;
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                read.id = CCompactString(id);
+                read.name = CCompactString(name);
+                read.link = CCompactString(link);
+                *frame = std::move(read);
+                if (hasFormat) {
+                    format->assign(formatValue);
+                } else {
+                    format->clear();
+                }
+                return true;
+            case 'p':
+                if (!c.Take("position=\"") || !c.Point(&read.x, &read.y)) {
+                    return false;
+                }
+                break;
+            case 's':
+                if (c.Take("size=\"")) {
+                    if (!c.Point(&read.width, &read.height)) {
+                        return false;
+                    }
+                } else if (c.Take("status=\"")) {
+                    if (c.Take("compact\"")) {
+                        read.status = STATUS_COMPACT;
+                    } else if (c.Take("visible\"")) {
+                        read.status = STATUS_VISIBLE;
+                    } else if (c.Take("invisible\"")) {
+                        read.status = STATUS_INVISIBLE;
+                    } else {
+                        return false;
+                    }
+                } else {
+                    return false;
+                }
+                break;
+            case 'i':
+                if (!c.Take("id=\"") || !c.String(&id)) {
+                    return false;
+                }
+                break;
+            case 'n':
+                if (!c.Take("name=\"") || !c.String(&name)) {
+                    return false;
+                }
+                break;
+            case 'l':
+                if (!c.Take("link=\"") || !c.String(&link)) {
+                    return false;
+                }
+                break;
+            case 'f':
+                if (!c.Take("format=\"") || !c.String(&formatValue)) {
+                    return false;
+                }
+                hasFormat = true;
+                break;
+            default:
+                return false;
+        }
+    }
+}
 
 CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "draw/geometry.h"
+#include "model/componentframe.h"
 #include "model/portlocation.h"
 
 class CTextFileReader;
@@ -57,6 +58,19 @@ struct CTextPlace {
     char current;  // the character there, NUL at the end of the text
 };
 
+// A port element's attributes as read; the views point into the scanner's window and stay
+// valid until the next read.
+struct CPortElement {
+    int direction = 0;  // PORT_INPUT, PORT_OUTPUT or 0 for any other type
+    std::string_view id;
+    std::string_view link;
+    std::string_view name;
+    CPortLocation location;
+    bool located = false;
+    bool negated = false;
+    int width = 1;
+};
+
 // The error-tolerant scanner over circuit text. Tags and attribute names are recognised by
 // their first letters and one character a fixed distance on; whatever cannot be used is
 // reported as a line of GetErrors() and skipped. It never looks past the end of the text.
@@ -86,6 +100,24 @@ public:
     CSize ReadSize();
     CPortLocation ReadLocation();
     int ReadStatus();
+
+    // Whole elements in the plain form the writer gives them, read in one pass over the window:
+    // an element whose start is at the position (blanks skipped before) with known attributes
+    // and well-formed values only, ending in "/>" or ">" with at least one character after it
+    // in the window. Then the position is past its end and the result true; anything else
+    // moves nothing and gives false, and the element is read the general way, which gives
+    // the same for every plain element.
+    bool ReadPlainPort(CPortElement* port);
+    // `<wire p="X,Y" q="X,Y"/>`; a segment's p and q in any order, each at most once.
+    bool ReadPlainSegment(CPoint* p, CPoint* q);
+    // A start tag's frame attributes after its type, up to and past its ">" as ReadFrame
+    // reads them; `format` takes the format attribute's value (cleared without one).
+    bool ReadPlainFrame(CComponentFrame* frame, std::string* format);
+    // ` type="..."` at the position: the value, the position past its closing quote.
+    bool ReadPlainType(std::string_view* type);
+    // Off: every plain reader gives false, so the general reading does everything (for tests
+    // comparing the two); on by default.
+    static void SetPlainReading(bool on);
 
     // Steps forward until the current character is ">", then once more.
     void SkipPastTagEnd();

@@ -7,11 +7,11 @@
 
 CPort::CPort(CComponent* owner, const CPortLocation& location, const CCompactString& name,
              int direction)
-    : m_pLocation(location),
-      m_pOwner(owner),
+    : m_pOwner(owner),
       m_strId(name),
       m_strName(name),
-      m_nDirection(direction) {}
+      m_pLocation(location),
+      m_nDirection(static_cast<std::uint8_t>(direction)) {}
 
 CPort::~CPort() = default;
 

@@ -38,8 +38,8 @@ public:
             CSlotPool<OUTPUT_SLOT>::Free(p, size);
         }
     }
-    static constexpr std::size_t INPUT_SLOT = 88;
-    static constexpr std::size_t OUTPUT_SLOT = 128;
+    static constexpr std::size_t INPUT_SLOT = 80;
+    static constexpr std::size_t OUTPUT_SLOT = 120;
 
     // Forgets this port's links (the driver of an input, the receivers of an output).
     virtual void Disconnect() = 0;
@@ -54,13 +54,15 @@ public:
     CPoint GetConnectionPoint() const;
     void DrawPort(CDC* dc) const;
 
-    CInlinePtr<CPortLocation> m_pLocation;
-    int m_x = 0;  // connection point cached by the last port hit test
-    int m_y = 0;
+    // In this order the port is 72 bytes, with no padding: circuits hold hundreds of
+    // thousands of ports.
     CComponent* m_pOwner;
     // Compact: every port has both, and most are a few bytes.
     CCompactString m_strId;
     CCompactString m_strName;
+    CInlinePtr<CPortLocation> m_pLocation;
+    int m_x = 0;  // connection point cached by the last port hit test
+    int m_y = 0;
     // Last, next to the subclasses' link and level: what a simulation step reads shares a
     // cache line.
     bool m_bNegated = false;
@@ -68,5 +70,5 @@ public:
     // Set by the connection rebuild when the port is linked to a port or wire of another
     // width; such a link reads undefined.
     bool m_bWidthError = false;
-    int m_nDirection;
+    std::uint8_t m_nDirection;  // PORT_INPUT or PORT_OUTPUT
 };
