@@ -62,12 +62,29 @@ int SelectColumns(CTestTable& table, const std::vector<std::string>& inputs,
     if (!outputs.empty()) {
         chosen.m_outputs = outputs;
     }
+    // Bus columns take their widths and values along.
+    chosen.m_inputWidths.clear();
+    chosen.m_outputWidths.clear();
+    for (const std::string& name : chosen.m_inputs) {
+        chosen.m_inputWidths.push_back(
+            CTestTable::WidthOf(table.m_inputWidths, index(table.m_inputs, name)));
+    }
+    for (const std::string& name : chosen.m_outputs) {
+        chosen.m_outputWidths.push_back(
+            CTestTable::WidthOf(table.m_outputWidths, index(table.m_outputs, name)));
+    }
     for (std::size_t r = 0; r < table.m_rows.size(); ++r) {
         CTestRow& row = chosen.m_rows[r];
         row.inputs.clear();
         row.outputs.clear();
+        row.busInputs.clear();
         for (const std::string& name : chosen.m_inputs) {
-            row.inputs.push_back(table.m_rows[r].inputs[index(table.m_inputs, name)]);
+            const std::size_t i = index(table.m_inputs, name);
+            row.inputs.push_back(table.m_rows[r].inputs[i]);
+            if (CTestTable::WidthOf(table.m_inputWidths, i) > 1) {
+                row.busInputs.resize(chosen.m_inputs.size());
+                row.busInputs[row.inputs.size() - 1] = table.m_rows[r].InputText(i);
+            }
         }
         for (const std::string& name : chosen.m_outputs) {
             row.outputs.push_back(table.m_rows[r].outputs[index(table.m_outputs, name)]);
@@ -75,6 +92,86 @@ int SelectColumns(CTestTable& table, const std::vector<std::string>& inputs,
     }
     table = std::move(chosen);
     return 0;
+}
+
+// The names of a bus column's bits, Name[i], the highest bit first as in its value.
+std::vector<std::string> BitNames(const std::string& name, int width) {
+    std::vector<std::string> names;
+    for (int bit = width - 1; bit >= 0; --bit) {
+        names.push_back(name + "[" + std::to_string(bit) + "]");
+    }
+    return names;
+}
+
+// Each bus column becomes one column per bit, so that every variable is one bit. A value that
+// is no bus value stays as written in each of its bits' cells, where the analysis names it.
+void SplitBusColumns(CTestTable& table) {
+    const bool anyBus = std::any_of(table.m_inputWidths.begin(), table.m_inputWidths.end(),
+                                    [](int w) { return w > 1; }) ||
+                        std::any_of(table.m_outputWidths.begin(), table.m_outputWidths.end(),
+                                    [](int w) { return w > 1; });
+    if (!anyBus) {
+        return;
+    }
+    CTestTable split = table;
+    split.m_inputs.clear();
+    split.m_outputs.clear();
+    split.m_inputWidths.clear();
+    split.m_outputWidths.clear();
+    for (std::size_t i = 0; i < table.m_inputs.size(); ++i) {
+        const int width = CTestTable::WidthOf(table.m_inputWidths, i);
+        for (const std::string& name :
+             width > 1 ? BitNames(table.m_inputs[i], width) : std::vector{table.m_inputs[i]}) {
+            split.m_inputs.push_back(name);
+        }
+    }
+    for (std::size_t o = 0; o < table.m_outputs.size(); ++o) {
+        const int width = CTestTable::WidthOf(table.m_outputWidths, o);
+        for (const std::string& name :
+             width > 1 ? BitNames(table.m_outputs[o], width) : std::vector{table.m_outputs[o]}) {
+            split.m_outputs.push_back(name);
+        }
+    }
+    for (std::size_t r = 0; r < table.m_rows.size(); ++r) {
+        const CTestRow& row = table.m_rows[r];
+        CTestRow& bits = split.m_rows[r];
+        bits.inputs.clear();
+        bits.outputs.clear();
+        bits.busInputs.clear();
+        for (std::size_t i = 0; i < row.inputs.size(); ++i) {
+            const int width = CTestTable::WidthOf(table.m_inputWidths, i);
+            if (width == 1) {
+                bits.inputs.push_back(row.inputs[i]);
+                continue;
+            }
+            CBusCell cell;
+            const bool read = ParseBusCell(row.InputText(i), width, false, cell);
+            for (int bit = width - 1; bit >= 0; --bit) {
+                // An unreadable value leaves a cell the analysis refuses with its line.
+                bits.inputs.push_back(!read ? '?' : (cell.value >> bit & 1) != 0 ? '1' : '0');
+            }
+        }
+        for (std::size_t o = 0; o < row.outputs.size(); ++o) {
+            const int width = CTestTable::WidthOf(table.m_outputWidths, o);
+            if (width == 1) {
+                bits.outputs.push_back(row.outputs[o]);
+                continue;
+            }
+            std::string text = row.outputs[o];
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            CBusCell cell;
+            const bool read = ParseBusCell(text, width, true, cell);
+            for (int bit = width - 1; bit >= 0; --bit) {
+                const std::uint64_t one = std::uint64_t{1} << bit;
+                bits.outputs.push_back(!read                     ? row.outputs[o]
+                                       : (cell.care & one) == 0  ? "x"
+                                       : (cell.value & one) != 0 ? "1"
+                                                                 : "0");
+            }
+        }
+    }
+    table = std::move(split);
 }
 
 }  // namespace
@@ -125,6 +222,7 @@ int AnalyzeCommand(const std::vector<std::string>& args) {
             return EXIT_UNKNOWN_ID;
         }
     }
+    SplitBusColumns(table);
     CLogicFunction function;
     std::string error;
     if (!CLogicFunction::FromTable(table, function, error)) {

@@ -12,8 +12,10 @@
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
 #include "model/component.h"
+#include "sim/busformat.h"
 #include "sim/memoryceiling.h"
 #include "sim/simulator.h"
+#include "timeline/simulationclick.h"
 
 int Usage(const std::string& message) {
     std::cerr << "tavsim: " << message << "\nMehr mit: tavsim --help\n";
@@ -142,11 +144,11 @@ CComponent* FindComponent(CComponent* root, const std::string& key) {
     return nullptr;
 }
 
-int LastClickTime(const std::vector<std::pair<CComponent*, int>>& clicks, int ticks) {
+int LastClickTime(const std::vector<CClick>& clicks, int ticks) {
     int last = -1;
-    for (const auto& click : clicks) {
-        if (click.second <= ticks) {
-            last = std::max(last, click.second);
+    for (const CClick& click : clicks) {
+        if (click.tick <= ticks) {
+            last = std::max(last, click.tick);
         }
     }
     return last;
@@ -158,26 +160,84 @@ void KeepTimeForClicks(CSimulator& sim, int lastClick, int step) {
     }
 }
 
-bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
-                   std::vector<std::pair<CComponent*, int>>& clicks) {
-    for (const auto& [id, tick] : requests) {
-        CComponent* target = FindComponent(root, id);
-        if (target == nullptr) {
-            return false;
-        }
-        clicks.emplace_back(target, tick);
+namespace {
+
+// The component `key` names, as FindComponent finds it, without a message.
+CComponent* FindQuietly(CComponent* root, const std::string& key) {
+    if (CComponent* found = CCircuitDump::FindById(root, key)) {
+        return found;
     }
-    return true;
+    std::vector<CComponent*> named;
+    if (!key.empty()) {
+        CollectNamed(root, key, named);
+    }
+    return named.size() == 1 ? named.front() : nullptr;
+}
+
+// "NAME=VALUE" for a switch row; `key` names no component as a whole.
+int ResolveValueClick(CComponent* root, const std::string& key, int tick,
+                      std::vector<CClick>& clicks) {
+    const std::size_t equals = key.rfind('=');
+    const std::string name = key.substr(0, equals);
+    const std::string value = key.substr(equals + 1);
+    CComponent* target = FindComponent(root, name);
+    if (target == nullptr) {
+        return EXIT_UNKNOWN_ID;
+    }
+    auto* row = KindCast<CIoDevice>(target);
+    if (row == nullptr || row->m_nKind != DEVICE_SWITCH || !row->IsBus()) {
+        std::cerr << "tavsim: --click " << key << ": " << name
+                  << " ist keine Schalterreihe; nur sie nimmt einen Wert.\n";
+        return EXIT_USAGE;
+    }
+    const std::optional<std::uint64_t> bits = ParseBusNumber(value, row->GetBusWidth());
+    if (!bits) {
+        std::cerr << "tavsim: --click " << key << ": " << value
+                  << " ist kein Wert für die Schalterreihe " << name << " mit "
+                  << row->GetBusWidth() << " Bit (dezimal, 0x1F oder 0b0101).\n";
+        return EXIT_USAGE;
+    }
+    clicks.push_back({target, tick, bits});
+    return 0;
+}
+
+}  // namespace
+
+int ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
+                  std::vector<CClick>& clicks) {
+    for (const auto& [key, tick] : requests) {
+        // A name that holds "=" itself keeps meaning its component.
+        if (key.find('=') != std::string::npos && FindQuietly(root, key) == nullptr) {
+            if (const int status = ResolveValueClick(root, key, tick, clicks); status != 0) {
+                return status;
+            }
+            continue;
+        }
+        CComponent* target = FindComponent(root, key);
+        if (target == nullptr) {
+            return EXIT_UNKNOWN_ID;
+        }
+        clicks.push_back({target, tick, std::nullopt});
+    }
+    return 0;
 }
 
 int LoadClicked(const std::string& path, const std::vector<CClickRequest>& requests,
-                std::unique_ptr<CComponent>& root,
-                std::vector<std::pair<CComponent*, int>>& clicks) {
+                std::unique_ptr<CComponent>& root, std::vector<CClick>& clicks) {
     const int status = Load(path, std::cerr, root);
-    if (Loaded(status) && !ResolveClicks(root.get(), requests, clicks)) {
-        return EXIT_UNKNOWN_ID;
+    if (Loaded(status)) {
+        if (const int failed = ResolveClicks(root.get(), requests, clicks); failed != 0) {
+            return failed;
+        }
     }
     return status;
+}
+
+void PerformClick(const CClick& click, CSimulator* sim) {
+    if (click.bits) {
+        static_cast<CIoDevice*>(click.target)->SetBits(*click.bits);
+    }
+    ClickWhileSimulating(click.target, sim);
 }
 
 bool StoppedByBudget(CSimulator& sim, int tick, COscillationFinder* finder,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -52,25 +54,35 @@ std::string MaxCountText();
 // The names of a comma-separated option value ("A,B,C"), empty ones included.
 std::vector<std::string> SplitNames(const std::string& list);
 // A click of --click, "ID@K" (an id or a name, then a time), appended to `clicks`; false when
-// the text is not of that form.
+// the text is not of that form. "NAME=VALUE@K" sets a switch row to VALUE instead; which form
+// it is shows when the circuit is read (a name may hold "=" itself).
 using CClickRequest = std::pair<std::string, int>;
 bool ParseClick(const std::string& text, std::vector<CClickRequest>& clicks);
-// The components the clicks name, with their times; false, with the message for the first id
-// or name that names no single component.
-bool ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
-                   std::vector<std::pair<CComponent*, int>>& clicks);
+// A click that names its component: at `tick`, a click on `target`, or with `bits` the value
+// of a switch row.
+struct CClick {
+    CComponent* target = nullptr;
+    int tick = 0;
+    std::optional<std::uint64_t> bits;
+};
+// The components the clicks name, with their times. Returns 0, or with the message for the
+// first click that fails EXIT_UNKNOWN_ID (an id or name that names no single component) or
+// EXIT_USAGE (a value for a part that is no switch row, or that does not fit it).
+int ResolveClicks(CComponent* root, const std::vector<CClickRequest>& requests,
+                  std::vector<CClick>& clicks);
 // Load for a simulation with clicks: the circuit and the components the clicks name. Returns
-// Load's status, or EXIT_UNKNOWN_ID (with the message) when a click names no component.
+// Load's status, or ResolveClicks' when a click fails.
 int LoadClicked(const std::string& path, const std::vector<CClickRequest>& requests,
-                std::unique_ptr<CComponent>& root,
-                std::vector<std::pair<CComponent*, int>>& clicks);
+                std::unique_ptr<CComponent>& root, std::vector<CClick>& clicks);
+// The click as the editor makes it: a switch row takes its value first.
+void PerformClick(const CClick& click, CSimulator* sim);
 // The component `key` names below `root`: the one with that id, else the one part carrying
 // that name (a label's text names no part). Null, with the message, when none does or when
 // several carry the name (their ids are listed).
 CComponent* FindComponent(CComponent* root, const std::string& key);
 // A click is due at a simulation time, so time runs on for it as for a pending event. The
 // time of the last click of `clicks` performed within `ticks` steps, -1 when there is none.
-int LastClickTime(const std::vector<std::pair<CComponent*, int>>& clicks, int ticks);
+int LastClickTime(const std::vector<CClick>& clicks, int ticks);
 // After `step` steps, while a click up to `lastClick` is still to come, the clock of an idle
 // simulation is moved on to `step` (while an event is pending, time and steps stay equal).
 void KeepTimeForClicks(CSimulator& sim, int lastClick, int step);

@@ -25,7 +25,6 @@
 #include "model/commandids.h"
 #include "model/xmlwriter.h"
 #include "sim/simulator.h"
-#include "timeline/simulationclick.h"
 
 namespace {
 
@@ -56,6 +55,9 @@ const char kHelp[] =
     "      --click ID@K   klickt zur Simulationszeit K auf das Bauteil ID (die Zeit der\n"
     "                     Zeitachse von wave und der Zustände; bis dahin läuft die Zeit\n"
     "                     auch ohne ausstehende Ereignisse weiter)\n"
+    "      --click NAME=WERT@K\n"
+    "                     setzt zur Simulationszeit K die Schalterreihe NAME (Name oder\n"
+    "                     Kennung) auf WERT: dezimal, 0x1F oder 0b0101\n"
     "      --dump-at K    gibt den Zustand nach K Schritten aus (ohne: nach dem letzten)\n"
     "      --vcd AUS.vcd  schreibt den Verlauf als Value Change Dump (\"-\": auf die\n"
     "                     Standardausgabe, die Zustände dann auf die Standardfehlerausgabe)\n"
@@ -110,7 +112,8 @@ const char kHelp[] =
     "      Tabelle (.tvt, fehlende Zeilen gelten als beliebig) die minimale Form aus:\n"
     "      NAME = AUSDRUCK mit !, &, | und Klammern, 0 oder 1 für Konstanten. Exakt\n"
     "      (die wenigsten Terme, dann die wenigsten Literale) bis 12 Eingänge; darüber,\n"
-    "      bis 20, heuristisch, was auf stderr gemeldet wird.\n"
+    "      bis 20, heuristisch, was auf stderr gemeldet wird. Ein Bus ist je Bit eine\n"
+    "      Variable NAME[i], das höchste Bit zuerst (\"Y[0]\" = !\"A[0]\").\n"
     "      --cnf     konjunktive statt disjunktive Form\n"
     "      --shared  Terme mehrerer Ausgänge gemeinsam nutzen (zählen einmal)\n"
     "  build QUELLE AUS.tvx [--nand|--nor]\n"
@@ -137,7 +140,9 @@ const char kHelp[] =
     "      verletzt oder die Zeit von --timeout überschritten)\n"
     "  8   wave: unbekannte, mehrdeutige oder nicht darstellbare Kennung (oder Name) bei\n"
     "      --probe\n"
-    "  64  falscher Aufruf (auch table mit mehr als 16 Eingängen oder einer Spalte zweimal)\n";
+    "  64  falscher Aufruf (auch table mit mehr als 16 Eingängen oder einer Spalte zweimal,\n"
+    "      --click mit einem Wert für ein Bauteil, das keine Schalterreihe ist, oder einem\n"
+    "      Wert, der nicht in ihre Breite passt)\n";
 
 int Check(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -248,7 +253,7 @@ int Run(const std::vector<std::string>& args) {
         return Usage(error);
     }
     std::unique_ptr<CComponent> tree;
-    std::vector<std::pair<CComponent*, int>> clicks;
+    std::vector<CClick> clicks;
     const int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
@@ -300,9 +305,9 @@ int Run(const std::vector<std::string>& args) {
                     CCircuitDump::Dump(root, sim, k, dumpOut);
                 }
             }
-            for (const auto& [target, tick] : clicks) {
-                if (tick == k) {
-                    ClickWhileSimulating(target, &sim);
+            for (const CClick& click : clicks) {
+                if (click.tick == k) {
+                    PerformClick(click, &sim);
                 }
             }
             if (StoppedByBudget(sim, k, &finder, &image)) {
@@ -322,9 +327,9 @@ int Run(const std::vector<std::string>& args) {
                     next = dump;
                 }
             }
-            for (const auto& click : clicks) {
-                if (click.second > k && click.second < next) {
-                    next = click.second;
+            for (const CClick& click : clicks) {
+                if (click.tick > k && click.tick < next) {
+                    next = click.tick;
                 }
             }
             const auto start = std::chrono::steady_clock::now();

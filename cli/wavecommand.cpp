@@ -14,7 +14,6 @@
 #include "model/component.h"
 #include "sim/memoryceiling.h"
 #include "sim/simulator.h"
-#include "timeline/simulationclick.h"
 #include "timeline/wavediagram.h"
 #include "timeline/wavetimeline.h"
 
@@ -111,7 +110,7 @@ int Wave(const std::vector<std::string>& args) {
         return EXIT_UNWRITABLE;
     }
     std::unique_ptr<CComponent> tree;
-    std::vector<std::pair<CComponent*, int>> clicks;
+    std::vector<CClick> clicks;
     const int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
@@ -148,9 +147,9 @@ int Wave(const std::vector<std::string>& args) {
         }
         // The same steps as run: the clicks of step K, the sample, then the step.
         for (; k <= options.ticks; ++k) {
-            for (const auto& [target, tick] : clicks) {
-                if (tick == k) {
-                    ClickWhileSimulating(target, &sim);
+            for (const CClick& click : clicks) {
+                if (click.tick == k) {
+                    PerformClick(click, &sim);
                 }
             }
             timeline.Sample(sim.GetTime());

@@ -2,6 +2,7 @@
 
 #include "components/circuitreader.h"
 #include "components/iodevice.h"
+#include "components/rebuildconnections.h"
 #include "draw/dc.h"
 #include "draw/textstate.h"
 #include "model/hittest.h"
@@ -272,6 +273,39 @@ CComponent* CComplexComponent::Repack() {
         Rotate();
     }
     return m_pParent;
+}
+
+bool CComplexComponent::TakePinWidths() {
+    bool changed = false;
+    auto take = [&changed](CPort* port, int width) {
+        if (port != nullptr && port->m_nWidth != width) {
+            port->SetWidth(width);
+            changed = true;
+        }
+    };
+    for (CComponent* child : m_children) {
+        auto* pin = KindCast<CIoDevice>(child);
+        if (pin == nullptr)
+            continue;
+        // Only ports this IC owns: a pin copied in from elsewhere is no pin of it yet.
+        if (pin->GetKind() == ComponentKind::INPUT_PIN && pin->m_pIcInput != nullptr &&
+            pin->m_pIcInput->m_pOwner == this)
+            take(pin->m_pIcInput, pin->GetBusWidth());
+        if (pin->GetKind() == ComponentKind::OUTPUT_PIN && pin->m_pIcOutput != nullptr &&
+            pin->m_pIcOutput->m_pOwner == this)
+            take(pin->m_pIcOutput, pin->GetBusWidth());
+    }
+    if (changed && m_pParent != nullptr) {
+        // The parent links to the outer ports while it is shown and this IC is closed.
+        const int status = m_pFrame->status;
+        const int parentStatus = m_pParent->m_pFrame->status;
+        m_pFrame->status = STATUS_COMPACT;
+        m_pParent->m_pFrame->status = STATUS_VISIBLE;
+        RebuildConnections(m_pParent);
+        m_pFrame->status = status;
+        m_pParent->m_pFrame->status = parentStatus;
+    }
+    return changed;
 }
 
 CComplexComponent* CComplexComponent::StepInto() {

@@ -44,6 +44,10 @@ public:
     // Rebuilds the external ports from the pins inside, keeps the rotation, shows the
     // parent again and returns it. The caller rebuilds the parent's connections.
     CComponent* Repack();
+    // An open IC's outer ports take the widths of their pins inside, which an edit may have
+    // changed; when one did, the parent's connections are built again as on leaving, so that
+    // its wires have the new width too. Returns whether a width changed.
+    bool TakePinWidths();
     // Opens this IC and hides its parent; returns the IC, the new current circuit.
     CComplexComponent* StepInto();
 

@@ -59,6 +59,39 @@ const CLibraryKindInfo& InfoOf(int kind) {
     return info != nullptr ? *info : none;
 }
 
+// The clock input's name; such a port is drawn as the wedge inside the body's edge.
+constexpr char kClockName[] = ">";
+
+void DrawClockWedge(CDC* dc, const CComponentFrame& f, const CPort& port) {
+    const CPoint p = port.GetConnectionPoint();
+    CPoint wedge[3];
+    switch (port.m_pLocation->side) {
+        case SIDE_TOP:
+            wedge[0] = {p.x - 5, f.y};
+            wedge[1] = {p.x, f.y + 6};
+            wedge[2] = {p.x + 5, f.y};
+            break;
+        case SIDE_RIGHT:
+            wedge[0] = {f.x + f.width, p.y - 5};
+            wedge[1] = {f.x + f.width - 6, p.y};
+            wedge[2] = {f.x + f.width, p.y + 5};
+            break;
+        case SIDE_BOTTOM:
+            wedge[0] = {p.x - 5, f.y + f.height};
+            wedge[1] = {p.x, f.y + f.height - 6};
+            wedge[2] = {p.x + 5, f.y + f.height};
+            break;
+        default:
+            wedge[0] = {f.x, p.y - 5};
+            wedge[1] = {f.x + 6, p.y};
+            wedge[2] = {f.x, p.y + 5};
+            break;
+    }
+    dc->MoveTo(wedge[0].x, wedge[0].y);
+    dc->LineTo(wedge[1].x, wedge[1].y);
+    dc->LineTo(wedge[2].x, wedge[2].y);
+}
+
 CMemoryShape ShapeOf(const CLibrarySettings& settings) {
     return {settings.addressBits, settings.width};
 }
@@ -193,5 +226,9 @@ void CLibraryDevice::Draw(CDC* dc) {
     const CSize extent = dc->GetTextExtent(m_pInfo->caption);
     dc->TextOut(body.left + (body.Width() - extent.cx) / 2,
                 body.top + (body.Height() - extent.cy) / 2, m_pInfo->caption);
-    DrawPorts(dc);
+    // With the body's pen, before the ports select theirs.
+    for (const CInputPort* port : m_inputs)
+        if (port->m_strName == kClockName)
+            DrawClockWedge(dc, *m_pFrame, *port);
+    DrawPorts(dc, kClockName);
 }

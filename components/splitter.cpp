@@ -201,8 +201,9 @@ void CSplitter::Simulate(CSimulator* sim) {
         COutputPort* out = m_outputs[j];
         if (out->m_receivers.empty() && out->m_pImage == nullptr)
             continue;
-        const CBusValue value = Evaluate(j);
-        if (value != out->GetBus() || out->m_nLevel == LEVEL_UNDEFINED)
+        const CBusValue value =
+            MergeDrive(j < m_drives.size() ? &m_drives[j] : nullptr, Evaluate(j), out->m_nWidth);
+        if (value != out->GetBus() || PassesFirst(out))
             PassOnAtOnce(out, value, sim);
     }
 }

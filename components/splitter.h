@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "components/wiringresolver.h"
 #include "model/component.h"
 #include "sim/busvalue.h"
 
@@ -55,6 +56,8 @@ public:
 
     // The value the output of end `end` carries now, read from the inputs across.
     CBusValue Evaluate(std::size_t end) const;
+    // The rebuild's notes of what each end drives, made afresh.
+    std::vector<CEndDrive>& ResetDrives() { return m_drives; }
 
 private:
     void CreatePorts();
@@ -63,4 +66,5 @@ private:
 
     int m_nWidth = 8;
     std::vector<CBitRange> m_ends;
+    std::vector<CEndDrive> m_drives;
 };

@@ -64,6 +64,7 @@ int CTunnel::GetBusWidth() const {
 void CTunnel::FindFeeds() {
     m_bFeedsFound = true;
     m_feeds.clear();
+    m_sources.clear();
     if (m_pParent == nullptr || m_inputs.empty() || m_inputs.front()->m_pLink == nullptr)
         return;
     for (CComponent* sibling : m_pParent->m_children) {
@@ -77,16 +78,41 @@ void CTunnel::FindFeeds() {
 void CTunnel::Simulate(CSimulator* sim) {
     if (!m_bFeedsFound)
         FindFeeds();
-    if (m_feeds.empty() || m_inputs.empty())
+    if (m_inputs.empty() || m_outputs.empty())
         return;
-    const CBusValue value = m_inputs.front()->GetBus();
-    for (CTunnel* feed : m_feeds) {
-        if (feed->m_outputs.empty())
-            continue;
-        COutputPort* out = feed->m_outputs.front();
-        if (value != out->GetBus() || out->m_nLevel == LEVEL_UNDEFINED)
-            PassOnAtOnce(out, value, sim);
+    if (!m_feeds.empty()) {
+        CBusValue value = m_inputs.front()->GetBus();
+        if (!m_sources.empty()) {
+            // Each source brings its own bits of the name; the others stay open.
+            const int width = m_outputs.front()->m_nWidth;
+            value = BusOfLevel(LEVEL_OPEN, width);
+            for (const auto& [source, bits] : m_sources) {
+                if (source->m_inputs.empty())
+                    continue;
+                const CBusValue part = source->m_inputs.front()->GetBus();
+                const std::uint64_t mask = bits & WidthMask(width);
+                value.value = (value.value & ~mask) | (part.value & mask);
+                value.undefined = (value.undefined & ~mask) | (part.undefined & mask);
+                value.open = (value.open & ~mask) | (part.open & mask);
+            }
+        }
+        for (CTunnel* feed : m_feeds) feed->Give(value, sim);
     }
+    // Another end that drives bits of this tunnel's net changed: the merge is made again.
+    if (m_bGiven && !m_drives.empty() && !m_drives.front().others.empty())
+        Give(m_given, sim);
+}
+
+void CTunnel::Give(const CBusValue& value, CSimulator* sim) {
+    if (m_outputs.empty())
+        return;
+    m_given = value;
+    m_bGiven = true;
+    COutputPort* out = m_outputs.front();
+    const CBusValue driven =
+        MergeDrive(m_drives.empty() ? nullptr : &m_drives.front(), value, out->m_nWidth);
+    if (driven != out->GetBus() || PassesFirst(out))
+        PassOnAtOnce(out, driven, sim);
 }
 
 void CTunnel::CollectConnectionPoints(std::vector<CConnectionPoint>&) {}

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "components/wiringresolver.h"
 #include "model/component.h"
+#include "sim/busvalue.h"
 
 class CCircuitReader;
 
@@ -30,9 +32,16 @@ public:
     void SetBusWidth(int width);
     int GetBusWidth() const;
 
-    // Set by the rebuild on the tunnel whose net drives the name: the tunnels it feeds. Not
-    // owned; empty on every other tunnel.
+    // Set by the rebuild on each tunnel whose net brings bits to the name: the tunnels it
+    // feeds and every such source with the bits it brings (empty when found from the links:
+    // then this tunnel's input is the value). Not owned; empty on every other tunnel.
     std::vector<CTunnel*> m_feeds;
+    std::vector<std::pair<CTunnel*, std::uint64_t>> m_sources;
+    // The rebuild's note of what this tunnel drives, made afresh.
+    std::vector<CEndDrive>& ResetDrives() {
+        m_bGiven = false;
+        return m_drives;
+    }
     // Whether m_feeds is known. A level read from a file keeps its links until it is edited
     // (an IC's inside): then the feeds are found from the links at the first evaluation.
     bool m_bFeedsFound = false;
@@ -40,4 +49,11 @@ public:
 private:
     void CreatePorts();
     void FindFeeds();
+    // The name's value as this tunnel drives it, with what other ends add on its net.
+    void Give(const CBusValue& value, CSimulator* sim);
+
+    std::vector<CEndDrive> m_drives;
+    // What the name brought last, kept for when another end on this net changes.
+    CBusValue m_given;
+    bool m_bGiven = false;
 };

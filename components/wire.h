@@ -117,7 +117,8 @@ public:
     // The bits the net carries (its pins' width; 1 without pins) and whether pins of
     // different widths meet on it, which makes it read undefined. Set by the connection
     // rebuild: the width is the first pin's met, m_nErrorWidth the first other width met
-    // (0 without an error), for the message that names both.
+    // (0 without an error; the wire's own width when it is driven from two sides), for the
+    // message that names both.
     std::uint8_t m_nWidth = 1;
     bool m_bWidthError = false;
     std::uint8_t m_nErrorWidth = 0;

@@ -1,6 +1,7 @@
 #include "components/wiringresolver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,39 +14,46 @@
 #include "model/component.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
+#include "sim/busvalue.h"
 
 namespace {
 
 constexpr int NONE = -1;
-
-enum class Dir : std::uint8_t { OPEN, IN, OUT };
 
 std::uint64_t KeyOf(CPoint p) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
            static_cast<std::uint32_t>(p.y);
 }
 
-// One end of a wiring part: its pair of ports and what the pass decided for it.
+bool IsWiring(const CComponent* part) {
+    return part->GetKind() == ComponentKind::SPLITTER || part->GetKind() == ComponentKind::TUNNEL;
+}
+
+// One end of a wiring part: its pair of ports and what the pass decided for it: the bits of
+// its net it drives (its output then drives the net, or adds them to the net's driver) and
+// whether it reads the net (its input is a load of it).
 struct End {
     CComponent* part;
     CInputPort* in;
     COutputPort* out;
+    CEndDrive* drive;
     int net = NONE;
-    Dir dir = Dir::OPEN;
+    std::uint64_t drives = 0;
+    bool reads = false;
 };
 
 // A wire, or the ports at a point without a wire. Its source is the output of a component
-// that drives it (port), or the end that the pass made drive it (end).
+// that drives it (port), else the first end that drives bits of it (primary); further ends
+// that drive other bits of it hand them to that one.
 struct Net {
     CWire* wire = nullptr;
     std::vector<CInputPort*> loads;  // a point's inputs
     COutputPort* port = nullptr;
-    int end = NONE;
+    std::vector<std::size_t> ends;
+    int primary = NONE;
     bool error = false;
-    bool Driven() const { return port != nullptr || end != NONE; }
-    int SourceWidth(const std::vector<End>& ends) const {
-        return port != nullptr ? port->m_nWidth : end != NONE ? ends[end].out->m_nWidth : 1;
-    }
+    // The width met on the other side of a net driven twice, for the message.
+    int errorWidth = 0;
 };
 
 class CResolver {
@@ -55,24 +63,30 @@ public:
         : m_points(points), m_attached(attached) {}
 
     void AddSplitter(CSplitter* splitter) {
-        Node node{splitter, nullptr, m_ends.size(), 0};
-        AddEnds(splitter);
+        Node node{splitter, m_ends.size(), 0};
+        AddEnds(splitter, splitter->ResetDrives());
         node.count = m_ends.size() - node.first;
         m_splitters.push_back(node);
     }
     void AddTunnel(CTunnel* tunnel) {
         tunnel->m_feeds.clear();
+        tunnel->m_sources.clear();
         tunnel->m_bFeedsFound = true;
         m_tunnelGroups[tunnel->GetName()].push_back(m_ends.size());
-        AddEnds(tunnel);
+        AddEnds(tunnel, tunnel->ResetDrives());
     }
 
     void Resolve() {
         FindNets();
-        for (bool changed = true; changed;) {
-            changed = false;
+        // Each round lets the bits that reach a part pass on; the bits an end drives only
+        // grow, so that the rounds end even where wiring parts close a loop.
+        const std::size_t most = 64 * (m_ends.size() + 1);
+        for (std::size_t round = 0; round < most; ++round) {
+            bool changed = false;
             for (const Node& node : m_splitters) changed |= StepSplitter(node);
             for (auto& [name, group] : m_tunnelGroups) changed |= StepTunnels(group);
+            if (!changed)
+                break;
         }
         Link();
     }
@@ -87,12 +101,11 @@ public:
 private:
     struct Node {
         CSplitter* splitter;
-        CTunnel* tunnel;
         std::size_t first;
         std::size_t count;
     };
 
-    void AddEnds(CComponent* part) {
+    void AddEnds(CComponent* part, std::vector<CEndDrive>& drives) {
         const std::size_t pairs = std::min(part->m_inputs.size(), part->m_outputs.size());
         for (CInputPort* in : part->m_inputs) {
             in->Disconnect();
@@ -102,8 +115,9 @@ private:
             out->Disconnect();
             out->m_bWidthError = false;
         }
+        drives.assign(pairs, CEndDrive{});
         for (std::size_t i = 0; i < pairs; ++i) {
-            m_ends.push_back({part, part->m_inputs[i], part->m_outputs[i]});
+            m_ends.push_back({part, part->m_inputs[i], part->m_outputs[i], &drives[i]});
             m_endsAt[KeyOf(part->m_inputs[i]->GetConnectionPoint())].push_back(m_ends.size() - 1);
         }
     }
@@ -156,106 +170,136 @@ private:
                 if (m_ends[e].net == NONE)
                     m_ends[e].net = shared;
         }
+        for (std::size_t e = 0; e < m_ends.size(); ++e)
+            if (m_ends[e].net != NONE)
+                m_nets[m_ends[e].net].ends.push_back(e);
     }
 
-    // Whether the end's net is driven by something else than the end itself.
-    bool DrivenElsewhere(std::size_t e) const {
-        const End& end = m_ends[e];
+    // The bits of a net driven now: all of a component's output, and what ends drive.
+    std::uint64_t DrivenBits(int n) const {
+        if (n == NONE)
+            return 0;
+        const Net& net = m_nets[n];
+        std::uint64_t bits = net.port != nullptr ? WidthMask(net.port->m_nWidth) : 0;
+        for (std::size_t e : net.ends) bits |= m_ends[e].drives;
+        return bits;
+    }
+
+    // The bits that reach an end from its net: driven by anything but the end itself.
+    std::uint64_t Arriving(std::size_t e) const {
+        return DrivenBits(m_ends[e].net) & ~m_ends[e].drives;
+    }
+
+    int NetWidth(int n, std::size_t fallback) const {
+        if (n != NONE && m_nets[n].port != nullptr)
+            return m_nets[n].port->m_nWidth;
+        if (n != NONE)
+            for (std::size_t e : m_nets[n].ends)
+                if (m_ends[e].drives != 0)
+                    return m_ends[e].out->m_nWidth;
+        return m_ends[fallback].in->m_nWidth;
+    }
+
+    bool Grow(std::size_t e, std::uint64_t bits, bool reads) {
+        End& end = m_ends[e];
         if (end.net == NONE)
             return false;
-        const Net& net = m_nets[end.net];
-        return net.port != nullptr || (net.end != NONE && net.end != static_cast<int>(e));
-    }
-
-    bool Drive(std::size_t e) {
-        End& end = m_ends[e];
-        end.dir = Dir::OUT;
-        if (end.net != NONE && !m_nets[end.net].Driven())
-            m_nets[end.net].end = static_cast<int>(e);
+        const std::uint64_t drives = end.drives | bits;
+        const bool read = end.reads || reads;
+        if (drives == end.drives && read == end.reads)
+            return false;
+        end.drives = drives;
+        end.reads = read;
         return true;
     }
 
-    void MarkError(std::size_t e) {
+    // `otherWidth` is what drives the end's bits from the other side.
+    void MarkError(std::size_t e, int otherWidth) {
         End& end = m_ends[e];
         end.in->m_bWidthError = true;
         end.out->m_bWidthError = true;
-        if (end.net != NONE)
-            m_nets[end.net].error = true;
+        if (end.net != NONE) {
+            Net& net = m_nets[end.net];
+            net.error = true;
+            if (net.errorWidth == 0)
+                net.errorWidth = otherWidth;
+        }
     }
 
+    // Bits that reach the combined end go to the split ends that carry them, bits that reach
+    // a split end go to the combined end; a bit that reaches it from both sides is driven
+    // twice.
     bool StepSplitter(const Node& node) {
         bool changed = false;
         const std::size_t c = node.first;
-        if (m_ends[c].dir == Dir::OPEN && DrivenElsewhere(c)) {
-            m_ends[c].dir = Dir::IN;
-            changed = true;
-        }
-        for (std::size_t e = c + 1; e < c + node.count; ++e) {
-            if (m_ends[e].dir != Dir::OPEN)
-                continue;
-            if (m_ends[c].dir == Dir::IN) {
-                // Driven from the combined side: a split end driven as well has its bits
-                // driven twice.
-                if (DrivenElsewhere(e)) {
-                    m_ends[e].dir = Dir::IN;
-                    MarkError(e);
-                    MarkError(c);
-                    changed = true;
-                } else if (m_ends[e].net != NONE) {
-                    changed |= Drive(e);
-                }
-            } else if (DrivenElsewhere(e)) {
-                m_ends[e].dir = Dir::IN;
+        const std::uint64_t fromBus = Arriving(c);
+        std::uint64_t fromEnds = 0;
+        const std::vector<CBitRange>& ranges = node.splitter->GetEnds();
+        for (std::size_t j = 0; j + 1 < node.count && j < ranges.size(); ++j) {
+            const std::size_t e = c + 1 + j;
+            const CBitRange& range = ranges[j];
+            const std::uint64_t mask = WidthMask(range.Width());
+            const std::uint64_t here = Arriving(e) & mask;
+            if (((here << range.low) & fromBus) != 0 && !m_ends[e].in->m_bWidthError) {
+                // Both sides' bits are the split end's: its width on either net.
+                MarkError(e, NetWidth(m_ends[e].net, e));
+                MarkError(c, NetWidth(m_ends[c].net, c));
                 changed = true;
             }
+            changed |= Grow(e, (fromBus >> range.low) & mask & ~here, here != 0);
+            fromEnds |= here << range.low;
         }
-        if (m_ends[c].dir == Dir::OPEN && m_ends[c].net != NONE) {
-            for (std::size_t e = c + 1; e < c + node.count; ++e) {
-                if (m_ends[e].dir == Dir::IN) {
-                    changed |= Drive(c);
-                    break;
-                }
-            }
-        }
+        changed |= Grow(c, fromEnds & ~fromBus, fromBus != 0);
         return changed;
     }
 
-    bool StepTunnels(std::vector<std::size_t>& group) {
-        // The source: the first tunnel whose net another part drives.
-        std::size_t source = SIZE_MAX;
-        for (std::size_t e : group)
-            if (m_ends[e].dir == Dir::IN)
-                source = e;
-        bool changed = false;
-        if (source == SIZE_MAX) {
-            for (std::size_t e : group) {
-                if (DrivenElsewhere(e)) {
-                    source = e;
-                    m_ends[e].dir = Dir::IN;
-                    changed = true;
-                    break;
-                }
-            }
-            if (source == SIZE_MAX)
-                return false;
-        }
-        const int sourceNet = m_ends[source].net;
-        for (std::size_t e : group) {
-            End& end = m_ends[e];
-            if (end.dir != Dir::OPEN || end.net == NONE)
+    // The tunnels of one name join their nets: the bits that reach the name from one net go
+    // to every other; bits that reach it from two nets are driven twice. Tunnels on one net
+    // count once, through the first of them.
+    bool StepTunnels(const std::vector<std::size_t>& group) {
+        // Per net of the group: its first tunnel and what the group's tunnels drive there.
+        std::vector<std::size_t> first;
+        std::vector<std::uint64_t> own;
+        std::vector<std::size_t> slotOf(group.size(), SIZE_MAX);
+        std::unordered_map<int, std::size_t> slots;
+        for (std::size_t g = 0; g < group.size(); ++g) {
+            const End& end = m_ends[group[g]];
+            if (end.net == NONE)
                 continue;
-            if (end.net == sourceNet) {
-                end.dir = Dir::IN;  // on the source's own net: nothing to pass on
-                changed = true;
-            } else if (DrivenElsewhere(e)) {
-                end.dir = Dir::IN;
-                MarkError(e);
-                MarkError(source);
-                changed = true;
-            } else {
-                changed |= Drive(e);
+            const auto [it, fresh] = slots.try_emplace(end.net, first.size());
+            if (fresh) {
+                first.push_back(group[g]);
+                own.push_back(0);
             }
+            slotOf[g] = it->second;
+            own[it->second] |= end.drives;
         }
+        std::vector<std::uint64_t> arriving;
+        std::uint64_t all = 0;
+        std::uint64_t twice = 0;
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            arriving.push_back(DrivenBits(m_ends[first[i]].net) & ~own[i]);
+            twice |= all & arriving.back();
+            all |= arriving.back();
+        }
+        bool changed = false;
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            const std::size_t f = first[i];
+            if ((arriving[i] & twice) != 0 && !m_ends[f].in->m_bWidthError) {
+                for (std::size_t k = 0; k < first.size(); ++k) {
+                    if (k != i && (arriving[k] & arriving[i]) != 0) {
+                        MarkError(f, NetWidth(m_ends[first[k]].net, first[k]));
+                        break;
+                    }
+                }
+                changed = true;
+            }
+            changed |= Grow(f, all & ~arriving[i], arriving[i] != 0);
+        }
+        // The others on a net read it as its first tunnel does.
+        for (std::size_t g = 0; g < group.size(); ++g)
+            if (slotOf[g] != SIZE_MAX && first[slotOf[g]] != group[g])
+                changed |= Grow(group[g], 0, arriving[slotOf[g]] != 0);
         return changed;
     }
 
@@ -264,62 +308,136 @@ private:
             m_attached(wire, port);
     }
 
-    void Link() {
-        // Tunnels take the width of what drives their name.
+    // Ports linked at a point without a wire: different widths mark both, as other links do.
+    static void MarkIfWidthsDiffer(COutputPort* out, CInputPort* in) {
+        if (out->m_nWidth != in->m_nWidth) {
+            out->m_bWidthError = true;
+            in->m_bWidthError = true;
+        }
+    }
+
+    void LinkTunnels() {
         for (auto& [name, group] : m_tunnelGroups) {
+            // Tunnels take the width of what drives their name.
             int width = 0;
             for (std::size_t e : group)
-                if (m_ends[e].dir == Dir::IN && m_ends[e].net != NONE && width == 0)
-                    width = m_nets[m_ends[e].net].SourceWidth(m_ends);
-            CTunnel* source = nullptr;
+                if (width == 0 && m_ends[e].reads && Arriving(e) != 0)
+                    width = NetWidth(m_ends[e].net, e);
+            std::vector<std::pair<CTunnel*, std::uint64_t>> sources;
+            std::vector<CTunnel*> feeds;
+            std::vector<int> sourced;  // of the tunnels on one net, the first is its source
             for (std::size_t e : group) {
                 auto* tunnel = static_cast<CTunnel*>(m_ends[e].part);
                 if (width > 0)
                     tunnel->SetBusWidth(width);
-                if (m_ends[e].dir == Dir::IN && source == nullptr &&
-                    m_nets[m_ends[e].net].end != static_cast<int>(e))
-                    source = tunnel;
+                const std::uint64_t arriving = Arriving(e);
+                const int net = m_ends[e].net;
+                if (m_ends[e].reads && arriving != 0 &&
+                    std::find(sourced.begin(), sourced.end(), net) == sourced.end()) {
+                    sources.emplace_back(tunnel, arriving);
+                    sourced.push_back(net);
+                }
+                if (m_ends[e].drives != 0)
+                    feeds.push_back(tunnel);
             }
-            for (std::size_t e : group)
-                if (source != nullptr && m_ends[e].dir == Dir::OUT)
-                    source->m_feeds.push_back(static_cast<CTunnel*>(m_ends[e].part));
-        }
-        for (std::size_t e = 0; e < m_ends.size(); ++e) {
-            End& end = m_ends[e];
-            if (end.net == NONE)
+            if (feeds.empty())
                 continue;
-            Net& net = m_nets[end.net];
-            if (end.dir == Dir::OUT && net.end == static_cast<int>(e)) {
-                if (net.wire != nullptr) {
-                    net.wire->ConnectDriver(end.out);
+            for (auto& [source, bits] : sources) {
+                source->m_sources = sources;
+                source->m_feeds = feeds;
+            }
+        }
+    }
+
+    void Link() {
+        LinkTunnels();
+        // Each net's driver: a component's output, else its first driving end; the other
+        // driving ends hand their bits to that one, which wakes when they change.
+        for (std::size_t n = 0; n < m_nets.size(); ++n) {
+            Net& net = m_nets[n];
+            std::uint64_t seen = net.port != nullptr ? WidthMask(net.port->m_nWidth) : 0;
+            for (std::size_t e : net.ends) {
+                End& end = m_ends[e];
+                if (end.drives == 0)
+                    continue;
+                if ((seen & end.drives) != 0 && !end.in->m_bWidthError)
+                    MarkError(e, NetWidth(static_cast<int>(n), e));
+                seen |= end.drives;
+                end.drive->mask = end.drives;
+                if (net.port == nullptr && net.primary == NONE) {
+                    net.primary = static_cast<int>(e);
+                    continue;
+                }
+                if (net.primary == NONE)
+                    continue;
+                End& primary = m_ends[net.primary];
+                primary.drive->others.emplace_back(end.out, end.drives);
+                end.out->SetReceiver(primary.part);
+                if (net.wire != nullptr)
                     Attach(net.wire, end.out);
-                } else {
-                    for (CInputPort* load : net.loads) {
-                        load->SetLink(end.out);
-                        if (end.out->m_receivers.empty())
-                            end.out->SetReceiver(load->m_pOwner);
-                    }
+            }
+        }
+        for (Net& net : m_nets) {
+            if (net.primary == NONE)
+                continue;
+            End& end = m_ends[net.primary];
+            if (net.wire != nullptr) {
+                net.wire->ConnectDriver(end.out);
+                Attach(net.wire, end.out);
+            } else {
+                for (CInputPort* load : net.loads) {
+                    load->SetLink(end.out);
+                    MarkIfWidthsDiffer(end.out, load);
+                    if (end.out->m_receivers.empty())
+                        end.out->SetReceiver(load->m_pOwner);
                 }
             }
         }
-        for (std::size_t e = 0; e < m_ends.size(); ++e) {
-            End& end = m_ends[e];
-            if (end.net == NONE || end.dir != Dir::IN)
+        for (End& end : m_ends) {
+            if (end.net == NONE || !end.reads)
                 continue;
             Net& net = m_nets[end.net];
             if (net.wire != nullptr) {
                 net.wire->AddLoad(end.in);
                 Attach(net.wire, end.in);
-            } else {
-                COutputPort* driver = net.port != nullptr ? net.port : m_ends[net.end].out;
-                end.in->SetLink(driver);
-                if (driver->m_receivers.empty())
-                    driver->SetReceiver(end.part);
+                continue;
+            }
+            COutputPort* driver = net.port != nullptr   ? net.port
+                                  : net.primary != NONE ? m_ends[net.primary].out
+                                                        : nullptr;
+            if (driver == nullptr)
+                continue;
+            end.in->SetLink(driver);
+            MarkIfWidthsDiffer(driver, end.in);
+            // A part that reads its own end's net needs no wake from it; further wiring parts
+            // at the point of another wiring end are woken after its first receiver.
+            if (driver->m_receivers.empty()) {
+                driver->SetReceiver(end.part);
+            } else if (driver->m_pOwner != end.part && IsWiring(driver->m_pOwner) &&
+                       std::find(driver->m_receivers.begin(), driver->m_receivers.end(),
+                                 end.part) == driver->m_receivers.end()) {
+                driver->m_receivers.push_back(end.part);
             }
         }
-        for (Net& net : m_nets)
-            if (net.error && net.wire != nullptr)
+        for (Net& net : m_nets) {
+            if (net.error && net.wire != nullptr) {
                 net.wire->m_bWidthError = true;
+                if (net.wire->m_nErrorWidth == 0)
+                    net.wire->m_nErrorWidth = static_cast<std::uint8_t>(net.errorWidth);
+            }
+        }
+        // An end linked to a wire whose pins disagree is marked like the wire's other pins;
+        // an end's two ports sit at one place and are marked together.
+        for (End& end : m_ends) {
+            if (end.net == NONE || (end.drives == 0 && !end.reads))
+                continue;
+            const CWire* wire = m_nets[end.net].wire;
+            if ((wire != nullptr && wire->m_bWidthError) || end.in->m_bWidthError ||
+                end.out->m_bWidthError) {
+                end.in->m_bWidthError = true;
+                end.out->m_bWidthError = true;
+            }
+        }
     }
 
     const std::vector<CConnectionPoint>& m_points;
@@ -334,6 +452,23 @@ private:
 
 }  // namespace
 
+CBusValue MergeDrive(const CEndDrive* drive, const CBusValue& own, int width) {
+    const std::uint64_t all = WidthMask(width);
+    if (drive == nullptr || ((drive->mask & all) == all && drive->others.empty()))
+        return own;
+    CBusValue merged = BusOfLevel(LEVEL_OPEN, width);
+    auto take = [&merged](const CBusValue& from, std::uint64_t bits) {
+        merged.value = (merged.value & ~bits) | (from.value & bits);
+        merged.undefined = (merged.undefined & ~bits) | (from.undefined & bits);
+        merged.open = (merged.open & ~bits) | (from.open & bits);
+    };
+    take(own, drive->mask & all);
+    for (const auto& [out, bits] : drive->others)
+        if (out->m_nWidth == width)
+            take(out->GetBus(), bits & all);
+    return merged;
+}
+
 void PassOnAtOnce(COutputPort* out, const CBusValue& value, CSimulator* sim) {
     if (out->m_pBus != nullptr) {
         *out->m_pBus = value;
@@ -347,6 +482,14 @@ void PassOnAtOnce(COutputPort* out, const CBusValue& value, CSimulator* sim) {
                                                   : out->m_receivers.front();
     if (wake != nullptr)
         wake->Simulate(sim);
+    // Wiring parts that read the same point as well (the rebuild adds only those).
+    for (std::size_t i = 1; i < out->m_receivers.size(); ++i)
+        if (IsWiring(out->m_receivers[i]))
+            out->m_receivers[i]->Simulate(sim);
+}
+
+bool PassesFirst(const COutputPort* out) {
+    return out->m_pBus == nullptr && out->m_nLevel == LEVEL_UNDEFINED;
 }
 
 bool ResolveWiring(CComponent* level, const std::vector<CConnectionPoint>& points,

@@ -98,6 +98,13 @@ CEditAction* CEditAction::SetWidth(CComponent* component, int width, int format)
     return action;
 }
 
+CEditAction* CEditAction::SetLibrary(CComponent* device, const CLibrarySettings& settings) {
+    auto* action = new CEditAction(ACTION_SET_LIBRARY);
+    action->m_pComponent = device;
+    action->m_librarySettings = settings;
+    return action;
+}
+
 CEditAction* CEditAction::MoveGroup(const std::vector<CComponent*>& members, int dx, int dy,
                                     std::shared_ptr<CWireStretch> stretch) {
     auto* action = new CEditAction(ACTION_MOVE_GROUP);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "draw/geometry.h"
+#include "library/librarysettings.h"
 
 class CComplexComponent;
 class CComponent;
@@ -27,6 +29,7 @@ constexpr int ACTION_RENAME = 13;
 constexpr int ACTION_SET_WIDTH = 14;
 constexpr int ACTION_INSERT_WIRING = 15;
 constexpr int ACTION_INSERT_LIBRARY = 16;
+constexpr int ACTION_SET_LIBRARY = 17;
 
 // The wiring parts of ACTION_INSERT_WIRING.
 constexpr int WIRING_SPLITTER = 0;
@@ -69,6 +72,9 @@ public:
     // The part's width (components/buswidth.h) becomes `width` and, for a number display,
     // its format `format`; undo and redo swap them back and forth.
     static CEditAction* SetWidth(CComponent* component, int width, int format);
+    // A library part (CLibraryDevice) takes `settings`: its ports are made afresh and the
+    // state is a new part's; undo and redo swap the settings, and the memory words with them.
+    static CEditAction* SetLibrary(CComponent* device, const CLibrarySettings& settings);
 
     ~CEditAction() = default;
     CEditAction(const CEditAction&) = delete;
@@ -102,6 +108,11 @@ public:
     // Set width: the width and format the component does not carry at the moment.
     int m_nWidth = 1;
     int m_nFormat = 0;
+    // Set library: the settings the part does not carry at the moment, and once performed
+    // its memory words under them.
+    CLibrarySettings m_librarySettings;
+    std::vector<std::uint64_t> m_libraryMemory;
+    bool m_bHasLibraryMemory = false;
     // Deletions: what was really taken from the level (a member that was not there is
     // neither parked nor put back).
     bool m_bTaken = false;

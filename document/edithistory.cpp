@@ -188,6 +188,24 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         a.m_nWidth = width;
         a.m_nFormat = format;
     };
+    // Library settings swap likewise; the ports follow them and the connections are built
+    // again by the change. The words go back as they were, whatever the new size made of them.
+    static constexpr auto swapLibrary = [](H&, A& a) {
+        auto* device = KindCast<CLibraryDevice>(a.m_pComponent);
+        if (device == nullptr) {
+            return;
+        }
+        CLibrarySettings settings = device->GetSettings();
+        std::vector<std::uint64_t> memory = device->m_state.memory;
+        device->SetSettings(a.m_librarySettings);
+        if (a.m_bHasLibraryMemory) {
+            device->m_state.memory = std::move(a.m_libraryMemory);
+        }
+        device->ResetState();
+        a.m_librarySettings = std::move(settings);
+        a.m_libraryMemory = std::move(memory);
+        a.m_bHasLibraryMemory = true;
+    };
     // The wires a move stretched take their other shape, in either direction.
     static constexpr auto SwapStretch = [](A& a) {
         if (a.m_pStretch != nullptr) {
@@ -307,6 +325,7 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
          }},
         {ACTION_RENAME, swapName, swapName, swapName, ownsNothing},
         {ACTION_SET_WIDTH, swapWidth, swapWidth, swapWidth, ownsNothing},
+        {ACTION_SET_LIBRARY, swapLibrary, swapLibrary, swapLibrary, ownsNothing},
         // The move has happened on screen already when it is recorded.
         {ACTION_MOVE_GROUP, nothing,
          [](H&, A& a) {

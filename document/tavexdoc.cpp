@@ -111,6 +111,11 @@ void CTavexDoc::Apply(unsigned what, const std::function<void()>& edit, bool reb
     }
     if (rebuild && (what & CHANGE_LINKS) != 0) {
         ::RebuildConnections(m_pLevel);
+        // A pin's new width inside an open IC reaches its outer port and the wires on it now,
+        // so that a save or a simulation before leaving sees one width on both sides.
+        if (m_pLevel->m_pParent != nullptr) {
+            m_pLevel->TakePinWidths();
+        }
     }
     for (CChangeListener* listener : listeners) {
         listener->AfterChange(what);

@@ -38,6 +38,11 @@ std::string WidthError(const CWire& wire) {
     if (widths.size() < 2 && wire.GetErrorWidth() != 0 && wire.GetErrorWidth() != wire.GetWidth())
         widths = {std::max<int>(wire.GetWidth(), wire.GetErrorWidth()),
                   std::min<int>(wire.GetWidth(), wire.GetErrorWidth())};
+    // Pins of one width on a net driven from two sides (two tunnels of a name, both sides of
+    // a splitter's bits).
+    if (widths.size() < 2 && wire.GetErrorWidth() == wire.GetWidth())
+        return "Breitenfehler: " + std::to_string(wire.GetWidth()) +
+               " Bit von zwei Seiten getrieben";
     if (widths.size() < 2)
         return "Breitenfehler: Pins verschiedener Breite";
     std::string text = "Breitenfehler: ";

@@ -3,6 +3,7 @@
 #include "components/buswidth.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/librarydevice.h"
 #include "components/sequentialdevice.h"
 #include "document/editaction.h"
 #include "document/tavexdoc.h"
@@ -45,6 +46,11 @@ void CIdleTool::OnDoubleClick(const Hit& hit) {
     std::string text = component->GetName();
     if (HasSettableWidth(component)) {
         EditPart(component);
+        m_view.Repaint();
+        return;
+    }
+    if (auto* device = KindCast<CLibraryDevice>(component)) {
+        EditLibraryPart(device);
         m_view.Repaint();
         return;
     }
@@ -123,4 +129,15 @@ void CIdleTool::EditPart(CComponent* component) {
     const int format = display ? static_cast<CIoDevice*>(component)->m_nFormat : 0;
     if (settings.width != GetSettableWidth(component) || settings.format != format)
         m_view.RecordAction(CEditAction::SetWidth(component, settings.width, settings.format));
+}
+
+void CIdleTool::EditLibraryPart(CLibraryDevice* device) {
+    CLibraryPartSettings settings{device->m_nKind, device->GetName(), device->GetSettings()};
+    // A memory's words edited from the dialog are a step of their own, OK or not.
+    if (!m_view.GetWindow()->RunLibraryDialog(device, settings))
+        return;
+    Rename(device, settings.name);
+    ClampSettings(&settings.settings);
+    if (settings.settings != device->GetSettings())
+        m_view.RecordAction(CEditAction::SetLibrary(device, settings.settings));
 }

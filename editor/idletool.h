@@ -4,6 +4,7 @@
 
 #include "editor/viewtool.h"
 
+class CLibraryDevice;
 class CMoveTool;
 class CRubberBandTool;
 
@@ -21,6 +22,8 @@ private:
     void Rename(CComponent* component, const std::string& name);
     // The dialog of a part with a width: name, width and a number display's format.
     void EditPart(CComponent* component);
+    // The dialog of a library part: its name, and its settings as one undo step.
+    void EditLibraryPart(CLibraryDevice* device);
 
     CMoveTool& m_move;
     CRubberBandTool& m_rubberBand;

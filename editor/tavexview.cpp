@@ -379,14 +379,28 @@ void CTavexView::OnMouseMove(unsigned /*flags*/, CPoint point) {
     const Hit hit = HitAt(point);
     // Read before the tool moves on, while the part hit surely exists.
     const CBusHover hover = m_pDrag == nullptr ? BusHoverOf(hit.Component()) : CBusHover{};
+    m_hoverPoint = point;
+    m_bMouseInside = true;
     Tool().OnMove(point, hit);
+    ShowHover(hover);
+}
+
+void CTavexView::ShowHover(const CBusHover& hover) {
     if (!(hover == m_hover)) {
         m_hover = hover;
         m_pWindow->ShowHoverText(m_hover.status, m_hover.tip);
     }
 }
 
+void CTavexView::RefreshHover() {
+    // Only a bus shown under a still mouse in the window can change its text.
+    if (m_hover.status.empty() || !m_bMouseInside || m_pDrag != nullptr)
+        return;
+    ShowHover(BusHoverOf(HitAt(m_hoverPoint).Component()));
+}
+
 void CTavexView::OnMouseLeave() {
+    m_bMouseInside = false;
     // What follows the mouse without a drag goes with it.
     if (m_pDrag == nullptr && &Tool() == &m_pTools->place)
         m_pTools->place.Abandon();
@@ -505,8 +519,10 @@ bool CTavexView::StopWhenOverBudget() {
 }
 
 void CTavexView::OnTimer(int id) {
-    if (m_pacer.OnTimer(id) && !StopWhenOverBudget())
+    if (m_pacer.OnTimer(id) && !StopWhenOverBudget()) {
         Repaint();
+        RefreshHover();
+    }
 }
 
 // ---- painting ----

@@ -142,6 +142,9 @@ public:
     const std::unordered_set<const CComponent*>& GetRunawayMarks() const { return m_runaway; }
 
 private:
+    // The bus text under the mouse to the window when it differs from what it was told.
+    void ShowHover(const CBusHover& hover);
+    void RefreshHover();
     // Each level keeps its own origin while another one is shown.
     void BeforeChange(unsigned what) override;
     void AfterChange(unsigned what) override;
@@ -189,6 +192,9 @@ private:
     CLevelIndex m_levelIndex;
     std::unique_ptr<CToolSet> m_pTools;
     std::unordered_set<const CComponent*> m_runaway;
-    // What the window was told of the bus under the mouse.
+    // What the window was told of the bus under the mouse, and where the mouse was last seen
+    // in the window: a simulation step refreshes the text under a still mouse.
     CBusHover m_hover;
+    CPoint m_hoverPoint;
+    bool m_bMouseInside = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/geometry.h"
+#include "library/librarysettings.h"
 #include "model/componentkind.h"
 
 class CComponent;
@@ -65,6 +66,13 @@ struct CPartSettings {
     int format = 0;
 };
 
+// What a library part's dialog edits: its name and settings (the kind tells which fields).
+struct CLibraryPartSettings {
+    int kind = 0;
+    std::string name;
+    CLibrarySettings settings;
+};
+
 // What the view's logic needs of the window that shows it. Points and rectangles are in
 // device units (client-area pixels); texts are Windows-1252 bytes.
 class CViewWindow {
@@ -118,6 +126,11 @@ public:
     virtual void RunShiftRegisterEditor(CSequentialDevice* device) = 0;
     // The settings of a splitter, tunnel or constant, stored in the part on OK (true).
     virtual bool RunBusPartDialog(CComponent* /*part*/) { return false; }
+    // The dialog of a library part (`device`, a CLibraryDevice): true on OK, the settings then
+    // the new ones. A memory's words edited from it are recorded on their own.
+    virtual bool RunLibraryDialog(CComponent* /*device*/, CLibraryPartSettings& /*settings*/) {
+        return false;
+    }
     virtual void RunRamEditor(CSequentialDevice* device) = 0;
     // The reader's error list, shown until the user closes it.
     virtual void ShowReadErrors(const std::string& errors) = 0;

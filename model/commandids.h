@@ -50,6 +50,7 @@ constexpr unsigned ID_IC_SAVE = 32810;
 constexpr unsigned ID_HTML_HELP = 32811;
 constexpr unsigned ID_VIEW_COMPONENT_BAR = 32813;
 constexpr unsigned ID_VIEW_COMPLEX_BAR = 32830;
+constexpr unsigned ID_VIEW_LIBRARY_BAR = 32831;
 constexpr unsigned ID_IC_LABEL = 32832;
 
 // The framework's standard commands.

@@ -45,7 +45,10 @@ void CComponent::DrawBody(CDC* dc) const {
     dc->SelectBrush(oldBrush);
 }
 
-void CComponent::DrawPorts(CDC* dc) const {
+void CComponent::DrawPorts(CDC* dc, const char* markedName) const {
+    const auto named = [markedName](const CPort* port) {
+        return markedName == nullptr || !(port->m_strName == markedName);
+    };
     // A small red square marks every pin that is connected.
     auto mark = [dc](const CPort* port) {
         const CPoint p = port->GetConnectionPoint();
@@ -53,14 +56,14 @@ void CComponent::DrawPorts(CDC* dc) const {
     };
     // A pin linked across widths carries the larger orange mark instead.
     for (const CInputPort* port : m_inputs) {
-        port->DrawPort(dc);
+        port->DrawPort(dc, named(port));
         if (port->m_bWidthError)
             DrawWidthErrorMark(dc, port->GetConnectionPoint());
         else if (port->m_pLink)
             mark(port);
     }
     for (const COutputPort* port : m_outputs) {
-        port->DrawPort(dc);
+        port->DrawPort(dc, named(port));
         if (port->m_bWidthError)
             DrawWidthErrorMark(dc, port->GetConnectionPoint());
         else if (!port->m_receivers.empty())

@@ -30,7 +30,7 @@ CPoint CPort::GetConnectionPoint() const {
     }
 }
 
-void CPort::DrawPort(CDC* dc) const {
+void CPort::DrawPort(CDC* dc, bool withName) const {
     const CComponentFrame& f = *m_pOwner->m_pFrame;
     const int x = f.x;
     const int y = f.y;
@@ -47,7 +47,7 @@ void CPort::DrawPort(CDC* dc) const {
     const CTextState state(dc, font, rightAligned ? TA_RIGHT_TOP : TA_LEFT_TOP);
 
     // Too small to read, a name would only smear the body: it is left out then.
-    if (!m_strName.empty() && IsTextReadable(*dc, font)) {
+    if (withName && !m_strName.empty() && IsTextReadable(*dc, font)) {
         const int th = dc->GetTextExtent("X").cy;
         switch (side) {
             case SIDE_TOP:

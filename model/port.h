@@ -52,7 +52,8 @@ public:
 
     // The point 10 units outside the body where links are made.
     CPoint GetConnectionPoint() const;
-    void DrawPort(CDC* dc) const;
+    // `withName` false leaves the name out where the owner draws a mark for it.
+    void DrawPort(CDC* dc, bool withName = true) const;
 
     // In this order the port is 72 bytes, with no padding: circuits hold hundreds of
     // thousands of ports.

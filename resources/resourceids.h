@@ -15,18 +15,21 @@ constexpr int IDR_ICTYPE = 130;
 constexpr int IDR_STANDARD_BAR = 128;
 constexpr int IDR_COMPONENT_BAR = 135;
 constexpr int IDR_COMPLEX_BAR = 151;
+constexpr int IDR_LIBRARY_BAR = 152;
 
 // Bitmaps.
 constexpr int IDB_SPLASH = 147;
 constexpr int IDB_ABOUT = 156;
 
-// Button image size of a toolbar: 16 x 15, and 25 x 15 on the complex-components bar.
+// Button image size of a toolbar: 16 x 15, and 25 x 15 on the complex-components and the
+// library bar (their captions need the room).
 struct CToolbarImageSize {
     int width;
     int height;
 };
 constexpr CToolbarImageSize ToolbarImageSize(int toolbarId) {
-    return toolbarId == IDR_COMPLEX_BAR ? CToolbarImageSize{25, 15} : CToolbarImageSize{16, 15};
+    return toolbarId == IDR_COMPLEX_BAR || toolbarId == IDR_LIBRARY_BAR ? CToolbarImageSize{25, 15}
+                                                                        : CToolbarImageSize{16, 15};
 }
 
 // The button image of a toolbar command (e.g. ID_INSERT_AND), drawn on the button size's grid.

@@ -31,17 +31,26 @@ void CPartCensus::Count(const CComponent* level) {
         } else if (KindCast<CComplexComponent>(child) != nullptr) {
             Count(child);
             continue;
+        } else if (child->GetKind() == ComponentKind::SPLITTER ||
+                   child->GetKind() == ComponentKind::TUNNEL) {
+            // Wiring like a wire: a kind that may be allowed or not, but no part of its own.
+            AddKind(child->GetKind() == ComponentKind::SPLITTER ? "splitter" : "tunnel");
+            continue;
         } else {
             continue;
         }
         ++m_nParts;
-        const auto it = std::find_if(m_kinds.begin(), m_kinds.end(),
-                                     [&kind](const auto& entry) { return entry.first == kind; });
-        if (it == m_kinds.end()) {
-            m_kinds.emplace_back(kind, 1);
-        } else {
-            ++it->second;
-        }
+        AddKind(kind);
+    }
+}
+
+void CPartCensus::AddKind(const std::string& kind) {
+    const auto it = std::find_if(m_kinds.begin(), m_kinds.end(),
+                                 [&kind](const auto& entry) { return entry.first == kind; });
+    if (it == m_kinds.end()) {
+        m_kinds.emplace_back(kind, 1);
+    } else {
+        ++it->second;
     }
 }
 

@@ -9,6 +9,8 @@ class CComponent;
 // What a solution is built of, ICs looked into: how often each kind occurs (by the type name
 // of the circuit file), how many parts and how many gates. Wires, labels, pins and the ICs
 // themselves are no parts: they carry and name signals, the logic is in what they hold.
+// Splitters and tunnels are wiring too: they are no parts, but their kinds are counted, so
+// that a table may allow them or not.
 class CPartCensus {
 public:
     explicit CPartCensus(const CComponent* level);
@@ -25,6 +27,7 @@ public:
 
 private:
     void Count(const CComponent* level);
+    void AddKind(const std::string& kind);
 
     std::vector<std::pair<std::string, int>> m_kinds;
     int m_nParts = 0;

@@ -59,7 +59,14 @@ std::vector<std::string> KnownKinds() {
             }
         }
     }
+    kinds.emplace_back("splitter");
+    kinds.emplace_back("tunnel");
     return kinds;
+}
+
+// The German names of the bus parts read as their type names.
+std::string KindOfName(const std::string& name) {
+    return name == "verteiler" ? "splitter" : name == "konstante" ? "constant" : name;
 }
 
 }  // namespace
@@ -289,7 +296,8 @@ void CTestTableReader::ReadKinds(const std::string& kinds, int line) {
               "not).");
         return;
     }
-    for (const std::string& kind : tokens) {
+    for (const std::string& token : tokens) {
+        const std::string kind = KindOfName(token);
         // Wires and ICs are no kind to allow: wires always are, and ICs are looked into.
         if (kind == "wire" || kind == "complex") {
             continue;

@@ -265,6 +265,8 @@ void CTavexApp::UpdateTitle() {
 
 void CTavexApp::SetPathName(const QString& path) {
     m_strPathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    // The view's dialogs find the circuit's folder here.
+    m_pFrame->setWindowFilePath(m_strPathName);
     if (!m_strPathName.isEmpty())
         AddToRecentFileList(m_strPathName);
     UpdateTitle();

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "library/librarycatalog.h"
 #include "model/commandids.h"
 
 namespace {
@@ -58,6 +59,7 @@ const QHash<unsigned, CCommandStrings>& Table() {
         {ID_HTML_HELP, {"Öffnet die HTML Hilfe", ""}},
         {ID_VIEW_COMPONENT_BAR, {"Blendet die Bauteilsymbolleiste ein/aus.", ""}},
         {ID_VIEW_COMPLEX_BAR, {"Zeigt oder versteckt die Menüleiste \"Komplexe Bauteile\".", ""}},
+        {ID_VIEW_LIBRARY_BAR, {"Zeigt oder versteckt die Symbolleiste \"Bibliothek\".", ""}},
         {ID_TOOL_PAN, {"Arbeitsbereich verschieben.", "Arbeitsbereich verschieben"}},
         {ID_INSERT_SHIFT_REGISTER, {"Ein Schieberegister einfügen.", "Schieberegister"}},
         {ID_TOOL_ROTATE, {"Das Bauteil nach rechts drehen.", "Bauteil drehen"}},
@@ -88,5 +90,13 @@ const QHash<unsigned, CCommandStrings>& Table() {
 }  // namespace
 
 CCommandStrings GetCommandStrings(unsigned id) {
+    // The library's kinds speak for themselves: whatever kind the catalog has, its title.
+    if (id >= ID_INSERT_LIBRARY_FIRST && id <= ID_INSERT_LIBRARY_LAST) {
+        if (const CLibraryKindInfo* info =
+                FindLibraryKind(static_cast<int>(id - ID_INSERT_LIBRARY_FIRST))) {
+            const QString title = QString::fromUtf8(info->title);
+            return {title + QStringLiteral(" einfügen."), title};
+        }
+    }
     return Table().value(id);
 }

@@ -17,6 +17,7 @@
 #include "editor/qt/commandstrings.h"
 #include "editor/qt/toolbarex.h"
 #include "editor/qt/toolbarlayout.h"
+#include "library/librarycatalog.h"
 #include "model/commandids.h"
 #include "resources/resourceloader.h"
 
@@ -101,7 +102,8 @@ void CMainFrame::CreateMenus() {
     QMenu* bars = view->addMenu(QStringLiteral("&Symbolleisten"));
     addItems(bars, {{ID_VIEW_TOOLBAR, "Standard"},
                     {ID_VIEW_COMPONENT_BAR, "&Bauteile"},
-                    {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"}});
+                    {ID_VIEW_COMPLEX_BAR, "Komplexe Bauteile"},
+                    {ID_VIEW_LIBRARY_BAR, "B&ibliothek"}});
     addItems(view, {{ID_SIMULATE, "Simulieren\tStrg+G"}});
     addItems(view, {{0, nullptr},
                     {ID_TEST_CIRCUIT, "Schaltung &testen..."},
@@ -118,15 +120,30 @@ void CMainFrame::CreateMenus() {
                     {ID_VIEW_ZOOM_ORIGINAL, "Originalgröße\tStrg+0"},
                     {ID_VIEW_ZOOM_FIT, "Ganze Schaltung"}});
 
+    QMenu* library = CreateLibraryMenu();
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     addItems(help, {{ID_APP_ABOUT, "Inf&o über Quarn..."}, {ID_HTML_HELP, "HTML Hilfe\tF1"}});
 
-    for (QMenu* menu : {m_pFileMenu, edit, view, bars, help})
+    for (QMenu* menu : {m_pFileMenu, edit, view, bars, library, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
 }
 
+QMenu* CMainFrame::CreateLibraryMenu() {
+    QMenu* library = menuBar()->addMenu(QStringLiteral("B&ibliothek"));
+    for (LibraryGroup group : LibraryGroupsInUse()) {
+        QMenu* submenu = library->addMenu(QString::fromUtf8(LibraryGroupTitle(group)));
+        connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+        for (const CLibraryKindInfo& info : LibraryKinds())
+            if (info.group == group)
+                submenu->addAction(
+                    MakeAction(LibraryInsertCommand(info), QString::fromUtf8(info.title)));
+    }
+    return library;
+}
+
 void CMainFrame::CreateToolBars() {
-    CToolBarEx** bars[] = {&m_pStandardBar, &m_pComponentBar, &m_pComplexBar};
+    CToolBarEx** bars[] = {&m_pStandardBar, &m_pComponentBar, &m_pComplexBar, &m_pLibraryBar};
     static_assert(std::size(bars) == std::size(TOOLBAR_LAYOUTS));
     for (std::size_t i = 0; i < std::size(bars); ++i) {
         const CToolbarLayout& layout = TOOLBAR_LAYOUTS[i];
@@ -299,6 +316,9 @@ bool CMainFrame::OnCommand(unsigned id) {
         case ID_VIEW_COMPLEX_BAR:
             ToggleBar(m_pComplexBar);
             return true;
+        case ID_VIEW_LIBRARY_BAR:
+            ToggleBar(m_pLibraryBar);
+            return true;
         case ID_VIEW_STATUS_BAR:
             ToggleBar(statusBar());
             return true;
@@ -321,6 +341,9 @@ bool CMainFrame::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) {
             break;
         case ID_VIEW_COMPLEX_BAR:
             bar = m_pComplexBar;
+            break;
+        case ID_VIEW_LIBRARY_BAR:
+            bar = m_pLibraryBar;
             break;
         case ID_VIEW_STATUS_BAR:
             bar = statusBar();

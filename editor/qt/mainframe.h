@@ -35,6 +35,7 @@ public:
     CToolBarEx* StandardBar() const { return m_pStandardBar; }
     CToolBarEx* ComponentBar() const { return m_pComponentBar; }
     CToolBarEx* ComplexBar() const { return m_pComplexBar; }
+    CToolBarEx* LibraryBar() const { return m_pLibraryBar; }
     QLabel* MessagePane() const { return m_pMessagePane; }
 
     // Runs the command through the targets; false when nobody handled it.
@@ -53,6 +54,8 @@ protected:
 private:
     QAction* MakeAction(unsigned id, const QString& text);
     void CreateMenus();
+    // "Bibliothek": a submenu per group of the library's catalog, an item per kind.
+    QMenu* CreateLibraryMenu();
     void CreateToolBars();
     void CreateStatusBar();
     void CreateAccelerators();
@@ -65,6 +68,7 @@ private:
     CToolBarEx* m_pStandardBar = nullptr;
     CToolBarEx* m_pComponentBar = nullptr;
     CToolBarEx* m_pComplexBar = nullptr;
+    CToolBarEx* m_pLibraryBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentPlaceholder = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "components/librarydevice.h"
 #include "editor/qt/buspartdlg.h"
 #include "editor/qt/circuitclipboard.h"
 #include "editor/qt/clockdlg.h"
@@ -19,6 +21,7 @@
 #include "editor/qt/commandstrings.h"
 #include "editor/qt/filedialog.h"
 #include "editor/qt/labeldlg.h"
+#include "editor/qt/librarydlg.h"
 #include "editor/qt/namedlg.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
@@ -248,6 +251,20 @@ bool CTavexViewWidget::RunClockDialog(CIoDevice* clock, std::string& name) {
 bool CTavexViewWidget::RunBusPartDialog(CComponent* part) {
     CBusPartDlg dialog(part, this);
     return CPrompter::Current().Run(dialog) == QDialog::Accepted;
+}
+
+bool CTavexViewWidget::RunLibraryDialog(CComponent* device, CLibraryPartSettings& settings) {
+    // The frame carries the circuit's file; a file of a memory is named relative to its folder.
+    const QString circuit = window()->windowFilePath();
+    auto* part = KindCast<CLibraryDevice>(device);
+    if (part == nullptr)
+        return false;
+    CLibraryDlg dialog(part->Info(), part, settings,
+                       circuit.isEmpty() ? QString() : QFileInfo(circuit).absolutePath(), this);
+    if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
+        return false;
+    settings = dialog.GetSettings();
+    return true;
 }
 
 void CTavexViewWidget::RunShiftRegisterEditor(CSequentialDevice* device) {

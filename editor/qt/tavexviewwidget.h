@@ -40,6 +40,7 @@ public:
     void ShowContextMenu(const std::vector<unsigned>& commands, CPoint at) override;
     bool RunClockDialog(CIoDevice* clock, std::string& name) override;
     bool RunBusPartDialog(CComponent* part) override;
+    bool RunLibraryDialog(CComponent* device, CLibraryPartSettings& settings) override;
     void RunShiftRegisterEditor(CSequentialDevice* device) override;
     void RunRamEditor(CSequentialDevice* device) override;
     void ShowReadErrors(const std::string& errors) override;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
+#include "library/librarycatalog.h"
 #include "model/commandids.h"
 #include "resources/resourceids.h"
 
@@ -13,7 +15,36 @@ struct CToolbarLayout {
     std::vector<unsigned> buttons;
 };
 
-// The standard, components and complex-components bars, in this order.
+// The groups that hold kinds of the library's catalog, in menu order.
+inline std::vector<LibraryGroup> LibraryGroupsInUse() {
+    std::vector<LibraryGroup> groups;
+    for (const CLibraryKindInfo& info : LibraryKinds())
+        if (std::find(groups.begin(), groups.end(), info.group) == groups.end())
+            groups.push_back(info.group);
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+// The insert command of a library kind.
+inline unsigned LibraryInsertCommand(const CLibraryKindInfo& info) {
+    return ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind);
+}
+
+// The insert commands of the library's kinds, group after group, a 0 between groups; read
+// from the catalog, so every kind it has gets its button.
+inline std::vector<unsigned> LibraryBarButtons() {
+    std::vector<unsigned> buttons;
+    for (LibraryGroup group : LibraryGroupsInUse()) {
+        if (!buttons.empty())
+            buttons.push_back(0);
+        for (const CLibraryKindInfo& info : LibraryKinds())
+            if (info.group == group)
+                buttons.push_back(LibraryInsertCommand(info));
+    }
+    return buttons;
+}
+
+// The standard, components, complex-components and library bars, in this order.
 inline const CToolbarLayout TOOLBAR_LAYOUTS[] = {
     {IDR_STANDARD_BAR,
      "Standard",
@@ -54,4 +85,5 @@ inline const CToolbarLayout TOOLBAR_LAYOUTS[] = {
      "Komplexe Bauteile",
      {ID_INSERT_SHIFT_REGISTER, ID_INSERT_RAM, 0, ID_INSERT_RS_FLIPFLOP, ID_INSERT_MUX, 0,
       ID_INSERT_SPLITTER, ID_INSERT_TUNNEL, ID_INSERT_CONSTANT}},
+    {IDR_LIBRARY_BAR, "Bibliothek", LibraryBarButtons()},
 };

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "components/complexcomponent.h"
 #include "components/readcircuit.h"
 #include "devicetesting.h"
 #include "model/xmlwriter.h"
+#include "recordingdc.h"
 
 namespace {
 
@@ -93,6 +96,46 @@ TEST(LibraryDevice, SimulatesThroughItsPortsAndSendsOnlyChanges) {
     RunUntil(sim, 1000);
     ASSERT_EQ(probe.wakes.size(), 2u);
     EXPECT_EQ(probe.wakes[1].level, LEVEL_HIGH);
+}
+
+// The clock input ">" is the wedge inside the body's edge on whichever side it turned to,
+// and its name is not written; the other ports keep their names.
+TEST(LibraryDevice, TheClockIsAWedgeInsideTheBodyOnEverySide) {
+    for (int turns = 0; turns < 4; ++turns) {
+        CLibraryDevice ff(nullptr, CComponentFrame(100, 100), "X", LIB_D_FLIPFLOP);
+        for (int t = 0; t < turns; ++t) ff.Rotate();
+        CRecordingDC dc;
+        ff.Draw(&dc);
+        std::vector<std::string> texts;
+        for (const auto& op : dc.Calls("TextOut")) texts.push_back(op.text);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), ">"), 0) << turns;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "D"), 2) << "caption and port";
+
+        const CInputPort* clock = ff.m_inputs[1];
+        ASSERT_EQ(clock->m_strName, ">");
+        const CPoint p = clock->GetConnectionPoint();
+        const CComponentFrame& f = *ff.m_pFrame;
+        // The wedge's tip: 6 inside the edge, in line with the connection point.
+        CPoint tip;
+        switch (clock->m_pLocation->side) {
+            case SIDE_TOP:
+                tip = {p.x, f.y + 6};
+                break;
+            case SIDE_RIGHT:
+                tip = {f.x + f.width - 6, p.y};
+                break;
+            case SIDE_BOTTOM:
+                tip = {p.x, f.y + f.height - 6};
+                break;
+            default:
+                tip = {f.x + 6, p.y};
+                break;
+        }
+        bool found = false;
+        for (const auto& op : dc.Calls("LineTo"))
+            found = found || (op.args[0] == tip.x && op.args[1] == tip.y);
+        EXPECT_TRUE(found) << "turns " << turns;
+    }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "components/circuitreader.h"
 #include "components/complexcomponent.h"
 #include "components/constant.h"
 #include "components/iodevice.h"
 #include "components/rebuildconnections.h"
+#include "components/simimage.h"
 #include "components/splitter.h"
 #include "components/tunnel.h"
 #include "components/wire.h"
 #include "components/wiringresolver.h"
 #include "sim/simulator.h"
 #include "tests/model/testcomponents.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 
@@ -27,8 +31,9 @@ COutputPort* Source(CTestLevel& level, int x, int y, int width, CBusValue value)
 }
 
 // A load whose input sits at (x - 10, y + 10).
-CInputPort* Load(CTestLevel& level, int x, int y, int width) {
-    CInputPort* in = level.Add<CTestComponent>(x, y)->AddInput(SIDE_LEFT, 0);
+template <class Level>
+CInputPort* Load(Level& level, int x, int y, int width) {
+    CInputPort* in = level.template Add<CTestComponent>(x, y)->AddInput(SIDE_LEFT, 0);
     in->SetWidth(width);
     return in;
 }
@@ -43,8 +48,9 @@ void Simulate(CComponent& level) {
 
 // An 8-bit splitter at (100, 100): combined end at (90, 110), bits 0-3 at (140, 110), bits
 // 4-7 at (140, 120).
-CSplitter* Splitter(CTestLevel& level, int x = 100, int y = 100) {
-    return level.Add<CSplitter>(CComponentFrame(x, y), "X");
+template <class Level>
+CSplitter* Splitter(Level& level, int x = 100, int y = 100) {
+    return level.template Add<CSplitter>(CComponentFrame(x, y), "X");
 }
 
 TEST(Splitter, SplitsADrivenCombinedEndIntoItsRanges) {
@@ -83,6 +89,58 @@ TEST(Splitter, ABitDrivenFromBothSidesIsAWidthErrorAndTheOtherEndsStillSplit) {
     EXPECT_EQ(high->GetBus(), BusOfBits(0xA, 4));
 }
 
+TEST(Splitter, EndsOnAWidthErrorAreMarkedLikeOtherPins) {
+    // The splitter's combined end is driven (8 bits) or its low end is (4 bits); the pin of
+    // the wrong width sits on the other side, by a wire or at the end's point itself.
+    struct Case {
+        const char* name;
+        bool splitSideDriven;
+        bool byWire;
+    };
+    for (const Case& c :
+         {Case{"split end to wire", false, true}, Case{"split end to pin", false, false},
+          Case{"combined end to wire", true, true}, Case{"combined end to pin", true, false}}) {
+        CTestLevel level;
+        CSplitter* splitter = Splitter(level);
+        CInputPort* load = nullptr;
+        std::size_t marked = 0;
+        if (c.splitSideDriven) {
+            Source(level, 110, 100, 4, BusOfBits(0x6, 4));
+            if (c.byWire)
+                level.Add<CWire>(CComponentFrame(), "X")->AddSegment(90, 110, 60, 110);
+            load = Load(level, c.byWire ? 70 : 100, 100, 4);  // 4 bits on the 8-bit end
+        } else {
+            Source(level, 60, 100, 8, BusOfBits(0xA5, 8));
+            if (c.byWire)
+                level.Add<CWire>(CComponentFrame(), "X")->AddSegment(140, 110, 170, 110);
+            load = Load(level, c.byWire ? 180 : 150, 100, 8);  // 8 bits on the 4-bit end
+            marked = 1;
+        }
+        RebuildConnections(&level);
+        for (std::size_t end = 0; end < 3; ++end) {
+            EXPECT_EQ(splitter->m_inputs[end]->m_bWidthError, end == marked) << c.name << end;
+            EXPECT_EQ(splitter->m_outputs[end]->m_bWidthError, end == marked) << c.name << end;
+        }
+        EXPECT_TRUE(load->m_bWidthError) << c.name;
+    }
+}
+
+TEST(Tunnel, EndsOnAWidthErrorAreMarked) {
+    CTestLevel level;
+    Source(level, 0, 0, 8, BusOfBits(1, 8));
+    auto* source = level.Add<CTunnel>(CComponentFrame(40, 0), "X");
+    auto* far = level.Add<CTunnel>(CComponentFrame(300, 0), "X");
+    auto* wire = level.Add<CWire>(CComponentFrame(), "X");
+    wire->AddSegment(290, 10, 250, 10);
+    CInputPort* load = Load(level, 260, 0, 4);
+    RebuildConnections(&level);
+    EXPECT_TRUE(wire->HasWidthError());
+    EXPECT_TRUE(load->m_bWidthError);
+    EXPECT_TRUE(far->m_outputs[0]->m_bWidthError);
+    EXPECT_TRUE(far->m_inputs[0]->m_bWidthError);
+    EXPECT_FALSE(source->m_inputs[0]->m_bWidthError);
+}
+
 TEST(Splitter, DirectionsTravelThroughOtherWiringParts) {
     // Bits 0-3 drive the first splitter's combined end, a tunnel takes it to the second
     // splitter's combined end, which splits it again: found in two rounds.
@@ -98,6 +156,94 @@ TEST(Splitter, DirectionsTravelThroughOtherWiringParts) {
     Simulate(level);
     EXPECT_EQ(low->GetBus(), BusOfBits(0x6, 4));
     EXPECT_EQ(high->GetBus(), BusOfLevel(LEVEL_OPEN, 4));
+}
+
+// A top level as documents have, which the simulation image takes apart.
+class CDocumentLevel : public CComplexComponent {
+public:
+    CDocumentLevel() : CComplexComponent(nullptr, CComponentFrame(), "Schaltung") {}
+    template <typename T, typename... Args>
+    T* Add(Args&&... args) {
+        T* child = new T(this, std::forward<Args>(args)...);
+        AddChild(child);
+        return child;
+    }
+};
+
+// Two splitters whose combined ends meet on one 8-bit net, by a wire or through tunnels of one
+// name: the first drives bits 0-3 (from its low end), the second bits 4-7 (from its high end).
+// Disjoint bits merge on the net and reach every end that reads it; bits driven twice are a
+// width error.
+TEST(Splitter, EndsThatDriveDisjointBitsOfOneNetMergeBitByBit) {
+    for (const bool onImage : {false, true}) {
+        for (const bool byTunnels : {false, true}) {
+            for (const bool overlap : {false, true}) {
+                CDocumentLevel level;
+                Splitter(level, 100, 100);
+                Splitter(level, 100, 200);
+                // Constants, so that the image runs the sources as cells.
+                auto* first = level.Add<CIoDevice>(CComponentFrame(110, 100), "X", DEVICE_CONSTANT);
+                SetConstant(first, 4, 0x6);
+                auto* second = level.Add<CIoDevice>(CComponentFrame(110, overlap ? 200 : 210), "X",
+                                                    DEVICE_CONSTANT);
+                SetConstant(second, 4, 0xA);
+                CInputPort* firstHigh = Load(level, 150, 110, 4);
+                CInputPort* secondLow = overlap ? nullptr : Load(level, 150, 200, 4);
+                CInputPort* whole = nullptr;
+                CWire* wire = nullptr;
+                std::vector<CTunnel*> tunnels;
+                if (byTunnels) {
+                    for (const CPoint at : {CPoint{100, 100}, CPoint{100, 200}, CPoint{300, 0}})
+                        tunnels.push_back(level.Add<CTunnel>(CComponentFrame(at.x, at.y), "X"));
+                    whole = Load(level, 300, 0, 8);
+                } else {
+                    wire = level.Add<CWire>(CComponentFrame(), "X");
+                    wire->AddSegment(90, 110, 60, 110);
+                    wire->AddSegment(60, 110, 60, 210);
+                    wire->AddSegment(60, 210, 90, 210);
+                    wire->AddSegment(60, 110, 30, 110);
+                    whole = Load(level, 40, 100, 8);
+                }
+                RebuildConnections(&level);
+                CSimulator sim;
+                std::optional<CSimImage> image;
+                if (onImage) {
+                    image.emplace(&level);
+                    image->Simulate(&sim);
+                } else {
+                    for (CComponent* child : level.m_children) child->Simulate(&sim);
+                }
+                sim.Run(100);
+                const std::string name = std::string(byTunnels ? "tunnels" : "wire") +
+                                         (overlap ? ", overlapping" : ", disjoint") +
+                                         (onImage ? ", image" : "");
+                if (overlap) {
+                    if (wire != nullptr) {
+                        EXPECT_TRUE(wire->HasWidthError()) << name;
+                        EXPECT_EQ(whole->GetBus(), BusOfLevel(LEVEL_UNDEFINED, 8)) << name;
+                    }
+                    // The two tunnels whose nets bring bits 0-3 both; the third only reads.
+                    for (std::size_t t = 0; t + 1 < tunnels.size(); ++t) {
+                        EXPECT_TRUE(tunnels[t]->m_inputs[0]->m_bWidthError) << name << t;
+                    }
+                    continue;
+                }
+                if (wire != nullptr) {
+                    EXPECT_FALSE(wire->HasWidthError()) << name;
+                }
+                for (CTunnel* tunnel : tunnels) EXPECT_FALSE(tunnel->m_inputs[0]->m_bWidthError);
+                EXPECT_EQ(whole->GetBus(), BusOfBits(0xA6, 8)) << name;
+                EXPECT_EQ(firstHigh->GetBus(), BusOfBits(0xA, 4)) << name;
+                EXPECT_EQ(secondLow->GetBus(), BusOfBits(0x6, 4)) << name;
+                // A change of one side's bits reaches the merged net and the other splitter.
+                SetConstant(first, 4, 0x3);
+                ClickWhileSimulating(first, &sim);
+                sim.Run(100);
+                EXPECT_EQ(whole->GetBus(), BusOfBits(0xA3, 8)) << name;
+                EXPECT_EQ(secondLow->GetBus(), BusOfBits(0x3, 4)) << name;
+            }
+        }
+    }
 }
 
 TEST(Splitter, RangesAreCheckedAndReadFromText) {

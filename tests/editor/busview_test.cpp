@@ -12,6 +12,7 @@
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "tests/editor/viewfixture.h"
+#include "timeline/simulationclick.h"
 
 namespace {
 
@@ -182,6 +183,39 @@ TEST_F(BusView, TheMouseOverABusShowsItsWidthAndValueAndOverAWidthErrorBothWidth
     EXPECT_EQ(window.hovers.back().status, "Breitenfehler: 8 Bit und 4 Bit");
     wire->m_inputs.clear();
     wire->m_outputs.clear();
+}
+
+TEST_F(BusView, WhileSimulatingTheTextUnderAStillMouseFollowsTheBusValue) {
+    auto* row = static_cast<CIoDevice*>(Place(ID_INSERT_SWITCH, {100, 100}));
+    window.answer = CPartSettings{ComponentKind::SWITCH, true, "", 8, 0};
+    view.OnLButtonDblClk(0, {105, 105});
+    ASSERT_EQ(row->GetBusWidth(), 8);
+    const CPoint from = row->m_outputs[0]->GetConnectionPoint();
+    auto* wire = new CWire(Level(), CComponentFrame(0, 0), "W");
+    wire->AddSegment(from.x, from.y, from.x + 100, from.y);
+    doc.Change(CHANGE_STRUCTURE, [&] { Level()->AddChild(wire); });
+    ASSERT_EQ(wire->GetWidth(), 8);
+
+    view.OnCommand(ID_SIMULATE);
+    for (int i = 0; i < 3; ++i) view.OnTimer(SIM_TIMER_ID);
+    view.OnMouseMove(0, {from.x + 50, from.y});
+    EXPECT_EQ(window.hovers.back(), (CBusHover{"Bus, 8 Bit: 0x00", "0x00"}));
+
+    // The row takes a value (as its entry does) while the mouse stays on the bus.
+    row->SetBits(0x5A);
+    ClickWhileSimulating(row, view.GetSimulator());
+    for (int i = 0; i < 3; ++i) view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(window.hovers.back(), (CBusHover{"Bus, 8 Bit: 0x5A", "0x5A"}));
+    const std::size_t told = window.hovers.size();
+    view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(window.hovers.size(), told);  // an unchanged value is not told again
+
+    // A mouse gone from the window is no longer over the bus.
+    view.OnMouseLeave();
+    row->SetBits(0x01);
+    ClickWhileSimulating(row, view.GetSimulator());
+    for (int i = 0; i < 3; ++i) view.OnTimer(SIM_TIMER_ID);
+    EXPECT_EQ(window.hovers.size(), told);
 }
 
 }  // namespace

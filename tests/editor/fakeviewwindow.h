@@ -56,6 +56,16 @@ public:
             onBusPartDialog(part);
         return static_cast<bool>(onBusPartDialog);
     }
+    bool RunLibraryDialog(CComponent* device, CLibraryPartSettings& settings) override {
+        dialogs.push_back("library");
+        libraryShown.push_back(settings);
+        if (onLibraryDialog)
+            onLibraryDialog(device);
+        if (!libraryAnswer)
+            return false;
+        settings = *libraryAnswer;
+        return true;
+    }
     void RunShiftRegisterEditor(CSequentialDevice* device) override {
         dialogs.push_back("shift");
         if (onSequentialEditor)
@@ -106,6 +116,11 @@ public:
     std::function<void(CIoDevice*)> onClockDialog;
     std::function<void(CSequentialDevice*)> onSequentialEditor;
     std::function<void(CComponent*)> onBusPartDialog;
+    // What the library dialog was shown, what it answers with OK (nullopt cancels it) and
+    // what it does to the device meanwhile (a memory's words).
+    std::vector<CLibraryPartSettings> libraryShown;
+    std::optional<CLibraryPartSettings> libraryAnswer;
+    std::function<void(CComponent*)> onLibraryDialog;
 
 private:
     bool Answer(const char* dialog, std::string& text) {

@@ -6,8 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "components/iodevice.h"
+#include "components/wire.h"
+#include "document/editaction.h"
 #include "document/edithistory.h"
 #include "fileformat/textfile.h"
+#include "model/inputport.h"
 #include "tests/editor/editcommandsfixture.h"
 #include "tests/editor/testfilepath.h"
 
@@ -208,6 +212,44 @@ TEST_F(IcCommands, PackAndLeaveAreEnabledExactlyWhereTheyApply) {
     EXPECT_EQ(old->m_inputs.size(), 2u);
     EXPECT_FALSE(doc.GetHistory()->CanUndo());
     EXPECT_FALSE(Enabled(ID_IC_LEAVE));
+}
+
+TEST_F(IcCommands, APinsNewWidthInsideAnOpenIcReachesItsPortAndTheWireOutside) {
+    CComplexComponent* ic = PackedIc("Inv");
+    const CPoint at = ic->m_inputs.at(0)->GetConnectionPoint();
+    auto* outside = new CWire(doc.GetRoot(), CComponentFrame(0, 0), "W");
+    outside->AddSegment(at.x - 40, at.y, at.x, at.y);
+    doc.Change(CHANGE_STRUCTURE, [&] { doc.GetRoot()->AddChild(outside); });
+    doc.StepInto(ic);
+    CIoDevice* pin = nullptr;
+    for (CComponent* child : ic->m_children)
+        if (child->GetKind() == ComponentKind::INPUT_PIN)
+            pin = static_cast<CIoDevice*>(child);
+    ASSERT_NE(pin, nullptr);
+
+    view.RecordAction(CEditAction::SetWidth(pin, 8, 0));
+    EXPECT_EQ(ic->m_inputs[0]->m_nWidth, 8);
+    EXPECT_EQ(outside->GetWidth(), 8);
+    // A save before leaving writes one width on both sides of the pin: it reads back clean.
+    const std::filesystem::path saved = TestFilePath(".tvx");
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+    CTavexDoc reopened(nullptr);
+    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    std::filesystem::remove(saved);
+    const auto* readIc = static_cast<CComplexComponent*>(reopened.GetRoot()->m_children.at(0));
+    EXPECT_EQ(readIc->m_inputs.at(0)->m_nWidth, 8);
+    EXPECT_FALSE(readIc->m_inputs.at(0)->m_bWidthError);
+    const auto* readWire = static_cast<CWire*>(reopened.GetRoot()->m_children.at(1));
+    EXPECT_EQ(readWire->GetWidth(), 8);
+    EXPECT_FALSE(readWire->HasWidthError());
+
+    view.OnCommand(ID_UNDO);
+    EXPECT_EQ(pin->GetBusWidth(), 1);
+    EXPECT_EQ(ic->m_inputs[0]->m_nWidth, 1);
+    view.RecordAction(CEditAction::SetWidth(pin, 4, 0));
+    view.OnCommand(ID_IC_LEAVE);
+    EXPECT_EQ(ic->m_inputs[0]->m_nWidth, 4);
+    EXPECT_EQ(outside->GetWidth(), 4);
 }
 
 }  // namespace

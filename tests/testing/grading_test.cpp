@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "components/constant.h"
+#include "components/splitter.h"
+#include "components/tunnel.h"
 #include "fileformat/textfile.h"
 #include "testing/circuitsignature.h"
 #include "testing/grader.h"
@@ -220,6 +223,32 @@ TEST(Grader, ForbiddenKindsAndTooManyPartsTakeEveryPointWithOneMessageEach) {
         EXPECT_EQ(grade.messages, c.messages) << c.directives;
         EXPECT_EQ(grade.passedRows, 1) << c.directives;
         EXPECT_EQ(grade.score, c.messages.empty() ? 100 : 0) << c.directives;
+    }
+}
+
+TEST(Grader, BusPartsAreKindsWithTheirTypeOrGermanNamesAndWiringIsNoPart) {
+    auto root = circuit::NewDocument();
+    root->AddChild(new CSplitter(root.get(), CComponentFrame(100, 100), "X"));
+    for (int y : {200, 300}) root->AddChild(new CTunnel(root.get(), CComponentFrame(100, y), "X"));
+    SetConstant(circuit::AddDevice(root.get(), DEVICE_CONSTANT, 300, 100), 8, 0x1F);
+    circuit::AddGate(root.get(), GATE_AND, 400, 100);
+    const CPartCensus census(root.get());
+    EXPECT_EQ(census.GetKinds(), (std::vector<std::pair<std::string, int>>{
+                                     {"splitter", 1}, {"tunnel", 2}, {"constant", 1}, {"and", 1}}));
+    EXPECT_EQ(census.GetParts(), 2);
+    EXPECT_EQ(census.GetGates(), 1);
+    const struct {
+        const char* kinds;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"# bauteile and splitter tunnel constant\n", {}},
+        {"# bauteile and verteiler tunnel konstante\n", {}},
+        {"# bauteile and konstante\n",
+         {"Die Schaltung verwendet nicht erlaubte Bauteile: splitter (1), tunnel (2)."}},
+    };
+    for (const auto& c : cases) {
+        const CTestTable table = Table(c.kinds + std::string("A | B\n0 | 0\n"));
+        EXPECT_EQ(census.Check(table.m_allowedKinds, -1, -1), c.messages) << c.kinds;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 #include "editor/qt/commandstrings.h"
 #include "editor/qt/splashwnd.h"
 #include "editor/qt/toolbarex.h"
+#include "library/librarycatalog.h"
 #include "model/commandids.h"
 #include "tests/qtapp.h"
 
@@ -79,7 +81,7 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
     CMainFrame frame;
     QStringList titles;
     for (QAction* action : frame.menuBar()->actions()) titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&?"}));
+    EXPECT_EQ(titles, (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "B&ibliothek", "&?"}));
 
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&Datei")),
               (QStringList{"57600 &Neu\tStrg+N", "57601 Ö&ffnen...\tStrg+O",
@@ -100,7 +102,8 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
                            "33001 Verkleinern\tStrg+-", "33002 Originalgröße\tStrg+0",
                            "33003 Ganze Schaltung"}));
     EXPECT_EQ(MenuTexts(view->actions()[1]->menu()),
-              (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile"}));
+              (QStringList{"59392 Standard", "32813 &Bauteile", "32830 Komplexe Bauteile",
+                           "32831 B&ibliothek"}));
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&?")),
               (QStringList{"57664 Inf&o über Quarn...", "32811 HTML Hilfe\tF1"}));
 }
@@ -117,9 +120,11 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndSeparatorsInOrder) {
     EXPECT_EQ(BarIds(frame.ComplexBar()),
               (QList<unsigned>{32818, 32827, 0, 32825, 32834, 0, 33210, 33211, 33212}));
     EXPECT_EQ(frame.ComplexBar()->iconSize(), QSize(25, 15));
+    EXPECT_EQ(frame.LibraryBar()->iconSize(), QSize(25, 15));
+    EXPECT_EQ(frame.LibraryBar()->windowTitle(), "Bibliothek");
     for (const QToolBar* bar :
          {static_cast<QToolBar*>(frame.StandardBar()), static_cast<QToolBar*>(frame.ComponentBar()),
-          static_cast<QToolBar*>(frame.ComplexBar())}) {
+          static_cast<QToolBar*>(frame.ComplexBar()), static_cast<QToolBar*>(frame.LibraryBar())}) {
         EXPECT_EQ(bar->allowedAreas(), Qt::AllToolBarAreas);
         for (const QAction* action : bar->actions()) {
             if (action->isSeparator())
@@ -127,6 +132,56 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndSeparatorsInOrder) {
             EXPECT_FALSE(action->icon().isNull()) << action->data().toUInt();
         }
     }
+}
+
+// Whatever kinds the catalog has: each is an item of its group's submenu and a button of the
+// library bar, in catalog order within the group, the groups in menu order and the bar's
+// groups apart; each tells its title.
+TEST_F(MainFrameTest, LibraryMenuAndBarHoldEveryCatalogKindByGroup) {
+    CMainFrame frame;
+    QStringList submenus;
+    QList<unsigned> expectedBar;
+    QMap<QString, QStringList> expectedItems;
+    for (int group = 0; group <= static_cast<int>(LibraryGroup::INPUT); ++group) {
+        const QString title =
+            QString::fromUtf8(LibraryGroupTitle(static_cast<LibraryGroup>(group)));
+        for (const CLibraryKindInfo& info : LibraryKinds()) {
+            if (static_cast<int>(info.group) != group)
+                continue;
+            const unsigned id = ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(info.kind);
+            if (!expectedItems.contains(title)) {
+                submenus << ">" + title;
+                if (!expectedBar.isEmpty())
+                    expectedBar << 0;
+            }
+            expectedItems[title] << QStringLiteral("%1 %2").arg(id).arg(
+                QString::fromUtf8(info.title));
+            expectedBar << id;
+            const CCommandStrings strings = GetCommandStrings(id);
+            EXPECT_EQ(strings.prompt, QString::fromUtf8(info.title) + " einfügen.");
+            EXPECT_EQ(strings.tooltip, QString::fromUtf8(info.title));
+        }
+    }
+    ASSERT_FALSE(expectedBar.isEmpty());
+    EXPECT_EQ(BarIds(frame.LibraryBar()), expectedBar);
+    QMenu* library = TopMenu(frame, "B&ibliothek");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(MenuTexts(library), submenus);
+    for (QAction* entry : library->actions())
+        EXPECT_EQ(MenuTexts(entry->menu()), expectedItems.value(entry->text()))
+            << entry->text().toStdString();
+    // A number without a kind has no texts of its own.
+    EXPECT_TRUE(GetCommandStrings(ID_INSERT_LIBRARY_LAST).prompt.isEmpty());
+
+    // The insert tools are checked like the others while chosen.
+    FakeTarget target;
+    target.id = ID_INSERT_LIBRARY_FIRST + static_cast<unsigned>(LIB_D_FLIPFLOP);
+    target.checked = true;
+    frame.SetCommandTargets({&target});
+    EXPECT_TRUE(frame.Action(target.id)->isChecked());
+    frame.Route(target.id);
+    EXPECT_EQ(target.received, QList<unsigned>{target.id});
+    frame.SetCommandTargets({});
 }
 
 TEST_F(MainFrameTest, ButtonsCarryTheirTooltipsAndStatusPrompts) {
@@ -253,6 +308,16 @@ TEST_F(MainFrameTest, HidingTheComponentBarUnchecksItsItemAndShowingRestoresIt) 
     EXPECT_TRUE(frame.ComponentBar()->isVisible());
     EXPECT_TRUE(frame.Action(ID_VIEW_COMPONENT_BAR)->isChecked());
     EXPECT_EQ(frame.toolBarArea(frame.ComponentBar()), area);
+
+    // The library bar likewise, on a row of its own below the others.
+    EXPECT_TRUE(frame.Action(ID_VIEW_LIBRARY_BAR)->isChecked());
+    EXPECT_EQ(frame.toolBarArea(frame.LibraryBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(frame.toolBarBreak(frame.LibraryBar()));
+    frame.Route(ID_VIEW_LIBRARY_BAR);
+    EXPECT_FALSE(frame.LibraryBar()->isVisible());
+    EXPECT_FALSE(frame.Action(ID_VIEW_LIBRARY_BAR)->isChecked());
+    frame.Route(ID_VIEW_LIBRARY_BAR);
+    EXPECT_TRUE(frame.LibraryBar()->isVisible());
 }
 
 TEST_F(MainFrameTest, KeyWhileTheStartUpPictureShowsOnlyClosesIt) {

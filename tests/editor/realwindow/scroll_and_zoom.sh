@@ -36,9 +36,9 @@ sleep 0.5
 shot reduced
 changed=$(differing reduced scrolled "${band_width}x400+0+150" "${band_width}x400+0+150")
 [ "$changed" -gt 1000 ] || fail "Strg+- did not change the picture ($changed pixels)"
-# The extent of everything drawn in the work area.
+# The extent of everything drawn in the work area, below the four toolbar rows.
 extent() {
-  convert "$work/$1.png" -crop "${band_width}x530+0+120" +repage -trim -format "%w %h" info:
+  convert "$work/$1.png" -crop "${band_width}x520+0+140" +repage -trim -format "%w %h" info:
 }
 read -r full_w full_h <<<"$(extent scrolled)"
 read -r small_w small_h <<<"$(extent reduced)"
