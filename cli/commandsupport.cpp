@@ -8,6 +8,7 @@
 #include "components/circuitdump.h"
 #include "components/complexcomponent.h"
 #include "components/iodevice.h"
+#include "components/memoryloader.h"
 #include "components/oscillationfinder.h"
 #include "components/readcircuit.h"
 #include "fileformat/textfile.h"
@@ -66,6 +67,13 @@ int Load(const std::string& path, std::ostream& errors, std::unique_ptr<CCompone
     root = std::move(read.root);
     errors << FromCrLf(read.errors);
     return read.errors.empty() ? 0 : EXIT_READ_ERRORS;
+}
+
+int LoadMemories(CComponent* root, const std::string& path, std::ostream& errors, int status) {
+    const std::vector<std::string> messages =
+        LoadMemoriesAtStart(root, std::filesystem::path(path).parent_path());
+    for (const std::string& message : messages) errors << "tavsim: " << message << "\n";
+    return messages.empty() || status != 0 ? status : EXIT_READ_ERRORS;
 }
 
 bool Loaded(int status) {

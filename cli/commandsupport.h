@@ -44,6 +44,11 @@ std::string UnreadableReason(const std::string& path);
 int Unreadable(const std::string& what, const std::string& path);
 // Whether Load gave a circuit.
 bool Loaded(int status);
+// Before a simulation of the circuit read from `path`: each memory that loads its file at every
+// start does so, relative to the circuit's folder; each one that cannot gets a line
+// "tavsim: Speicher …" on `errors` (it keeps its words). Returns `status`, or EXIT_READ_ERRORS
+// in place of 0 when a memory could not load.
+int LoadMemories(CComponent* root, const std::string& path, std::ostream& errors, int status);
 
 // A decimal count of at most nine digits, so at most MAX_COUNT.
 constexpr int MAX_COUNT = 999'999'999;

@@ -68,6 +68,9 @@ const char kHelp[] =
     "                     Hinweis gesenkt.\n"
     "      Busse stehen im Zustand hexadezimal (out=0x1F), im Value Change Dump als\n"
     "      Vektor ihrer Bits (0, 1, x, z).\n"
+    "      Speicher mit \"Beim Start laden\" lesen ihre Datei (relativ zum Ordner von\n"
+    "      DATEI) vor dem ersten Schritt, auch bei wave, export --ticks und test; eine\n"
+    "      fehlende oder fehlerhafte Datei wird mit Zeile gemeldet (Rückgabewert 1).\n"
     "      Zahlen (N, K) reichen bis 999999999. ID ist die Kennung eines Bauteils (#5)\n"
     "      oder sein Name; eine Kennung geht vor, ein Name mehrerer Bauteile wird mit\n"
     "      ihren Kennungen abgelehnt.\n"
@@ -254,12 +257,13 @@ int Run(const std::vector<std::string>& args) {
     }
     std::unique_ptr<CComponent> tree;
     std::vector<CClick> clicks;
-    const int status = LoadClicked(options.file, options.clicks, tree, clicks);
+    int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
     }
     CComponent* root = tree.get();
     KeepUntilExit(tree);
+    status = LoadMemories(root, options.file, std::cerr, status);
     if (options.dumps.empty()) {
         options.dumps.push_back(options.ticks);
     }
@@ -366,13 +370,14 @@ int Export(const std::vector<std::string>& args) {
         return Usage(error);
     }
     std::unique_ptr<CComponent> root;
-    const int status = Load(options.file, std::cerr, root);
+    int status = Load(options.file, std::cerr, root);
     if (!Loaded(status)) {
         return status;
     }
     auto* level = static_cast<CComplexComponent*>(root.get());
     KeepUntilExit(root);
     if (options.ticksGiven) {
+        status = LoadMemories(level, options.file, std::cerr, status);
         std::unique_ptr<CSimulator> sim = NewSimulator(options);
         int ticks = 0;
         COscillationFinder finder;

@@ -140,6 +140,13 @@ Outcome TestFile(const CTestTable& table, const Wanted& wanted, const std::strin
     std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
     std::unique_ptr<CComponent> root;
     outcome.status = Load(path, readErrors, root);
+    if (Loaded(outcome.status)) {
+        // The lines are marked with the file below, as the reader's are.
+        std::ostringstream memories;
+        outcome.status = LoadMemories(root.get(), path, memories, outcome.status);
+        std::istringstream lines(memories.str());
+        for (std::string line; std::getline(lines, line);) readErrors << line.substr(8) << "\n";
+    }
     std::cerr.rdbuf(saved);
     const std::string prefix = path + ": ";
     // Among many files, each reader error line says which file it is about.

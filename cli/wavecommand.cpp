@@ -111,11 +111,12 @@ int Wave(const std::vector<std::string>& args) {
     }
     std::unique_ptr<CComponent> tree;
     std::vector<CClick> clicks;
-    const int status = LoadClicked(options.file, options.clicks, tree, clicks);
+    int status = LoadClicked(options.file, options.clicks, tree, clicks);
     if (!Loaded(status)) {
         return status;
     }
     CComponent* root = tree.get();
+    status = LoadMemories(root, options.file, std::cerr, status);
     std::vector<CComponent*> probes;
     for (const std::string& id : options.probes) {
         CComponent* probe = FindComponent(root, id);

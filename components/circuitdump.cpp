@@ -1,6 +1,7 @@
 #include "components/circuitdump.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
@@ -48,6 +49,26 @@ void AppendOutputs(const CComponent* component, std::string& text) {
     }
 }
 
+// A memory in one short field: how many words it holds (up to its last word that is not 0),
+// the first of them in hex, and past eight words a hash of all, so that any change shows.
+std::string MemoryState(const std::vector<std::uint64_t>& memory) {
+    std::size_t used = memory.size();
+    while (used > 0 && memory[used - 1] == 0) --used;
+    std::string text = " mem=" + std::to_string(used);
+    char hex[24];
+    for (std::size_t i = 0; i < used && i < 8; ++i) {
+        std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(memory[i]));
+        text += (i == 0 ? ":" : ",") + std::string(hex);
+    }
+    if (used > 8) {
+        std::uint64_t hash = 14695981039346656037u;
+        for (std::size_t i = 0; i < used; ++i) hash = (hash ^ memory[i]) * 1099511628211u;
+        std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(hash));
+        text += ",...#" + std::string(hex);
+    }
+    return text;
+}
+
 std::string DeviceState(const CComponent* component) {
     if (auto* device = KindCast<CIoDevice>(component)) {
         // A switch row's bits, or what an LED row or a display on a bus shows, in hex.
@@ -92,6 +113,10 @@ std::string DeviceState(const CComponent* component) {
             default:
                 return {};
         }
+    }
+    if (auto* device = KindCast<CLibraryDevice>(component);
+        device != nullptr && (device->Info().settings & SETTING_ADDRESS) != 0) {
+        return MemoryState(device->m_state.memory);
     }
     if (auto* wire = KindCast<CWire>(component)) {
         if (wire->GetWidth() > 1) {

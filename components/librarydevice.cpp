@@ -6,6 +6,7 @@
 #include "draw/dc.h"
 #include "draw/textstate.h"
 #include "fileformat/memorywords.h"
+#include "library/memories.h"
 #include "model/commandids.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -117,8 +118,9 @@ CLibraryDevice::CLibraryDevice(CComponent* parent, int kind, CCircuitReader* rea
     reader->ReadContent(this);
     m_pFrame->minWidth = m_pFrame->width;
     m_pFrame->minHeight = m_pFrame->height;
-    if (!words.empty() && !ReadMemoryWords(words, MemoryFileKind::HEX_WORDS, ShapeOf(m_settings),
-                                           m_state.memory, error))
+    // Only the words up to the last one that is not 0 are held, whatever the memory's size.
+    if (!words.empty() && !ReadMemoryContents(words, MemoryFileKind::HEX_WORDS, ShapeOf(m_settings),
+                                              m_state.memory, error))
         reader->AddError("Speicherinhalt: " + error);
     ResetState();
 }
@@ -170,6 +172,9 @@ void CLibraryDevice::SetSettings(const CLibrarySettings& settings) {
     m_outputs.clear();
     m_settings = settings;
     ClampSettings(&m_settings);
+    // A narrower or smaller memory keeps what it can hold, so its text reads back.
+    if ((m_pInfo->settings & SETTING_ADDRESS) != 0)
+        FitMemoryWords(m_settings, m_state.memory);
     CreatePorts();
 }
 

@@ -115,6 +115,13 @@ CEditAction* CEditAction::MoveGroup(const std::vector<CComponent*>& members, int
     return action;
 }
 
+CEditAction* CEditAction::SetMemory(CComponent* memory, std::vector<std::uint64_t> words) {
+    auto* action = new CEditAction(ACTION_SET_MEMORY);
+    action->m_pComponent = memory;
+    action->m_memory = std::move(words);
+    return action;
+}
+
 CEditAction* CEditAction::Rename(CComponent* component, const std::string& name) {
     auto* action = new CEditAction(ACTION_RENAME);
     action->m_pComponent = component;

@@ -30,6 +30,7 @@ constexpr int ACTION_SET_WIDTH = 14;
 constexpr int ACTION_INSERT_WIRING = 15;
 constexpr int ACTION_INSERT_LIBRARY = 16;
 constexpr int ACTION_SET_LIBRARY = 17;
+constexpr int ACTION_SET_MEMORY = 18;
 
 // The wiring parts of ACTION_INSERT_WIRING.
 constexpr int WIRING_SPLITTER = 0;
@@ -75,6 +76,9 @@ public:
     // A library part (CLibraryDevice) takes `settings`: its ports are made afresh and the
     // state is a new part's; undo and redo swap the settings, and the memory words with them.
     static CEditAction* SetLibrary(CComponent* device, const CLibrarySettings& settings);
+    // A memory's words (a library part's CLibraryState::memory) become `words`; undo and redo
+    // swap the two sets of words.
+    static CEditAction* SetMemory(CComponent* memory, std::vector<std::uint64_t> words);
 
     ~CEditAction() = default;
     CEditAction(const CEditAction&) = delete;
@@ -113,6 +117,8 @@ public:
     CLibrarySettings m_librarySettings;
     std::vector<std::uint64_t> m_libraryMemory;
     bool m_bHasLibraryMemory = false;
+    // Set memory: the words the memory does not hold at the moment.
+    std::vector<std::uint64_t> m_memory;
     // Deletions: what was really taken from the level (a member that was not there is
     // neither parked nor put back).
     bool m_bTaken = false;

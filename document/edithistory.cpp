@@ -176,6 +176,10 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         a.m_pComponent->SetName(a.m_strName);
         a.m_strName = std::move(current);
     };
+    static constexpr auto swapMemory = [](H&, A& a) {
+        if (auto* memory = KindCast<CLibraryDevice>(a.m_pComponent))
+            memory->m_state.memory.swap(a.m_memory);
+    };
     // A width swaps likewise; a display's format goes first, as its size follows both.
     static constexpr auto swapWidth = [](H&, A& a) {
         const int width = GetSettableWidth(a.m_pComponent);
@@ -326,6 +330,7 @@ const CEditHistory::ActionKind& CEditHistory::KindOf(int kind) {
         {ACTION_RENAME, swapName, swapName, swapName, ownsNothing},
         {ACTION_SET_WIDTH, swapWidth, swapWidth, swapWidth, ownsNothing},
         {ACTION_SET_LIBRARY, swapLibrary, swapLibrary, swapLibrary, ownsNothing},
+        {ACTION_SET_MEMORY, swapMemory, swapMemory, swapMemory, ownsNothing},
         // The move has happened on screen already when it is recorded.
         {ACTION_MOVE_GROUP, nothing,
          [](H&, A& a) {

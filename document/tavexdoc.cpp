@@ -127,6 +127,8 @@ void CTavexDoc::Change(unsigned what, const std::function<void()>& edit) {
 }
 
 unsigned CTavexDoc::ChangeOf(const CEditAction* action) {
+    if (action != nullptr && action->m_nKind == ACTION_SET_MEMORY)
+        return CHANGE_CONTENTS;
     return action != nullptr && action->m_nKind == ACTION_RENAME ? CHANGE_NAMES : CHANGE_STRUCTURE;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/complexcomponent.h"
+#include "components/memoryloader.h"
 #include "document/editaction.h"
 #include "document/edithistory.h"
 #include "document/tavexdoc.h"
@@ -464,8 +465,27 @@ void CTavexView::StartSimulation() {
     AbandonDrag();
     m_nMode = ID_SIMULATE;
     m_runaway.clear();
+    LoadMemories();
     m_pacer.Start(GetLevel(), GetDocument()->GetEventLimit());
     StopWhenOverBudget();
+}
+
+void CTavexView::LoadMemories() {
+    CComponent* root = GetDocument()->GetRoot();
+    if (!HasMemoriesToLoad(root))
+        return;
+    // Beside the circuit's file; a circuit never saved takes the working folder.
+    const std::filesystem::path folder = m_pTimeline != nullptr
+                                             ? m_pTimeline->GetDocumentPath().parent_path()
+                                             : std::filesystem::path();
+    std::vector<std::string> messages;
+    GetDocument()->Change(CHANGE_CONTENTS,
+                          [&] { messages = LoadMemoriesAtStart(root, folder, true); });
+    if (messages.empty())
+        return;
+    std::string text;
+    for (const std::string& message : messages) text += (text.empty() ? "" : "\n") + message;
+    m_pWindow->MessageBox(text, "tavex", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTavexView::StopSimulation() {

@@ -172,6 +172,8 @@ private:
     CViewTool& Tool() const;
     void AbandonDrag();
     void StartSimulation();
+    // Each memory that loads its file at every start does so; what fails is shown in one box.
+    void LoadMemories();
 
     // Device units of a logical length at the current zoom, rounded down.
     int Scaled(int logical) const;

@@ -93,6 +93,9 @@ public:
     void SetDocumentPath(std::function<std::filesystem::path()> path) {
         m_documentPath = std::move(path);
     }
+    std::filesystem::path GetDocumentPath() const {
+        return m_documentPath ? m_documentPath() : std::filesystem::path();
+    }
     // Asked when the rows change, for instance to show the diagram.
     void SetRowsChanged(std::function<void()> changed) { m_rowsChanged = std::move(changed); }
 

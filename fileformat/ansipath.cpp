@@ -67,3 +67,25 @@ std::string PathToAnsi(const std::filesystem::path& path) {
     }
     return std::string(bytes);
 }
+
+std::filesystem::path AnsiToPath(std::string_view ansi) {
+    std::u8string utf8;
+    utf8.reserve(ansi.size());
+    for (const char ch : ansi) {
+        const auto byte = static_cast<unsigned char>(ch);
+        char32_t code = byte;
+        if (byte >= 0x80 && byte < 0xA0 && HIGH_CONTROLS[byte - 0x80] != 0)
+            code = HIGH_CONTROLS[byte - 0x80];
+        if (code < 0x80) {
+            utf8 += static_cast<char8_t>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char8_t>(0xC0 | (code >> 6));
+            utf8 += static_cast<char8_t>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char8_t>(0xE0 | (code >> 12));
+            utf8 += static_cast<char8_t>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char8_t>(0x80 | (code & 0x3F));
+        }
+    }
+    return std::filesystem::path(utf8);
+}

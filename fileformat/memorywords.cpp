@@ -45,6 +45,12 @@ public:
                    " Bit";
             return false;
         }
+        // Missing words read 0, so a zero past the end needs no room.
+        if (address >= m_words.size()) {
+            if (value == 0)
+                return true;
+            m_words.resize(address + 1, 0);
+        }
         m_words[address] = value;
         return true;
     }
@@ -111,8 +117,9 @@ bool ReadIntelHex(std::string_view text, const CMemoryShape& shape, CWordSink& s
                   std::string& error) {
     // Bytes gather into words; a word is stored once all its bytes or the file are through.
     const int bytesPerWord = shape.BytesPerWord();
-    std::vector<std::uint64_t> staged(shape.WordCount(), 0);
-    std::vector<int> lineOf(shape.WordCount(), 0);  // 0: no byte of the word given
+    // Both grow to the highest word given, never to the whole memory up front.
+    std::vector<std::uint64_t> staged;
+    std::vector<int> lineOf;  // 0: no byte of the word given
     std::uint64_t base = 0;
     bool ended = false;
     int line = 0;
@@ -169,6 +176,10 @@ bool ReadIntelHex(std::string_view text, const CMemoryShape& shape, CWordSink& s
                                                  " liegt außerhalb des Speichers (" +
                                                  std::to_string(shape.WordCount()) + " Wörter)");
                         return false;
+                    }
+                    if (word >= staged.size()) {
+                        staged.resize(word + 1, 0);
+                        lineOf.resize(word + 1, 0);
                     }
                     const int shift = static_cast<int>(at % bytesPerWord) * 8;
                     staged[word] = (staged[word] & ~(std::uint64_t{0xFF} << shift)) |
@@ -303,16 +314,28 @@ std::string WriteIntelHex(const std::vector<std::uint64_t>& words, const CMemory
 
 }  // namespace
 
-bool ReadMemoryWords(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
-                     std::vector<std::uint64_t>& words, std::string& error) {
-    std::vector<std::uint64_t> read(shape.WordCount(), 0);
+bool ReadMemoryContents(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
+                        std::vector<std::uint64_t>& words, std::string& error) {
+    std::vector<std::uint64_t> read;
     CWordSink sink(shape, read);
     const bool ok = kind == MemoryFileKind::INTEL_HEX ? ReadIntelHex(bytes, shape, sink, error)
                     : kind == MemoryFileKind::BINARY  ? ReadBinary(bytes, shape, sink, error)
                                                       : ReadHexWords(bytes, sink, error);
-    if (ok)
-        words.swap(read);
-    return ok;
+    if (!ok)
+        return false;
+    while (!read.empty() && read.back() == 0) read.pop_back();
+    words.swap(read);
+    return true;
+}
+
+bool ReadMemoryWords(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
+                     std::vector<std::uint64_t>& words, std::string& error) {
+    std::vector<std::uint64_t> read;
+    if (!ReadMemoryContents(bytes, kind, shape, read, error))
+        return false;
+    read.resize(shape.WordCount(), 0);
+    words.swap(read);
+    return true;
 }
 
 std::string WriteMemoryWords(const std::vector<std::uint64_t>& words, MemoryFileKind kind,

@@ -32,6 +32,10 @@ struct CMemoryShape {
 // message that names the line ("Zeile 3: …"; binary files name the byte).
 bool ReadMemoryWords(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
                      std::vector<std::uint64_t>& words, std::string& error);
+// As ReadMemoryWords, but `words` ends at the last word that is not 0 (the words after it read
+// 0): a memory of 2^24 words is never held whole for a short file.
+bool ReadMemoryContents(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
+                        std::vector<std::uint64_t>& words, std::string& error);
 // The file text of `words` in `kind`; HEX_WORDS writes eight words to a line, a run of
 // four or more equal words as `N*value` and leaves out the zeros at the end.
 std::string WriteMemoryWords(const std::vector<std::uint64_t>& words, MemoryFileKind kind,

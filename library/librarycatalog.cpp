@@ -4,6 +4,9 @@
 
 #include "library/arithmetic.h"
 #include "library/flipflops.h"
+#include "library/memories.h"
+#include "library/selection.h"
+#include "library/widegates.h"
 
 const char* LibraryGroupTitle(LibraryGroup group) {
     switch (group) {
@@ -30,6 +33,9 @@ const std::vector<CLibraryKindInfo>& LibraryKinds() {
         std::vector<CLibraryKindInfo> all;
         AddFlipFlopKinds(all);
         AddArithmeticKinds(all);
+        AddMemoryKinds(all);
+        AddSelectionKinds(all);
+        AddWideGateKinds(all);
         std::sort(all.begin(), all.end(), [](const CLibraryKindInfo& a, const CLibraryKindInfo& b) {
             return a.kind < b.kind;
         });

@@ -23,11 +23,22 @@ public:
     // the bits of switch rows.
     const std::vector<CBusValue*>& GetBusFields() const { return m_buses; }
     const std::vector<std::uint64_t*>& GetBitFields() const { return m_bits; }
+    // The words of every memory (ROM and RAM contents).
+    const std::vector<std::vector<std::uint64_t>*>& GetMemories() const { return m_memories; }
+
+    // A memory's words are saved in pages; a page equal to the one the last snapshot saved is
+    // shared with it, so a snapshot costs the pages written since then (and a compare).
+    static constexpr std::size_t MEMORY_PAGE_WORDS = 512;
+    using CMemoryPage = std::shared_ptr<const std::vector<std::uint64_t>>;
 
 private:
+    friend class CSimSnapshot;
     std::vector<int*> m_fields;
     std::vector<CBusValue*> m_buses;
     std::vector<std::uint64_t*> m_bits;
+    std::vector<std::vector<std::uint64_t>*> m_memories;
+    // Per memory, the pages of the last snapshot taken: only a source of pages to share.
+    mutable std::vector<std::vector<CMemoryPage>> m_lastPages;
 };
 
 // A running circuit at one moment: the values of its layout's fields with the simulator's
@@ -45,6 +56,13 @@ private:
     std::vector<int> m_values;
     std::vector<CBusValue> m_buses;
     std::vector<std::uint64_t> m_bits;
+    struct CMemoryImage {
+        std::size_t words = 0;
+        std::vector<CSimStateLayout::CMemoryPage> pages;
+    };
+    std::vector<CMemoryImage> m_memories;
+    // The memory pages this snapshot made; those it shares are counted by the one that made them.
+    std::size_t m_nPageBytes = 0;
     std::shared_ptr<const CSimulator::CState> m_pSim;
     int m_nTime = 0;
 };

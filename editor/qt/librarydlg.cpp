@@ -16,6 +16,7 @@
 #include "editor/qt/dialogsupport.h"
 #include "editor/qt/prompter.h"
 #include "editor/qt/textfielddlg.h"
+#include "library/selection.h"
 #include "sim/busformat.h"
 #include "sim/busvalue.h"
 
@@ -59,7 +60,8 @@ CLibraryDlg::CLibraryDlg(const CLibraryKindInfo& info, CLibraryDevice* device,
             m_pInputsChoice = new QComboBox(this);
             for (int inputs : kChoiceInputs) {
                 m_pInputsChoice->addItem(QString::number(inputs), inputs);
-                if (inputs <= s.inputs)
+                // Another number from a file shows as the one the part works with.
+                if (inputs == SelectionChannels(s))
                     m_pInputsChoice->setCurrentIndex(m_pInputsChoice->count() - 1);
             }
             form->addRow(QStringLiteral("Eingänge"), m_pInputsChoice);

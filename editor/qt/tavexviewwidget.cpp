@@ -22,6 +22,7 @@
 #include "editor/qt/filedialog.h"
 #include "editor/qt/labeldlg.h"
 #include "editor/qt/librarydlg.h"
+#include "editor/qt/memoryeditordlg.h"
 #include "editor/qt/namedlg.h"
 #include "editor/qt/offscreenimage.h"
 #include "editor/qt/painterdc.h"
@@ -259,8 +260,13 @@ bool CTavexViewWidget::RunLibraryDialog(CComponent* device, CLibraryPartSettings
     auto* part = KindCast<CLibraryDevice>(device);
     if (part == nullptr)
         return false;
-    CLibraryDlg dialog(part->Info(), part, settings,
-                       circuit.isEmpty() ? QString() : QFileInfo(circuit).absolutePath(), this);
+    const QString folder = circuit.isEmpty() ? QString() : QFileInfo(circuit).absolutePath();
+    CLibraryDlg dialog(part->Info(), part, settings, folder, this);
+    // A memory's words are edited at once, as a step of their own before the settings'.
+    dialog.SetContentsEditor([this, part, folder](QWidget* parent) {
+        EditMemoryContents(parent, GetDocument(), part,
+                           std::filesystem::path(folder.toStdU16String()));
+    });
     if (CPrompter::Current().Run(dialog) != QDialog::Accepted)
         return false;
     settings = dialog.GetSettings();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "components/complexcomponent.h"
+#include "components/memoryloader.h"
 #include "components/readcircuit.h"
 #include "document/tavexdoc.h"
 #include "editor/qt/codepage.h"
@@ -109,6 +110,14 @@ bool CTestTableCommands::TestWith(const QString& path) {
         return false;
     }
     std::unique_ptr<CComponent> circuit = CopyOfCircuit();
+    // The test starts a simulation of the copy: its memories load their files as every start.
+    const std::vector<std::string> memories =
+        LoadMemoriesAtStart(circuit.get(), LocalPath(m_documentPath()).parent_path(), true);
+    if (!memories.empty()) {
+        std::string text;
+        for (const std::string& line : memories) text += (text.empty() ? "" : "\n") + line;
+        Message(FromAnsi(text));
+    }
     CTestRunner runner(reader.GetTable(), circuit.get());
     // A name the circuit lacks is said once in the result window, with the names it has; a
     // name several parts carry or a value a part cannot show is told here, and nothing runs.

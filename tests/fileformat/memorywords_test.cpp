@@ -101,6 +101,36 @@ TEST(MemoryWords, EveryFormReadsBackWhatItWrote) {
               "4*1 2\n");
 }
 
+TEST(MemoryWords, ContentsEndAtTheLastWordGivenWhateverTheMemorysSize) {
+    struct Case {
+        std::string_view text;
+        MemoryFileKind kind;
+        std::size_t size;
+        std::uint64_t last;  // the last word held
+    };
+    const Case cases[] = {
+        {"1 2 0 0", MemoryFileKind::HEX_WORDS, 2, 2},
+        {"1000*0 7", MemoryFileKind::HEX_WORDS, 1001, 7},
+        {"0 0\n", MemoryFileKind::HEX_WORDS, 0, 0},
+        {":020000040001F9\n:0100000009F6\n:00000001FF\n", MemoryFileKind::INTEL_HEX, 0x10001, 9},
+        {std::string_view("\0\x03\0", 3), MemoryFileKind::BINARY, 2, 3},
+    };
+    for (const Case& c : cases) {
+        Words words{42};
+        std::string error;
+        ASSERT_TRUE(ReadMemoryContents(c.text, c.kind, {24, 8}, words, error)) << error;
+        EXPECT_EQ(words.size(), c.size) << c.text;
+        if (!words.empty()) {
+            EXPECT_EQ(words.back(), c.last) << c.text;
+        }
+    }
+    Words words{42};
+    std::string error;
+    EXPECT_FALSE(ReadMemoryContents("1 zz", MemoryFileKind::HEX_WORDS, {24, 8}, words, error));
+    EXPECT_EQ(words, Words{42});
+    EXPECT_EQ(error, "Zeile 1: 'zz' ist kein Hexwert");
+}
+
 TEST(MemoryWords, TheKindIsGuessedFromTheNameThenTheText) {
     EXPECT_EQ(GuessMemoryFileKind("prog.BIN", ":00"), MemoryFileKind::BINARY);
     EXPECT_EQ(GuessMemoryFileKind("prog.hex", "\n :10000000"), MemoryFileKind::INTEL_HEX);
