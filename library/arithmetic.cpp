@@ -55,6 +55,8 @@ CArithResult Add(std::uint64_t a, std::uint64_t b, std::uint64_t carry, int widt
     const std::uint64_t mask = WidthMask(width);
     const std::uint64_t s = (a + b + carry) & mask;
     const int top = width - 1;
+    // The carry into a bit is a ^ b ^ s there, so the carry out is 1 when both operand bits
+    // are, or one is and the sum bit is 0.
     const std::uint64_t carries = (a & b) | ((a | b) & ~s);
     const std::uint64_t overflow = (a ^ s) & (b ^ s);
     return {BusOfBits(s, width), LevelOf((carries >> top) & 1), LevelOf((overflow >> top) & 1)};
@@ -66,6 +68,7 @@ CArithResult Subtract(std::uint64_t a, std::uint64_t b, std::uint64_t borrow, in
     const std::uint64_t mask = WidthMask(width);
     const std::uint64_t d = (a - b - borrow) & mask;
     const int top = width - 1;
+    // Likewise the borrow out: a's bit 0 and b's 1, or one of the two and a difference bit of 1.
     const std::uint64_t borrows = (~a & b) | ((~a | b) & d);
     const std::uint64_t overflow = (a ^ b) & (a ^ d);
     return {BusOfBits(d, width), LevelOf((borrows >> top) & 1), LevelOf((overflow >> top) & 1)};
