@@ -112,15 +112,13 @@ std::string RegisterFile() {
     CLibrarySettings selecting;
     selecting.selectBits = 2;
     CLibraryDevice* decoder = b.Library(LIB_DECODER, 400, 90, selecting, "Auswahl");
-    blocks.Join(decoder, {{0, "ZIEL"}, {1, "WE"}},
-                {{0, "E0"}, {1, "E1"}, {2, "E2"}, {3, "E3"}});
+    blocks.Join(decoder, {{0, "ZIEL"}, {1, "WE"}}, {{0, "E0"}, {1, "E1"}, {2, "E2"}, {3, "E3"}});
 
     const char* enables[] = {"E0", "E1", "E2", "E3"};
     const char* outputs[] = {"R0", "R1", "R2", "R3"};
     y = 90;
     for (int i = 0; i < 4; ++i) {
-        CLibraryDevice* reg = b.Library(LIB_REGISTER, 750, y, Settings(8),
-                                        "R" + std::to_string(i));
+        CLibraryDevice* reg = b.Library(LIB_REGISTER, 750, y, Settings(8), "R" + std::to_string(i));
         y = blocks.Join(reg, {{0, "D"}, {1, enables[i]}, {2, "T"}}, {{0, outputs[i]}}) + 30;
     }
 

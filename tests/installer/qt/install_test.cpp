@@ -49,8 +49,9 @@ TEST_F(InstallTest, InstallsEveryFileSettingAssociationFontAndShortcut) {
     const QString program = Target() + QStringLiteral("/tavex");
     EXPECT_EQ(ReadAll(program), ReadAll(m_medium + QStringLiteral("/data/tavex")));
     EXPECT_TRUE(QFileInfo(program).isExecutable());
-    QStringList examples = MediumData(QStringLiteral("*.tvx")) +
-                           MediumData(QStringLiteral("*.ic")) + MediumData(QStringLiteral("*.tvt"));
+    QStringList examples =
+        MediumData(QStringLiteral("*.tvx")) + MediumData(QStringLiteral("*.ic")) +
+        MediumData(QStringLiteral("*.tvt")) + MediumData(QStringLiteral("*.hex"));
     examples.sort();
     EXPECT_EQ(Contents(Target() + QStringLiteral("/Beispiele")), examples);
     EXPECT_EQ(Contents(Target() + QStringLiteral("/help")),
