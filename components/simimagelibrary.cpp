@@ -49,7 +49,8 @@ public:
             const int level = BitLevel(cut, 0);
             if (m_image.m_levels[out.slot] != level)
                 m_image.Send(out.slot, out.wake, level, LIBRARY_DELAY, m_sim);
-        } else if (const CBusValue* now = m_image.m_buses[out.slot]; now == nullptr || *now != cut) {
+        } else if (const CBusValue* now = m_image.m_buses[out.slot];
+                   now == nullptr || *now != cut) {
             m_image.SendBus(out.slot, out.wake, cut, LIBRARY_DELAY, m_sim);
         }
     }
