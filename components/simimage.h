@@ -190,6 +190,10 @@ private:
     std::vector<int> m_levels;  // per slot, before the port's negation
     // Per slot, the bus planes of a port wider than one bit; null otherwise.
     std::vector<CBusValue*> m_buses;
+    // Beside m_moreInputs and m_moreOutputs, for the ports of library cells: WidthMask of the
+    // port's width, so that a step reads no port object (0 for the other cells' entries).
+    std::vector<std::uint64_t> m_moreInputMasks;
+    std::vector<std::uint64_t> m_moreOutputMasks;
     // Per cell, WidthMask of a bus gate's or wire's width.
     std::vector<std::uint64_t> m_busMasks;
     // What the open and the undefined slot hold as buses, in all 64 bits.

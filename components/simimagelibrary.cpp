@@ -20,32 +20,31 @@ struct CSimImage::LibraryCell final : Cell {
 // the slots (a one-bit port's level, a wider one's planes).
 class CSimImage::CLibraryCellIo final : public CLibraryIo {
 public:
-    CLibraryCellIo(CSimImage& image, LibraryCell& cell, CLibraryDevice& device, CSimulator* sim)
+    CLibraryCellIo(CSimImage& image, LibraryCell& cell, CSimulator* sim)
         : m_image(image),
           m_cell(cell),
-          m_device(device),
           m_sim(sim),
           m_inputs(image.m_moreInputs.data() + cell.FirstInput()),
-          m_outputs(image.m_moreOutputs.data() + cell.FirstOutput()) {}
+          m_inputMasks(image.m_moreInputMasks.data() + cell.FirstInput()),
+          m_outputs(image.m_moreOutputs.data() + cell.FirstOutput()),
+          m_outputMasks(image.m_moreOutputMasks.data() + cell.FirstOutput()) {}
 
     CBusValue Input(std::size_t i) const override {
         if (i >= m_cell.InputCount())
             return BusOfLevel(LEVEL_OPEN, MAX_BUS_WIDTH);
-        const int width = m_device.m_inputs[i]->m_nWidth;
-        if (width == 1)
+        const std::uint64_t mask = m_inputMasks[i];
+        if (mask == 1)
             return BusOfLevel(m_image.Read(m_inputs[i]), 1);
         const CBusValue v = m_image.ReadBus(m_inputs[i]);
-        const std::uint64_t mask = WidthMask(width);
         return {v.value & mask, v.undefined & mask, v.open & mask};
     }
     void Send(std::size_t o, const CBusValue& value) override {
         if (o >= m_cell.OutputCount())
             return;
         const Output& out = m_outputs[o];
-        const int width = m_device.m_outputs[o]->m_nWidth;
-        const std::uint64_t mask = WidthMask(width);
+        const std::uint64_t mask = m_outputMasks[o];
         const CBusValue cut{value.value & mask, value.undefined & mask, value.open & mask};
-        if (width == 1) {
+        if (mask == 1) {
             const int level = BitLevel(cut, 0);
             if (m_image.m_levels[out.slot] != level)
                 m_image.Send(out.slot, out.wake, level, LIBRARY_DELAY, m_sim);
@@ -58,10 +57,11 @@ public:
 private:
     CSimImage& m_image;
     LibraryCell& m_cell;
-    CLibraryDevice& m_device;
     CSimulator* m_sim;
     const std::uint32_t* m_inputs;
+    const std::uint64_t* m_inputMasks;
     const Output* m_outputs;
+    const std::uint64_t* m_outputMasks;
 };
 
 void CSimImage::PlaceLibrary(std::uint32_t i, void* place) {
@@ -75,6 +75,12 @@ void CSimImage::PlaceLibrary(std::uint32_t i, void* place) {
     cell->OutputCount() = static_cast<std::uint32_t>(component->m_outputs.size());
     for (COutputPort* out : component->m_outputs) m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
     for (CInputPort* in : component->m_inputs) m_moreInputs.push_back(Encode(in));
+    m_moreInputMasks.resize(m_moreInputs.size());
+    m_moreOutputMasks.resize(m_moreOutputs.size());
+    for (std::size_t k = 0; k < component->m_inputs.size(); ++k)
+        m_moreInputMasks[cell->FirstInput() + k] = WidthMask(component->m_inputs[k]->m_nWidth);
+    for (std::size_t k = 0; k < component->m_outputs.size(); ++k)
+        m_moreOutputMasks[cell->FirstOutput() + k] = WidthMask(component->m_outputs[k]->m_nWidth);
 }
 
 void CSimImage::EvaluateLibrary(LibraryCell& cell, CSimulator* sim) {
@@ -82,6 +88,6 @@ void CSimImage::EvaluateLibrary(LibraryCell& cell, CSimulator* sim) {
     const CLibraryKindInfo& info = device.Info();
     if (info.step == nullptr)
         return;
-    CLibraryCellIo io(*this, cell, device, sim);
+    CLibraryCellIo io(*this, cell, sim);
     info.step(device.GetSettings(), device.m_state, io);
 }
