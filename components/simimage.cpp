@@ -199,9 +199,6 @@ CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
         return Kind::IC;
     if (IsLibraryDevice(kind))
         return Kind::LIBRARY;
-    if (kind == ComponentKind::TUNNEL)
-        return component->m_inputs.size() == 1 && component->m_outputs.size() == 1 ? Kind::TUNNEL
-                                                                                   : Kind::OBJECT;
     if (!IsIoDevice(kind) && !IsStoringDevice(kind))
         return Kind::OBJECT;
     if (HasBusPort(component))
@@ -361,7 +358,7 @@ void CSimImage::Link(Collected& collected) {
     }
     for (Output& out : m_moreOutputs) {
         if (out.slot != NO_PORT)
-            out.wake = WakeCode(out.slot & ~INVERT);
+            out.wake = WakeCode(out.slot);
     }
 }
 
@@ -436,9 +433,6 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             return false;
         case Kind::LIBRARY:
             PlaceLibrary(i, place);
-            return false;
-        case Kind::TUNNEL:
-            PlaceTunnel(i, place);
             return false;
         case Kind::IC: {
             auto* cell = new (place) IcCell;

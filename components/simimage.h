@@ -67,7 +67,6 @@ private:
     //    IcCell           first child   child count   -             -
     //    DeviceCell<D>    first input   input count   first output  output count
     //    LibraryCell      first input   input count   first output  output count
-    //    TunnelCell       input         width         first feed    feed count
     //
     // An input is a slot code as Read takes it; a first input indexes m_moreInputs, a first
     // output m_moreOutputs, a first child m_children. The last level is the int the wire
@@ -95,10 +94,6 @@ private:
     // levels alike.
     struct LibraryCell;
     class CLibraryCellIo;
-    // A tunnel (simimagetunnel.cpp): CTunnel::Simulate on the slots. Its feeds are the
-    // outputs of the tunnels it passes on to, in m_moreOutputs, a negated one with INVERT set
-    // in its slot.
-    struct TunnelCell;
     template <int GateKind>
     struct BusGateCell;
     struct AnyBusGateCell;
@@ -131,8 +126,7 @@ private:
         OBJECT,
         BUS_GATE,
         BUS_WIRE,
-        LIBRARY,
-        TUNNEL
+        LIBRARY
     };
     static Kind KindOf(const CComponent* component);
 
@@ -155,8 +149,6 @@ private:
     void PlaceBusWire(std::uint32_t i, void* place);
     void PlaceLibrary(std::uint32_t i, void* place);
     void EvaluateLibrary(LibraryCell& cell, CSimulator* sim);
-    void PlaceTunnel(std::uint32_t i, void* place);
-    void EvaluateTunnel(TunnelCell& cell, CSimulator* sim);
     // A bus as an input reads it; bits beyond its width may be set when it reads inverted.
     CBusValue ReadBus(std::uint32_t input) const;
     void SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,

@@ -62,24 +62,16 @@ int CTunnel::GetBusWidth() const {
 }
 
 void CTunnel::FindFeeds() {
-    m_bFeedsFound = false;
-    m_feeds = FeedsNow();
     m_bFeedsFound = true;
-}
-
-std::vector<CTunnel*> CTunnel::FeedsNow() const {
-    if (m_bFeedsFound)
-        return m_feeds;
-    std::vector<CTunnel*> feeds;
+    m_feeds.clear();
     if (m_pParent == nullptr || m_inputs.empty() || m_inputs.front()->m_pLink == nullptr)
-        return feeds;
+        return;
     for (CComponent* sibling : m_pParent->m_children) {
         auto* tunnel = KindCast<CTunnel>(sibling);
         if (tunnel != nullptr && tunnel != this && !tunnel->m_outputs.empty() &&
             !tunnel->m_outputs.front()->m_receivers.empty() && tunnel->GetName() == GetName())
-            feeds.push_back(tunnel);
+            m_feeds.push_back(tunnel);
     }
-    return feeds;
 }
 
 void CTunnel::Simulate(CSimulator* sim) {

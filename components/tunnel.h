@@ -33,8 +33,6 @@ public:
     // Set by the rebuild on the tunnel whose net drives the name: the tunnels it feeds. Not
     // owned; empty on every other tunnel.
     std::vector<CTunnel*> m_feeds;
-    // m_feeds as the first evaluation finds them, without keeping them.
-    std::vector<CTunnel*> FeedsNow() const;
     // Whether m_feeds is known. A level read from a file keeps its links until it is edited
     // (an IC's inside): then the feeds are found from the links at the first evaluation.
     bool m_bFeedsFound = false;

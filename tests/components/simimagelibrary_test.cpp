@@ -1,4 +1,4 @@
-// Tunnels and library parts on the simulation image against the objects: the examples built
+// Library parts on the simulation image against the objects: the examples built
 // from library parts joined by tunnels (one-bit and bus nets) deliver the same (target,
 // time) sequence and leave the same values, bus planes and part states, whether they run on
 // their objects or wholly on an image.
@@ -89,11 +89,11 @@ CRun RunExample(const std::string& text, bool image, int ticks) {
     return run;
 }
 
-TEST(SimImageTunnels, LibraryExamplesRunOnTheImageAsOnTheirObjects) {
+TEST(SimImageLibrary, LibraryExamplesRunOnTheImageAsOnTheirObjects) {
     const std::filesystem::path examples = std::filesystem::path(QUARN_SOURCE_DIR) / "examples";
     std::size_t tunnelDeliveries = 0;
-    for (const char* name : {"Rechner8Bit.tvx", "Zaehler4Bit.tvx", "Registersatz.tvx",
-                             "Ampel.tvx", "Bus8Bit.tvx", "BusIC.tvx"}) {
+    for (const char* name : {"Rechner8Bit.tvx", "Zaehler4Bit.tvx", "Registersatz.tvx", "Ampel.tvx",
+                             "Bus8Bit.tvx", "BusIC.tvx"}) {
         SCOPED_TRACE(name);
         std::string text;
         ASSERT_TRUE(ReadTextFile((examples / name).string(), text));
