@@ -10,6 +10,9 @@
 
 class CComponent;
 class CInputPort;
+class CLibraryIo;
+struct CLibrarySettings;
+struct CLibraryState;
 class COutputPort;
 struct CPortImage;
 
@@ -186,6 +189,14 @@ private:
     // port's width, so that a step reads no port object (0 for the other cells' entries).
     std::vector<std::uint64_t> m_moreInputMasks;
     std::vector<std::uint64_t> m_moreOutputMasks;
+    // Per cell, for a library cell: its kind's step and the part's settings and state, so that
+    // an evaluation goes to them without the part's object in between.
+    struct LibraryPart {
+        void (*step)(const CLibrarySettings&, CLibraryState&, CLibraryIo&) = nullptr;
+        const CLibrarySettings* settings = nullptr;
+        CLibraryState* state = nullptr;
+    };
+    std::vector<LibraryPart> m_libraryParts;
     // Per cell, WidthMask of a bus gate's or wire's width.
     std::vector<std::uint64_t> m_busMasks;
     // What the open and the undefined slot hold as buses, in all 64 bits.

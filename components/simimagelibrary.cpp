@@ -75,6 +75,9 @@ void CSimImage::PlaceLibrary(std::uint32_t i, void* place) {
     cell->OutputCount() = static_cast<std::uint32_t>(component->m_outputs.size());
     for (COutputPort* out : component->m_outputs) m_moreOutputs.push_back({SlotFor(out), NO_WAKE});
     for (CInputPort* in : component->m_inputs) m_moreInputs.push_back(Encode(in));
+    auto& device = *static_cast<CLibraryDevice*>(component);
+    m_libraryParts.resize(m_components.size());
+    m_libraryParts[i] = {device.Info().step, &device.GetSettings(), &device.m_state};
     m_moreInputMasks.resize(m_moreInputs.size());
     m_moreOutputMasks.resize(m_moreOutputs.size());
     for (std::size_t k = 0; k < component->m_inputs.size(); ++k)
@@ -84,10 +87,9 @@ void CSimImage::PlaceLibrary(std::uint32_t i, void* place) {
 }
 
 void CSimImage::EvaluateLibrary(LibraryCell& cell, CSimulator* sim) {
-    auto& device = *static_cast<CLibraryDevice*>(m_components[IndexOf(cell)]);
-    const CLibraryKindInfo& info = device.Info();
-    if (info.step == nullptr)
+    const LibraryPart& part = m_libraryParts[IndexOf(cell)];
+    if (part.step == nullptr)
         return;
     CLibraryCellIo io(*this, cell, sim);
-    info.step(device.GetSettings(), device.m_state, io);
+    part.step(*part.settings, *part.state, io);
 }
