@@ -46,19 +46,37 @@ struct CComputer {
     }
 };
 
+constexpr int kCyclesPerRound = 1000;
+
+void ReportCycles(benchmark::State& state, const CComputer& computer, std::uint64_t delivered) {
+    const double cycles = static_cast<double>(state.iterations()) * kCyclesPerRound;
+    state.counters["cycles_per_s"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
+    state.counters["events_per_cycle"] =
+        static_cast<double>(computer.sim.GetDeliveredCount() - delivered) / cycles;
+}
+
+// As `tavsim run` drives it: CSimulator::Run crosses the idle time units in one jump.
 void BM_ComputerClockCycles(benchmark::State& state) {
     CComputer computer;
-    const int cyclesPerRound = 1000;
+    const std::uint64_t delivered = computer.sim.GetDeliveredCount();
+    for (auto _ : state) computer.sim.Run(kCyclesPerRound * computer.period);
+    ReportCycles(state, computer, delivered);
+}
+BENCHMARK(BM_ComputerClockCycles)->Unit(benchmark::kMillisecond);
+
+// One time unit after the other (Advance and Deliver), as a single step does.
+void BM_ComputerClockCyclesTicked(benchmark::State& state) {
+    CComputer computer;
+    const std::uint64_t delivered = computer.sim.GetDeliveredCount();
     for (auto _ : state) {
-        const int until = computer.sim.GetTime() + cyclesPerRound * computer.period;
+        const int until = computer.sim.GetTime() + kCyclesPerRound * computer.period;
         while (computer.sim.GetTime() < until && computer.sim.GetPendingCount() > 0) {
             computer.sim.Advance();
             computer.sim.Deliver();
         }
     }
-    state.counters["cycles_per_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * cyclesPerRound, benchmark::Counter::kIsRate);
+    ReportCycles(state, computer, delivered);
 }
-BENCHMARK(BM_ComputerClockCycles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputerClockCyclesTicked)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -197,6 +197,8 @@ CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
         return static_cast<const CWire*>(component)->m_nWidth > 1 ? Kind::BUS_WIRE : Kind::WIRE;
     if (kind == ComponentKind::IC)
         return Kind::IC;
+    if (IsLibraryDevice(kind))
+        return Kind::LIBRARY;
     if (!IsIoDevice(kind) && !IsStoringDevice(kind))
         return Kind::OBJECT;
     if (HasBusPort(component))
@@ -428,6 +430,9 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             return true;
         case Kind::BUS_WIRE:
             PlaceBusWire(i, place);
+            return false;
+        case Kind::LIBRARY:
+            PlaceLibrary(i, place);
             return false;
         case Kind::IC: {
             auto* cell = new (place) IcCell;

@@ -10,6 +10,9 @@
 
 class CComponent;
 class CInputPort;
+class CLibraryIo;
+struct CLibrarySettings;
+struct CLibraryState;
 class COutputPort;
 struct CPortImage;
 
@@ -66,6 +69,7 @@ private:
     //    WireCell<true>   input         last level    first output  output count
     //    IcCell           first child   child count   -             -
     //    DeviceCell<D>    first input   input count   first output  output count
+    //    LibraryCell      first input   input count   first output  output count
     //
     // An input is a slot code as Read takes it; a first input indexes m_moreInputs, a first
     // output m_moreOutputs, a first child m_children. The last level is the int the wire
@@ -88,7 +92,11 @@ private:
     // in the port's own planes (m_buses points at them), so that a change of 64 bits is one
     // event and painting reads what the image wrote; its width is in m_busMasks. The last
     // level of a bus wire is its summary, the value itself stays in the wire (m_lastBus).
-    // Any other component with a port wider than one bit runs on its objects.
+    // Any other component with a port wider than one bit runs on its objects, except the
+    // parts of the library (simimagelibrary.cpp), whose kinds' steps read and send buses and
+    // levels alike.
+    struct LibraryCell;
+    class CLibraryCellIo;
     template <int GateKind>
     struct BusGateCell;
     struct AnyBusGateCell;
@@ -120,7 +128,8 @@ private:
         STORING_DEVICE,
         OBJECT,
         BUS_GATE,
-        BUS_WIRE
+        BUS_WIRE,
+        LIBRARY
     };
     static Kind KindOf(const CComponent* component);
 
@@ -141,6 +150,8 @@ private:
     }
     void PlaceBusGate(std::uint32_t i, void* place);
     void PlaceBusWire(std::uint32_t i, void* place);
+    void PlaceLibrary(std::uint32_t i, void* place);
+    void EvaluateLibrary(LibraryCell& cell, CSimulator* sim);
     // A bus as an input reads it; bits beyond its width may be set when it reads inverted.
     CBusValue ReadBus(std::uint32_t input) const;
     void SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
@@ -174,6 +185,18 @@ private:
     std::vector<int> m_levels;  // per slot, before the port's negation
     // Per slot, the bus planes of a port wider than one bit; null otherwise.
     std::vector<CBusValue*> m_buses;
+    // Beside m_moreInputs and m_moreOutputs, for the ports of library cells: WidthMask of the
+    // port's width, so that a step reads no port object (0 for the other cells' entries).
+    std::vector<std::uint64_t> m_moreInputMasks;
+    std::vector<std::uint64_t> m_moreOutputMasks;
+    // Per cell, for a library cell: its kind's step and the part's settings and state, so that
+    // an evaluation goes to them without the part's object in between.
+    struct LibraryPart {
+        void (*step)(const CLibrarySettings&, CLibraryState&, CLibraryIo&) = nullptr;
+        const CLibrarySettings* settings = nullptr;
+        CLibraryState* state = nullptr;
+    };
+    std::vector<LibraryPart> m_libraryParts;
     // Per cell, WidthMask of a bus gate's or wire's width.
     std::vector<std::uint64_t> m_busMasks;
     // What the open and the undefined slot hold as buses, in all 64 bits.

@@ -1,0 +1,117 @@
+// Library parts on the simulation image against the objects: the examples built
+// from library parts joined by tunnels (one-bit and bus nets) deliver the same (target,
+// time) sequence and leave the same values, bus planes and part states, whether they run on
+// their objects or wholly on an image.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "components/complexcomponent.h"
+#include "components/iodevice.h"
+#include "components/librarydevice.h"
+#include "components/readcircuit.h"
+#include "components/simimage.h"
+#include "components/tunnel.h"
+#include "fileformat/textfile.h"
+#include "model/outputport.h"
+#include "sim/simulator.h"
+
+namespace {
+
+// Every output's value (bus planes or level) and every library part's state words; splitters
+// left out (they run on their objects; an open splitter output reads apart on the image).
+std::vector<std::uint64_t> Values(const CComponent* root) {
+    std::vector<std::uint64_t> values;
+    for (const CComponent* child : root->m_children) {
+        if (child->GetKind() == ComponentKind::SPLITTER)
+            continue;
+        for (const COutputPort* out : child->m_outputs) {
+            const CBusValue bus = out->GetBus();
+            values.insert(values.end(), {bus.value, bus.undefined, bus.open});
+        }
+        if (const auto* part = dynamic_cast<const CLibraryDevice*>(child))
+            values.insert(values.end(), std::begin(part->m_state.words),
+                          std::end(part->m_state.words));
+    }
+    return values;
+}
+
+struct CRun {
+    std::vector<std::pair<int, int>> deliveries;  // (child number, time)
+    std::vector<std::vector<std::uint64_t>> values;
+    std::size_t tunnelDeliveries = 0;
+};
+
+// Runs the example with its clock let go ("Lauf" on) for `ticks` steps; with `image` wholly
+// on a simulation image. Values are taken every 37 steps, and after the image is gone.
+CRun RunExample(const std::string& text, bool image, int ticks) {
+    std::unique_ptr<CComplexComponent> root = ReadCircuit(text).root;
+    CRun run;
+    if (root == nullptr)
+        return run;
+    std::map<const void*, int> numbers;
+    for (const CComponent* child : root->m_children)
+        numbers.emplace(child, static_cast<int>(numbers.size()));
+    for (CComponent* child : root->m_children) {
+        if (auto* device = dynamic_cast<CIoDevice*>(child); device && device->GetName() == "Lauf")
+            device->Activate();
+    }
+    CSimulator sim;
+    std::unique_ptr<CSimImage> compiled;
+    if (image)
+        compiled = std::make_unique<CSimImage>(root.get());
+    sim.SetDeliveryObserver([&](const CSimTarget* target, int time) {
+        const CSimTarget* component = compiled ? compiled->ComponentOf(target) : target;
+        const auto found = numbers.find(component);
+        run.deliveries.emplace_back(found == numbers.end() ? -1 : found->second, time);
+        if (dynamic_cast<const CTunnel*>(static_cast<const CComponent*>(component)) != nullptr)
+            ++run.tunnelDeliveries;
+    });
+    if (compiled) {
+        compiled->Simulate(&sim);
+    } else {
+        root->Simulate(&sim);
+    }
+    for (int k = 0; k < ticks; ++k) {
+        sim.Advance();
+        sim.Deliver();
+        if (k % 37 == 0)
+            run.values.push_back(Values(root.get()));
+    }
+    compiled.reset();
+    run.values.push_back(Values(root.get()));
+    return run;
+}
+
+TEST(SimImageLibrary, LibraryExamplesRunOnTheImageAsOnTheirObjects) {
+    const std::filesystem::path examples = std::filesystem::path(QUARN_SOURCE_DIR) / "examples";
+    std::size_t tunnelDeliveries = 0;
+    for (const char* name : {"Rechner8Bit.tvx", "Zaehler4Bit.tvx", "Registersatz.tvx", "Ampel.tvx",
+                             "Bus8Bit.tvx", "BusIC.tvx"}) {
+        SCOPED_TRACE(name);
+        std::string text;
+        ASSERT_TRUE(ReadTextFile((examples / name).string(), text));
+        const CRun objects = RunExample(text, false, 12000);
+        const CRun image = RunExample(text, true, 12000);
+        ASSERT_FALSE(objects.deliveries.empty());
+        tunnelDeliveries += objects.tunnelDeliveries;
+        ASSERT_EQ(image.deliveries, objects.deliveries);
+        ASSERT_EQ(image.values.size(), objects.values.size());
+        for (std::size_t k = 0; k < image.values.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "values " << k);
+            ASSERT_EQ(image.values[k].size(), objects.values[k].size());
+            for (std::size_t v = 0; v < image.values[k].size(); ++v)
+                ASSERT_EQ(image.values[k][v], objects.values[k][v]) << "value " << v;
+        }
+        EXPECT_EQ(image.tunnelDeliveries, objects.tunnelDeliveries);
+    }
+    EXPECT_GT(tunnelDeliveries, 1000u) << "the tunnels pass clocks and buses on";
+}
+
+}  // namespace
