@@ -45,9 +45,9 @@ void CComponent::DrawBody(CDC* dc) const {
     dc->SelectBrush(oldBrush);
 }
 
-void CComponent::DrawPorts(CDC* dc, const char* markedName) const {
-    const auto named = [markedName](const CPort* port) {
-        return markedName == nullptr || !(port->m_strName == markedName);
+void CComponent::DrawPorts(CDC* dc, const char* markedInput) const {
+    const auto named = [markedInput](const CPort* port) {
+        return markedInput == nullptr || !(port->m_strName == markedInput);
     };
     // A small red square marks every pin that is connected.
     auto mark = [dc](const CPort* port) {
@@ -62,8 +62,9 @@ void CComponent::DrawPorts(CDC* dc, const char* markedName) const {
         else if (port->m_pLink)
             mark(port);
     }
+    // Only inputs are marked so (a clock is an input); an output of that name keeps it.
     for (const COutputPort* port : m_outputs) {
-        port->DrawPort(dc, named(port));
+        port->DrawPort(dc, true);
         if (port->m_bWidthError)
             DrawWidthErrorMark(dc, port->GetConnectionPoint());
         else if (!port->m_receivers.empty())

@@ -56,10 +56,10 @@ public:
     virtual ComponentKind GetKind() const;
 
     // The two halves of the base drawing: the grey raised body, then every port with the
-    // red mark of a connected one; ports named `markedName` leave their name out, as the
+    // red mark of a connected one; inputs named `markedInput` leave their name out, as the
     // component marks them itself.
     void DrawBody(CDC* dc) const;
-    void DrawPorts(CDC* dc, const char* markedName = nullptr) const;
+    void DrawPorts(CDC* dc, const char* markedInput = nullptr) const;
     // width = max((tb + 2) * 10, minWidth), height = max((lr + 2) * 10, minHeight).
     void FitSizeToPorts();
     CPoint GetPosition() const;
