@@ -1,24 +1,10 @@
 #include "library/flipflops.h"
 
 #include "library/clockedge.h"
+#include "library/clockedstate.h"
 #include "library/librarykindinfo.h"
 
 namespace {
-
-// The state words of every flip-flop: Q's value and undefined planes, the last clock level.
-constexpr int Q_VALUE = 0;
-constexpr int Q_UNDEFINED = 1;
-constexpr int LAST_CLOCK = 2;
-
-CBusValue StoredQ(const CLibraryState& state) {
-    return {state.words[Q_VALUE], state.words[Q_UNDEFINED], 0};
-}
-
-void StoreQ(CLibraryState& state, const CBusValue& q) {
-    state.words[Q_VALUE] = q.value;
-    // An open data bit is stored as 0, as the shift register stores it.
-    state.words[Q_UNDEFINED] = q.undefined;
-}
 
 void SendQ(const CLibrarySettings& settings, const CLibraryState& state, CLibraryIo& io) {
     const CBusValue q = StoredQ(state);

@@ -1,23 +1,10 @@
 #include "library/registers.h"
 
 #include "library/clockedge.h"
+#include "library/clockedstate.h"
 #include "library/librarykindinfo.h"
 
 namespace {
-
-// The state words of both: the stored value's value and undefined planes, the last clock.
-constexpr int Q_VALUE = 0;
-constexpr int Q_UNDEFINED = 1;
-constexpr int LAST_CLOCK = 2;
-
-CBusValue StoredQ(const CLibraryState& state) {
-    return {state.words[Q_VALUE], state.words[Q_UNDEFINED], 0};
-}
-
-void StoreQ(CLibraryState& state, const CBusValue& q) {
-    state.words[Q_VALUE] = q.value & ~q.undefined;
-    state.words[Q_UNDEFINED] = q.undefined;
-}
 
 // Data read in: an open bit is stored as 0, as the flip-flops store it.
 CBusValue DataIn(const CBusValue& d) {
