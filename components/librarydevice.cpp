@@ -129,20 +129,20 @@ CLibraryDevice::CLibraryDevice(CComponent* parent, int kind, CCircuitReader* rea
 CLibraryDevice::~CLibraryDevice() = default;
 
 void CLibraryDevice::CreatePorts() {
-    std::vector<CLibraryPortSpec> specs;
+    std::vector<CLibraryPin> pins;
     if (m_pInfo->layout != nullptr)
-        m_pInfo->layout(m_settings, specs);
+        m_pInfo->layout(m_settings, pins);
     const int turns = m_pFrame->rotation;
-    for (const CLibraryPortSpec& spec : specs) {
-        const CPortLocation location{(spec.side + turns) % 4, spec.index};
-        if (spec.output) {
-            auto* port = new COutputPort(this, location, spec.name);
-            if (spec.width > 1)
-                port->SetWidth(spec.width);
+    for (const CLibraryPin& pin : pins) {
+        const CPortLocation location{(pin.side + turns) % 4, pin.index};
+        if (pin.output) {
+            auto* port = new COutputPort(this, location, pin.name);
+            if (pin.width > 1)
+                port->SetWidth(pin.width);
             m_outputs.push_back(port);
         } else {
-            auto* port = new CInputPort(this, location, spec.name);
-            port->SetWidth(spec.width);
+            auto* port = new CInputPort(this, location, pin.name);
+            port->SetWidth(pin.width);
             m_inputs.push_back(port);
         }
     }

@@ -95,7 +95,7 @@ void AddSubtractStep(const CLibrarySettings& settings, CLibraryState&, CLibraryI
 
 // The left side counts its steps from the top, the right one from the bottom (a half turn
 // maps one onto the other), so the outputs are numbered upwards to sit beside their inputs.
-void AdderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void AdderLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "CI"});
@@ -103,7 +103,7 @@ void AdderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>
     ports.push_back({true, SIDE_RIGHT, 0, 1, "CO"});
 }
 
-void SubtractorLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void SubtractorLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "BI"});
@@ -111,7 +111,7 @@ void SubtractorLayout(const CLibrarySettings& settings, std::vector<CLibraryPort
     ports.push_back({true, SIDE_RIGHT, 0, 1, "BO"});
 }
 
-void ComparatorLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void ComparatorLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({true, SIDE_RIGHT, 2, 1, "="});
@@ -143,7 +143,7 @@ void ComparatorStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo
     io.SendLevel(2, decide(aLow > bHigh, aHigh <= bLow));
 }
 
-void ExtenderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void ExtenderLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({true, SIDE_RIGHT, 0, settings.targetWidth, "Y"});
 }
@@ -166,7 +166,7 @@ void ExtenderStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& 
     io.Send(0, FromPlanes(ones, zeros, out));
 }
 
-void AluLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void AluLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "B"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "CI"});

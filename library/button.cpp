@@ -4,7 +4,7 @@
 
 namespace {
 
-void ButtonLayout(const CLibrarySettings& /*settings*/, std::vector<CLibraryPortSpec>& ports) {
+void ButtonLayout(const CLibrarySettings& /*settings*/, std::vector<CLibraryPin>& ports) {
     ports.push_back({true, SIDE_RIGHT, 1, 1, ""});
 }
 

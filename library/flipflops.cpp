@@ -39,7 +39,7 @@ CBusValue FromPossible(std::uint64_t one, std::uint64_t zero, int width) {
     return {one & ~zero & mask, one & zero & mask, 0};
 }
 
-void DFlipFlopLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void DFlipFlopLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "D"});
     ports.push_back({false, SIDE_LEFT, 2, 1, ">"});
     ports.push_back({false, SIDE_TOP, 1, 1, "S"});
@@ -59,7 +59,7 @@ void DFlipFlopStep(const CLibrarySettings& settings, CLibraryState& state, CLibr
 }
 
 // J, clock, K, then S and R as the D flip-flop has them.
-void JkFlipFlopLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void JkFlipFlopLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "J"});
     ports.push_back({false, SIDE_LEFT, 1, 1, ">"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "K"});
@@ -84,7 +84,7 @@ void JkFlipFlopStep(const CLibrarySettings& settings, CLibraryState& state, CLib
     SendQ(settings, state, io);
 }
 
-void TFlipFlopLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void TFlipFlopLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "T"});
     ports.push_back({false, SIDE_LEFT, 2, 1, ">"});
     ports.push_back({false, SIDE_TOP, 1, 1, "S"});
@@ -107,7 +107,7 @@ void TFlipFlopStep(const CLibrarySettings& settings, CLibraryState& state, CLibr
     SendQ(settings, state, io);
 }
 
-void DLatchLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void DLatchLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "D"});
     ports.push_back({false, SIDE_LEFT, 2, 1, "E"});
     ports.push_back({false, SIDE_TOP, 1, 1, "S"});

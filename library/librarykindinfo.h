@@ -10,7 +10,7 @@
 
 // One port of a kind's layout: which side of the upright body, how many grid steps along it,
 // its width and its name (drawn inside the body).
-struct CLibraryPortSpec {
+struct CLibraryPin {
     bool output = false;
     int side = 0;
     int index = 0;
@@ -34,7 +34,7 @@ struct CLibraryKindInfo {
     unsigned settings = 0;  // SETTING_* fields the kind uses
     int minWidth = 0;       // the upright body at least this size
     int minHeight = 0;
-    void (*layout)(const CLibrarySettings&, std::vector<CLibraryPortSpec>&) = nullptr;
+    void (*layout)(const CLibrarySettings&, std::vector<CLibraryPin>&) = nullptr;
     void (*step)(const CLibrarySettings&, CLibraryState&, CLibraryIo&) = nullptr;
     void (*reset)(const CLibrarySettings&, CLibraryState&) = nullptr;
 };

@@ -26,7 +26,7 @@ CBusValue ReadWord(const CLibrarySettings& settings, const CLibraryState& state,
     return BusOfBits(MemoryWord(state.memory, address.value), settings.width);
 }
 
-void RomLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void RomLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.addressBits, "A"});
     ports.push_back({false, SIDE_LEFT, 2, 1, "OE"});
     ports.push_back({true, SIDE_RIGHT, 0, settings.width, "D"});
@@ -43,7 +43,7 @@ void RomStep(const CLibrarySettings& settings, CLibraryState& state, CLibraryIo&
         io.Send(0, ReadWord(settings, state, io.Input(ROM_ADDRESS)));
 }
 
-void RamLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void RamLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.addressBits, "A"});
     ports.push_back({false, SIDE_LEFT, 2, settings.width, "DI"});
     ports.push_back({false, SIDE_LEFT, 4, 1, "WE"});

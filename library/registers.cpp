@@ -31,7 +31,7 @@ CBusValue Choose(int level, const CBusValue& on, const CBusValue& off) {
 // Register inputs: D, E, clock, CLR; output Q.
 enum { REG_D, REG_ENABLE, REG_CLOCK, REG_CLEAR };
 
-void RegisterLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void RegisterLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "D"});
     ports.push_back({false, SIDE_LEFT, 1, 1, "E"});
     ports.push_back({false, SIDE_LEFT, 2, 1, ">"});
@@ -59,7 +59,7 @@ std::uint64_t Maximum(const CLibrarySettings& settings) {
     return settings.maximum == 0 ? WidthMask(settings.width) : settings.maximum;
 }
 
-void CounterLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void CounterLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     ports.push_back({false, SIDE_LEFT, 0, settings.width, "D"});
     ports.push_back({false, SIDE_LEFT, 1, 1, "LD"});
     ports.push_back({false, SIDE_LEFT, 2, 1, "E"});

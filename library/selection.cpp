@@ -69,7 +69,7 @@ int RightRow(int row, int ports) {
 }
 
 // Multiplexer: inputs D0..Dn-1, SEL; output Y.
-void MultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void MultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     const int n = SelectionChannels(settings);
     for (int i = 0; i < n; ++i)
         ports.push_back({false, SIDE_LEFT, i, settings.width, Numbered("D", i)});
@@ -97,7 +97,7 @@ void MultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibraryI
 }
 
 // Demultiplexer: inputs D, SEL; outputs Y0..Yn-1.
-void DemultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void DemultiplexerLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     const int n = SelectionChannels(settings);
     ports.push_back({false, SIDE_LEFT, n / 2, settings.width, "D"});
     ports.push_back({false, SIDE_BOTTOM, BottomMiddle(DEMUX_WIDTH), Log2(n), "SEL"});
@@ -119,7 +119,7 @@ void DemultiplexerStep(const CLibrarySettings& settings, CLibraryState&, CLibrar
 }
 
 // Decoder: inputs SEL (k bits), E; outputs 0..2^k-1.
-void DecoderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void DecoderLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     const int n = 1 << settings.selectBits;
     ports.push_back({false, SIDE_LEFT, 0, settings.selectBits, "SEL"});
     ports.push_back({false, SIDE_BOTTOM, BottomMiddle(BODY_WIDTH), 1, "E"});
@@ -139,7 +139,7 @@ void DecoderStep(const CLibrarySettings& settings, CLibraryState&, CLibraryIo& i
 }
 
 // Priority encoder: inputs 0..2^k-1, E; outputs Y (k bits), V.
-void EncoderLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void EncoderLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     const int n = 1 << settings.selectBits;
     for (int i = 0; i < n; ++i) ports.push_back({false, SIDE_LEFT, i, 1, std::to_string(i)});
     ports.push_back({false, SIDE_BOTTOM, BottomMiddle(BODY_WIDTH), 1, "E"});

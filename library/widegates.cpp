@@ -7,7 +7,7 @@ namespace {
 // Inputs on the left without names, the output Y ("/Y" when negated) beside the middle (the
 // right side counts its slots from the bottom).
 template <bool Negated>
-void WideGateLayout(const CLibrarySettings& settings, std::vector<CLibraryPortSpec>& ports) {
+void WideGateLayout(const CLibrarySettings& settings, std::vector<CLibraryPin>& ports) {
     for (int i = 0; i < settings.inputs; ++i)
         ports.push_back({false, SIDE_LEFT, i, settings.width, ""});
     ports.push_back({true, SIDE_RIGHT, settings.inputs - 1 - settings.inputs / 2, settings.width,

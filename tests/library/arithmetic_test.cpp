@@ -582,7 +582,7 @@ TEST(ArithmeticKinds, AnOutputBitIsUndefinedExactlyWhenTheUnknownInputBitsDecide
         settings.targetWidth = c.target;
         CFakeLibraryIo io(*FindLibraryKind(c.kind), settings);
         std::vector<int> widths;
-        for (const CLibraryPortSpec& port : io.Ports())
+        for (const CLibraryPin& port : io.Ports())
             if (port.output)
                 widths.push_back(port.width);
         const bool twoOperands = c.kind != LIB_EXTENDER;
@@ -647,11 +647,11 @@ TEST(ArithmeticKinds, CatalogNamesAndPortsInStepOrder) {
         EXPECT_EQ(info->group, LibraryGroup::ARITHMETIC);
         CLibrarySettings settings;
         settings.width = 8;
-        std::vector<CLibraryPortSpec> ports;
+        std::vector<CLibraryPin> ports;
         info->layout(settings, ports);
         std::string names;
         bool outputs = false;
-        for (const CLibraryPortSpec& port : ports) {
+        for (const CLibraryPin& port : ports) {
             if (port.output && !outputs) {
                 names += "| ";
                 outputs = true;

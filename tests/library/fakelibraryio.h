@@ -10,7 +10,7 @@ public:
     CFakeLibraryIo(const CLibraryKindInfo& info, const CLibrarySettings& settings)
         : m_info(info), m_settings(settings) {
         info.layout(settings, m_ports);
-        for (const CLibraryPortSpec& port : m_ports) {
+        for (const CLibraryPin& port : m_ports) {
             if (port.output) {
                 m_outputWidths.push_back(port.width);
                 m_outputs.push_back(BusOfLevel(LEVEL_UNDEFINED, port.width));
@@ -50,14 +50,14 @@ public:
     const CBusValue& Output(std::size_t o) const { return m_outputs[o]; }
     std::uint64_t OutputBits(std::size_t o) const { return m_outputs[o].value; }
     int OutputLevel(std::size_t o) const { return BitLevel(m_outputs[o], 0); }
-    const std::vector<CLibraryPortSpec>& Ports() const { return m_ports; }
+    const std::vector<CLibraryPin>& Ports() const { return m_ports; }
     CLibraryState& State() { return m_state; }
 
 private:
     const CLibraryKindInfo& m_info;
     CLibrarySettings m_settings;
     CLibraryState m_state;
-    std::vector<CLibraryPortSpec> m_ports;
+    std::vector<CLibraryPin> m_ports;
     std::vector<int> m_inputWidths;
     std::vector<int> m_outputWidths;
     std::vector<CBusValue> m_inputs;

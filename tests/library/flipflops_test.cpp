@@ -85,7 +85,7 @@ CFakeLibraryIo MakeIo(int kind, int width, bool falling = false) {
 
 std::size_t InputNamed(const CFakeLibraryIo& io, const std::string& name) {
     std::size_t input = 0;
-    for (const CLibraryPortSpec& port : io.Ports()) {
+    for (const CLibraryPin& port : io.Ports()) {
         if (port.output)
             continue;
         if (port.name == name)
