@@ -82,6 +82,9 @@ TEST_F(MainFrameTest, MenusHoldEveryItemInOrder) {
     QStringList titles;
     for (QAction* action : frame.menuBar()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "B&ibliothek", "&?"}));
+    // The library's menu comes in addition: the others stand as they always stood.
+    titles.removeAll("B&ibliothek");
+    EXPECT_EQ(titles, (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&?"}));
 
     EXPECT_EQ(MenuTexts(TopMenu(frame, "&Datei")),
               (QStringList{"57600 &Neu\tStrg+N", "57601 Ö&ffnen...\tStrg+O",
@@ -119,6 +122,9 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndSeparatorsInOrder) {
                                0,     32802, 32805, 32809, 32810, 32832, 0,     32787, 32820}));
     EXPECT_EQ(BarIds(frame.ComplexBar()),
               (QList<unsigned>{32818, 32827, 0, 32825, 32834, 0, 33210, 33211, 33212}));
+    // The parts for buses follow the bar's own buttons, which keep their places.
+    EXPECT_EQ(BarIds(frame.ComplexBar()).mid(0, 5),
+              (QList<unsigned>{32818, 32827, 0, 32825, 32834}));
     EXPECT_EQ(frame.ComplexBar()->iconSize(), QSize(25, 15));
     EXPECT_EQ(frame.LibraryBar()->iconSize(), QSize(25, 15));
     EXPECT_EQ(frame.LibraryBar()->windowTitle(), "Bibliothek");
