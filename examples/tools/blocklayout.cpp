@@ -44,7 +44,7 @@ void CBlockLayout::JoinSides(CComponent* part, bool inputs, const std::vector<CN
     }
 }
 
-int CBlockLayout::ClockSource(int x, int y, const char* clock) {
+int CBlockLayout::ClockAndReset(int x, int y, const char* clock, const char* reset) {
     const int top = y;
     CIoDevice* hand = m_builder.Device(DEVICE_SWITCH, x, y, "Takt");
     y = Join(hand, {}, {{0, "TS"}}) + 20;
@@ -52,7 +52,9 @@ int CBlockLayout::ClockSource(int x, int y, const char* clock) {
     y = Join(run, {}, {{0, "LF"}}) + 20;
     CIoDevice* generator = m_builder.Clock(x, y, 200, 200);
     generator->SetName(Ansi("Taktgeber"));
-    const int left = Join(generator, {}, {{0, "TG"}});
+    CIoDevice* clear =
+        m_builder.Device(DEVICE_SWITCH, x, Join(generator, {}, {{0, "TG"}}) + 30, "Reset");
+    const int left = Join(clear, {}, {{0, reset}});
     CLibrarySettings two;
     two.inputs = 2;
     CLibraryDevice* gated = m_builder.Library(LIB_WIDE_AND, x + 240, top, two);

@@ -24,10 +24,11 @@ public:
     // part with nets on its top side first moves down by its fan, so that the band starts
     // where the part was put.
     int Join(CComponent* part, const std::vector<CNet>& inputs, const std::vector<CNet>& outputs);
-    // The clock of a clocked example at (x, y), two columns wide: a switch "Takt" gives one
-    // cycle by hand (a test table pulses it), a clock "Taktgeber" runs while the switch
-    // "Lauf" is 1; both reach the net `clock`. Returns the lowest point used.
-    int ClockSource(int x, int y, const char* clock);
+    // The clock and reset of a clocked example at (x, y), two columns wide: a switch "Takt"
+    // gives one cycle by hand (a test table pulses it), a clock "Taktgeber" runs while the
+    // switch "Lauf" is 1, both reach the net `clock`; below them the switch "Reset" drives
+    // the net `reset`. Returns the lowest point used.
+    int ClockAndReset(int x, int y, const char* clock, const char* reset);
 
 private:
     void JoinSides(CComponent* part, bool inputs, const std::vector<CNet>& nets);

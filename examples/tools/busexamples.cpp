@@ -14,10 +14,6 @@
 
 namespace {
 
-std::unique_ptr<CComplexComponent> NewCircuit() {
-    return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
-}
-
 // From `a` across to the column of `b`, then up or down to it.
 std::vector<CPoint> Across(CPoint a, CPoint b) {
     if (a.y == b.y || a.x == b.x)
@@ -35,7 +31,7 @@ std::vector<CPoint> Via(CPoint a, int x, CPoint b) {
 }  // namespace
 
 std::string Bus8Bit() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 20, "Busse: eine Leitung trägt hier 8 Bit.");
     b.Label(30, 40, "»Schaltung simulieren« wählen, dann die Zellen der Schalterreihen anklicken;");
@@ -80,7 +76,7 @@ namespace {
 
 // The IC: Y = A xor B on 4 bits, with 4-bit pins.
 std::unique_ptr<CComplexComponent> Xor4Circuit() {
-    auto circuit = NewCircuit();
+    auto circuit = NewExampleCircuit();
     CExampleBuilder b(circuit.get());
     b.Label(30, 10, "Inneres von XOR4: Y = A xor B, bitweise auf 4 Bit.");
     CIoDevice* a = b.BusDevice(DEVICE_INPUT_PIN, 40, 100, 4, "A");
@@ -97,7 +93,7 @@ std::unique_ptr<CComplexComponent> Xor4Circuit() {
 }  // namespace
 
 std::string BusIc() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 20, "Ein IC auf Bussen: XOR4 hat Anschlüsse von 4 Bit und steht hier zweimal.");
     b.Label(30, 40, "»Schaltung simulieren« wählen und die Zellen von X, Y und Z anklicken;");

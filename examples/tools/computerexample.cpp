@@ -156,10 +156,6 @@ std::vector<Observation> RunProgram() {
     return seen;
 }
 
-std::unique_ptr<CComplexComponent> NewCircuit() {
-    return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
-}
-
 CLibrarySettings Width(int width) {
     CLibrarySettings settings;
     settings.width = width;
@@ -211,7 +207,7 @@ std::string Computer8BitTable() {
 }
 
 std::string Computer8Bit() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     CBlockLayout blocks(b, root.get());
     b.Label(30, 10,
@@ -223,9 +219,7 @@ std::string Computer8Bit() {
     b.Label(30, 64, "Programm (Rechner8Bit.hex) zeigt die Fibonacci-Zahlen unter 256 und hält an.");
 
     // Column 1: clock, reset and phase.
-    int y = blocks.ClockSource(60, 110, "T") + 40;
-    CIoDevice* reset = b.Device(DEVICE_SWITCH, 60, y, "Reset");
-    y = blocks.Join(reset, {}, {{0, "RST"}}) + 20;
+    int y = blocks.ClockAndReset(60, 110, "T", "RST") + 20;
     CIoDevice* one = b.Device(DEVICE_CONSTANT, 60, y);
     y = blocks.Join(one, {}, {{0, "EINS"}}) + 40;
 

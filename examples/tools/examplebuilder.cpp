@@ -67,6 +67,10 @@ bool SegmentPassesOver(const CPoint& a, const CPoint& b, const CPoint& p) {
 
 }  // namespace
 
+std::unique_ptr<CComplexComponent> NewExampleCircuit() {
+    return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
+}
+
 std::string Ansi(const std::string& utf8) {
     // The file format has no escape: a quote would end the name when it is read back.
     if (utf8.find('"') != std::string::npos) {

@@ -21,6 +21,9 @@ class CWire;
 // Windows-1252 bytes of a UTF-8 text in the Latin-1 range, as labels and names are stored.
 std::string Ansi(const std::string& utf8);
 
+// An empty top level, as a new document has it.
+std::unique_ptr<CComplexComponent> NewExampleCircuit();
+
 // The connection point of a component's input or output port, in list order.
 CPoint In(const CComponent* component, std::size_t index);
 CPoint Out(const CComponent* component, std::size_t index);

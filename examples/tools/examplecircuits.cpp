@@ -16,10 +16,6 @@
 
 namespace {
 
-std::unique_ptr<CComplexComponent> NewCircuit() {
-    return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
-}
-
 // Switches feed a document, input pins an IC; both drive their output at the same point.
 CIoDevice* Source(CExampleBuilder& b, bool pins, int x, int y, const std::string& name) {
     return pins ? b.Device(DEVICE_INPUT_PIN, x - 20, y, name) : b.Device(DEVICE_SWITCH, x, y, name);
@@ -36,7 +32,7 @@ CPoint DisplayBit(const CIoDevice* display, int bit) {
 }
 
 std::string HalfAdder() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 20, "Halbaddierer: addiert die zwei Bits A und B.");
     b.Label(30, 40, "»Schaltung simulieren« wählen, dann die Schalter A und B anklicken.");
@@ -91,7 +87,7 @@ void FullAdderDrawing(CExampleBuilder& b, bool pins) {
 }
 
 std::string FullAdder() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 20, "Volladdierer: addiert A, B und den Übertrag Cin einer vorigen Stelle.");
     b.Label(30, 40, "»Schaltung simulieren« wählen, dann die drei Schalter anklicken.");
@@ -105,7 +101,7 @@ std::string FullAdder() {
 }
 
 std::unique_ptr<CComplexComponent> FullAdderCircuit() {
-    auto circuit = NewCircuit();
+    auto circuit = NewExampleCircuit();
     CExampleBuilder b(circuit.get());
     b.Label(30, 20, "Inneres des Volladdierers: Eingänge A, B, Cin, Ausgänge S und Co.");
     b.Label(30, 40, "»IC verlassen« schließt den IC wieder.");
@@ -172,7 +168,7 @@ CAdderWires AdderRowDrawing(CExampleBuilder& b, bool pins) {
 
 std::string FourBitAdder() {
     using R = CAdderRow;
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 10, "4-Bit-Addierer aus vier Volladdierer-ICs (VA): A + B + Cin.");
     b.Label(30, 30, "Simulieren und die Schalter von A und B anklicken; Bit 0 steht links.");
@@ -201,7 +197,7 @@ std::string FourBitAdder() {
 // An IC file: the prologue and the editor's selection group holding the one IC, which lies in
 // an otherwise empty circuit at the place where "IC einfügen" puts it.
 std::string IcFile(std::unique_ptr<CComplexComponent> circuit, const std::string& name) {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     CComplexComponent* ic = b.Ic(std::move(circuit), 50, 50, name);
     b.Finish();
@@ -212,7 +208,7 @@ std::string IcFile(std::unique_ptr<CComplexComponent> circuit, const std::string
 }
 
 std::unique_ptr<CComplexComponent> FourBitAdderCircuit() {
-    auto circuit = NewCircuit();
+    auto circuit = NewExampleCircuit();
     CExampleBuilder b(circuit.get());
     b.Label(30, 10, "Inneres des 4-Bit-Addierers: vier Volladdierer-ICs, Bit 0 links.");
     b.Label(30, 30, "Cin mit 0 belegen, wenn kein Übertrag hereinkommt.");
@@ -222,7 +218,7 @@ std::unique_ptr<CComplexComponent> FourBitAdderCircuit() {
 }
 
 std::string Blinker() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 20, "Blinker: der Takt schaltet die Lampen abwechselnd ein und aus.");
     b.Label(30, 40, "»Schaltung simulieren« wählen und zusehen.");
@@ -241,7 +237,7 @@ std::string Blinker() {
 }
 
 std::string FlipFlop() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 10, "RS-Flipflop: ein Speicher für ein Bit.");
     b.Label(30, 30, "Simulieren, S kurz ein- und wieder ausschalten: Q leuchtet und bleibt an.");
@@ -262,7 +258,7 @@ std::string FlipFlop() {
 }
 
 std::string ShiftRegister() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 10, "Schieberegister: bei jeder fallenden Taktflanke rückt jede Zeile");
     b.Label(30, 30, "eine Stufe nach rechts; links kommt der Wert der Schalter hinein.");
@@ -288,7 +284,7 @@ std::string ShiftRegister() {
 }
 
 std::string Ram() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     b.Label(30, 0, "RAM: 16 Wörter zu 4 Bit.");
     b.Label(420, 160, "Schreiben: CS ein, Adresse und Daten einstellen,");

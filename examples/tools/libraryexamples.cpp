@@ -21,10 +21,6 @@ namespace {
 constexpr std::uint64_t kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                               0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-std::unique_ptr<CComplexComponent> NewCircuit() {
-    return std::make_unique<CComplexComponent>(nullptr, CComponentFrame(), "Schaltung");
-}
-
 CLibrarySettings Settings(int width, int inputs = 2) {
     CLibrarySettings settings;
     settings.width = width;
@@ -44,15 +40,13 @@ std::string SegmentLetters(std::uint64_t segments) {
 }  // namespace
 
 std::string Counter4Bit() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     CBlockLayout blocks(b, root.get());
     b.Label(30, 10, "Ein Zähler von 0 bis 9 (Höchstwert 9) an einer Siebensegmentanzeige.");
     b.Label(30, 28, "Das ROM ist der Decoder: an der Adresse n steht, welche Segmente die");
     b.Label(30, 46, "Ziffer n zeigt. Lauf = 1 lässt den Taktgeber zählen, Takt zählt von Hand.");
-    int left = blocks.ClockSource(60, 100, "T") + 30;
-    CIoDevice* reset = b.Device(DEVICE_SWITCH, 60, left, "Reset");
-    blocks.Join(reset, {}, {{0, "RST"}});
+    blocks.ClockAndReset(60, 100, "T", "RST");
 
     CLibrarySettings counting = Settings(4);
     counting.maximum = 9;
@@ -92,7 +86,7 @@ std::string Counter4BitTable() {
 }
 
 std::string RegisterFile() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     CBlockLayout blocks(b, root.get());
     b.Label(30, 10, "Ein Registersatz: vier Register zu 8 Bit. Mit Schreiben = 1 übernimmt beim");
@@ -150,15 +144,13 @@ std::string RegisterFileTable() {
 }
 
 std::string TrafficLight() {
-    auto root = NewCircuit();
+    auto root = NewExampleCircuit();
     CExampleBuilder b(root.get());
     CBlockLayout blocks(b, root.get());
     b.Label(30, 10, "Eine Ampel: ein Zähler zählt die vier Phasen, der Decoder macht aus der");
     b.Label(30, 28, "Phase eine Leitung, zwei Oder-Gatter mischen daraus Rot und Gelb:");
     b.Label(30, 46, "Rot, Rot-Gelb, Grün, Gelb. Lauf = 1 lässt sie laufen, Takt schaltet weiter.");
-    int left = blocks.ClockSource(60, 100, "T") + 30;
-    CIoDevice* reset = b.Device(DEVICE_SWITCH, 60, left, "Reset");
-    blocks.Join(reset, {}, {{0, "RST"}});
+    blocks.ClockAndReset(60, 100, "T", "RST");
 
     CLibraryDevice* phases = b.Library(LIB_COUNTER, 650, 100, Settings(2), "Phase");
     int y = blocks.Join(phases, {{3, "T"}, {4, "RST"}}, {{0, "PH"}}) + 30;
