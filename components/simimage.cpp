@@ -491,18 +491,13 @@ CSimTarget* CSimImage::TargetOf(CComponent* component) const {
     return component;
 }
 
+CSimTarget* CSimImage::ObjectTarget(std::uint32_t slot) const {
+    return m_portImages[slot].wake;
+}
+
 int CSimImage::Read(std::uint32_t input) const {
     const int level = m_levels[input & ~INVERT];
     return (input & INVERT) != 0 ? InvertLevel(level) : level;
-}
-
-void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int delay,
-                     CSimulator* sim) {
-    m_levels[slot] = level;
-    if (wake == NO_WAKE)
-        return;
-    CSimTarget* target = (wake & OBJECT) != 0 ? m_portImages[wake & ~OBJECT].wake : &CellAt(wake);
-    sim->Post(CSimEvent{target, sim->m_nTime + delay});
 }
 
 template <int GateKind>

@@ -193,13 +193,6 @@ void CSimImage::SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue&
     Wake(wake, delay, sim);
 }
 
-void CSimImage::Wake(std::uint32_t wake, int delay, CSimulator* sim) {
-    if (wake == NO_WAKE)
-        return;
-    CSimTarget* target = (wake & OBJECT) != 0 ? m_portImages[wake & ~OBJECT].wake : &CellAt(wake);
-    sim->Post(CSimEvent{target, sim->m_nTime + delay});
-}
-
 template <class TCell, int GateKind>
 void CSimImage::EvaluateBusGate(TCell& cell, CSimulator* sim) {
     CBusGateIo<TCell, GateKind> io(*this, cell, sim);
