@@ -1,6 +1,7 @@
 #include "sim/eventqueue.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "sim/simtarget.h"
 #include "sim/simulator.h"
@@ -55,10 +56,15 @@ void CEventQueue::PostAnywhere(CSimTarget* target, int time, int now) {
         }
         m_nCheckAt = m_nNextSeq + (m_nLimit - pending);
     }
-    Bucket& bucket = std::int64_t{time} - now < WHEEL_SIZE
-                         ? (time < now ? m_stale : m_wheel[time & WHEEL_MASK])
-                         : m_later[time];
-    Append(bucket, target, m_nNextSeq++);
+    if (std::int64_t{time} - now >= WHEEL_SIZE) {
+        Append(m_later[time], target, m_nNextSeq++);
+    } else if (time < now) {
+        Append(m_stale, target, m_nNextSeq++);
+    } else {
+        // An empty bucket's tail is the block without room, so its first event comes here.
+        Append(m_wheel[time & WHEEL_MASK], target, m_nNextSeq++);
+        MarkOccupied(time & WHEEL_MASK);
+    }
 }
 
 void CEventQueue::Splice(Bucket& to, Bucket& from) {
@@ -141,30 +147,52 @@ void CEventQueue::DeliverDue(CSimulator* sim,
 
 void CEventQueue::Deliver(CSimulator* sim,
                           const std::function<void(const CSimTarget*, int)>& observer) {
-    Bucket& due = m_wheel[sim->m_nTime & WHEEL_MASK];
+    const int slot = sim->m_nTime & WHEEL_MASK;
+    Bucket& due = m_wheel[slot];
     // Without an observer the loop has no test for one.
     if (observer) {
         DeliverDue<true>(sim, observer, due);
     } else {
         DeliverDue<false>(sim, observer, due);
     }
+    if (due.Empty())
+        MarkEmpty(slot);
+}
+
+void CEventQueue::RecountOccupied() {
+    m_occupied.fill(0);
+    for (int slot = 0; slot < WHEEL_SIZE; ++slot) {
+        if (!m_wheel[slot].Empty())
+            MarkOccupied(slot);
+    }
 }
 
 void CEventQueue::Move(int now, int idle) {
     Splice(m_stale, m_wheel[now & WHEEL_MASK]);
+    MarkEmpty(now & WHEEL_MASK);
     const std::int64_t last = std::int64_t{now} + idle + WHEEL_SIZE - 1;
     // The slots left over now stand for the last times of the wheel.
     while (!m_later.empty() && m_later.begin()->first <= last) {
         m_wheel[m_later.begin()->first & WHEEL_MASK] = m_later.begin()->second;
+        MarkOccupied(m_later.begin()->first & WHEEL_MASK);
         m_later.erase(m_later.begin());
     }
 }
 
 int CEventQueue::IdleSpan(int now, int limit) const {
     const int span = std::min(limit, WHEEL_SIZE - 1);
-    for (int d = 1; d <= span; ++d) {
-        if (!m_wheel[(now + d) & WHEEL_MASK].Empty())
-            return d - 1;
+    // From now + 1 on, each word's bits from the first slot still to look at; the slot of
+    // now itself would lie at now + WHEEL_SIZE, beyond the span.
+    for (int d = 1; d <= span;) {
+        const int slot = (now + d) & WHEEL_MASK;
+        const std::uint64_t bits = m_occupied[slot >> 6] >> (slot & 63);
+        if (bits != 0) {
+            const int found = d + std::countr_zero(bits);
+            if (found <= span)
+                return found - 1;
+            break;
+        }
+        d += 64 - (slot & 63);
     }
     if (span < limit && !m_later.empty())
         return static_cast<int>(std::min<std::int64_t>(limit, m_later.begin()->first - now - 1));
@@ -198,6 +226,7 @@ void CEventQueue::Discard(const std::function<bool(const CSimTarget*)>& doomed) 
         for (const CEntry& entry : kept) Append(bucket, entry.target, entry.seq);
     });
     std::erase_if(m_later, [](const auto& entry) { return entry.second.Empty(); });
+    RecountOccupied();
 }
 
 void CEventQueue::Retarget(const std::function<CSimTarget*(CSimTarget*)>& map) {
@@ -254,4 +283,5 @@ void CEventQueue::Restore(const CContents& contents) {
     for (const auto& [slot, count] : contents.wheel) fill(m_wheel[slot], count);
     for (const auto& [time, count] : contents.later) fill(m_later[time], count);
     fill(m_stale, contents.stale);
+    RecountOccupied();
 }

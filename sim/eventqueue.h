@@ -142,6 +142,10 @@ private:
         tail->seqs[tail->end] = seq;
         ++tail->end;
     }
+    void MarkOccupied(int slot) { m_occupied[slot >> 6] |= std::uint64_t{1} << (slot & 63); }
+    void MarkEmpty(int slot) { m_occupied[slot >> 6] &= ~(std::uint64_t{1} << (slot & 63)); }
+    // The bits anew from the buckets, after a change of many of them.
+    void RecountOccupied();
     // Skip's moves of buckets.
     void Move(int now, int idle);
     // IdleAfter beyond the next time unit.
@@ -173,6 +177,9 @@ private:
     std::uint64_t m_nCheckAt = 0;
     bool m_bStopped = false;
     std::array<Bucket, WHEEL_SIZE> m_wheel;
+    // One bit per wheel slot, set while its bucket holds events: IdleSpan finds the next
+    // occupied slot a word of 64 slots at a time.
+    std::array<std::uint64_t, WHEEL_SIZE / 64> m_occupied{};
     std::map<int, Bucket> m_later;
     Bucket m_stale;
     std::vector<std::unique_ptr<Block[]>> m_chunks;
