@@ -6,17 +6,21 @@
 #include "sim/simtarget.h"
 #include "sim/simulator.h"
 
-CEventQueue::Block* CEventQueue::NewBlock() {
-    Block* block;
-    if (m_pFreeBlocks != nullptr) {
-        block = m_pFreeBlocks;
+CEventQueue::Block* CEventQueue::CarveBlock() {
+    if (m_nChunkUsed == CHUNK_BLOCKS) {
+        m_chunks.push_back(std::make_unique<Block[]>(CHUNK_BLOCKS));
+        m_nChunkUsed = 0;
+    }
+    return &m_chunks.back()[m_nChunkUsed++];
+}
+
+// Inline in Grow: a time's first event takes a block, and nearly always a freed one.
+inline CEventQueue::Block* CEventQueue::NewBlock() {
+    Block* block = m_pFreeBlocks;
+    if (block != nullptr) [[likely]] {
         m_pFreeBlocks = block->next;
     } else {
-        if (m_nChunkUsed == CHUNK_BLOCKS) {
-            m_chunks.push_back(std::make_unique<Block[]>(CHUNK_BLOCKS));
-            m_nChunkUsed = 0;
-        }
-        block = &m_chunks.back()[m_nChunkUsed++];
+        block = CarveBlock();
     }
     block->next = nullptr;
     block->begin = 0;
@@ -29,7 +33,7 @@ void CEventQueue::FreeBlock(Block* block) {
     m_pFreeBlocks = block;
 }
 
-CEventQueue::Block* CEventQueue::Grow(Bucket& bucket) {
+inline CEventQueue::Block* CEventQueue::Grow(Bucket& bucket) {
     Block* block = NewBlock();
     if (bucket.Empty()) {
         bucket.head = block;
@@ -40,7 +44,7 @@ CEventQueue::Block* CEventQueue::Grow(Bucket& bucket) {
     return block;
 }
 
-void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) {
+inline void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) {
     Block* tail = bucket.tail;
     if (tail->end == BLOCK_ENTRIES)
         tail = Grow(bucket);
@@ -102,9 +106,9 @@ bool CEventQueue::AnyScheduledBetween(std::uint64_t seq, std::uint64_t before) {
 // A Simulate may append to `due` (an event for now) but change no other block of it, so the
 // head block's run is walked with its end read anew after every event.
 template <bool OBSERVED>
-void CEventQueue::DeliverDue(CSimulator* sim,
-                             const std::function<void(const CSimTarget*, int)>& observer,
-                             Bucket& due) {
+inline void CEventQueue::DeliverDue(CSimulator* sim,
+                                    const std::function<void(const CSimTarget*, int)>& observer,
+                                    Bucket& due) {
     for (;;) {
         Block* block = due.head;
         std::uint32_t i = block->begin;
@@ -157,6 +161,38 @@ void CEventQueue::Deliver(CSimulator* sim,
     }
     if (due.Empty())
         MarkEmpty(slot);
+}
+
+template <bool OBSERVED>
+int CEventQueue::RunSteps(CSimulator* sim,
+                          const std::function<void(const CSimTarget*, int)>& observer, int ticks,
+                          std::size_t pauseAt) {
+    const int asked = ticks;
+    while (ticks > 0 && GetPendingCount() > 0 && !m_bStopped) {
+        // The steps that would find nothing due only move the clock and leave what was due
+        // now among the past events, as Advance does.
+        const int steps = 1 + IdleAfter(sim->m_nTime, ticks - 1);
+        Skip(sim->m_nTime, steps);
+        sim->m_nTime += steps;
+        ticks -= steps;
+        const int slot = sim->m_nTime & WHEEL_MASK;
+        Bucket& due = m_wheel[slot];
+        if (!due.Empty()) {
+            DeliverDue<OBSERVED>(sim, observer, due);
+            if (due.Empty())
+                MarkEmpty(slot);
+        }
+        if (GetPendingCount() >= pauseAt)
+            return asked - ticks;
+    }
+    // Without pending events the remaining steps change nothing.
+    return m_bStopped ? asked - ticks : asked;
+}
+
+int CEventQueue::Run(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
+                     int ticks, std::size_t pauseAt) {
+    return observer ? RunSteps<true>(sim, observer, ticks, pauseAt)
+                    : RunSteps<false>(sim, observer, ticks, pauseAt);
 }
 
 void CEventQueue::RecountOccupied() {

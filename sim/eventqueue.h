@@ -67,6 +67,9 @@ public:
     // none is left, the walk ends (see the .cpp) or the queue stops; `observer`, when set,
     // sees each first.
     void Deliver(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer);
+    // CSimulator::Run: its steps and deliveries in one loop, without a call for each step.
+    int Run(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer, int ticks,
+            std::size_t pauseAt);
     bool AnyDue(int now) const { return !m_wheel[now & WHEEL_MASK].Empty(); }
     // The clock moves from `now` to `now + idle`: what was due at `now` joins the past events.
     // Mostly nothing is to be moved.
@@ -156,11 +159,16 @@ private:
     // The bucket's tail once it has room for one more event.
     Block* Grow(Bucket& bucket);
     Block* NewBlock();
+    // A block never handed out before; chunks grow here.
+    [[gnu::noinline]] Block* CarveBlock();
     void FreeBlock(Block* block);
     void Splice(Bucket& to, Bucket& from);
     template <typename F>
     void ForEachBucket(F&& f);
     bool AnyScheduledBetween(std::uint64_t seq, std::uint64_t before);
+    template <bool OBSERVED>
+    int RunSteps(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
+                 int ticks, std::size_t pauseAt);
     template <bool OBSERVED>
     void DeliverDue(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
                     Bucket& due);
