@@ -10,8 +10,11 @@
 #include "sim/simulator.h"
 
 struct CSimImage::TunnelCell final : Cell {
-    std::uint32_t& Input() { return word[0]; }
-    std::uint32_t& Width() { return word[1]; }
+    // In m_moreInputs: the tunnel's own input, then each source's, their bits beside them in
+    // m_moreInputMasks.
+    std::uint32_t& FirstInput() { return word[0]; }
+    // The own input's width, the output's width above it, the sources' count above that.
+    std::uint32_t& Widths() { return word[1]; }
     std::uint32_t& FirstFeed() { return word[2]; }
     std::uint32_t& FeedCount() { return wake; }
     void Simulate(CSimulator* sim) override { image->EvaluateTunnel(*this, sim); }
@@ -27,20 +30,27 @@ bool PlainDrive(const std::vector<CEndDrive>& drives, int width) {
     return (drives.front().mask & all) == all && drives.front().others.empty();
 }
 
+// An input the cell reads as CInputPort::GetBus does: a bus without negations.
+bool PlainInput(const CInputPort* in) {
+    const COutputPort* link = in->m_pLink;
+    return in->m_nWidth == 1 || link == nullptr || link->m_nWidth != in->m_nWidth ||
+           (!in->m_bNegated && !link->m_bNegated && link->m_pBus != nullptr);
+}
+
 }  // namespace
 
-// What the cell does must be all the tunnel's Simulate does: no merging of several sources,
-// no other ends handing bits to this tunnel or to a feed, the ports read and written without
-// a negation, and no wiring part that reads a feed's point beside its receiver.
+// What the cell does must be all the tunnel's Simulate does: no other ends handing bits to
+// this tunnel or to a feed, the ports read and written without a negation, and no wiring part
+// that reads a feed's point beside its receiver.
 bool CSimImage::TunnelFitsCell(const CComponent* component) {
     const auto* tunnel = static_cast<const CTunnel*>(component);
-    if (!tunnel->m_bFeedsFound || !tunnel->m_sources.empty() || tunnel->m_inputs.size() != 1 ||
-        tunnel->m_outputs.size() != 1 || !PlainDrive(tunnel->Drives(), tunnel->GetBusWidth()))
+    if (!tunnel->m_bFeedsFound || tunnel->m_inputs.size() != 1 || tunnel->m_outputs.size() != 1 ||
+        (!tunnel->Drives().empty() && !tunnel->Drives().front().others.empty()) ||
+        !PlainInput(tunnel->m_inputs.front()))
         return false;
-    const CInputPort* in = tunnel->m_inputs.front();
-    if (in->m_nWidth > 1 && in->m_pLink != nullptr && in->m_pLink->m_nWidth == in->m_nWidth &&
-        (in->m_bNegated || in->m_pLink->m_bNegated || in->m_pLink->m_pBus == nullptr))
-        return false;
+    for (const auto& [source, bits] : tunnel->m_sources)
+        if (source->m_inputs.size() != 1 || !PlainInput(source->m_inputs.front()))
+            return false;
     for (const CTunnel* feed : tunnel->m_feeds) {
         if (feed->m_outputs.empty())
             continue;
@@ -60,9 +70,22 @@ void CSimImage::PlaceTunnel(std::uint32_t i, void* place) {
     const auto* tunnel = static_cast<const CTunnel*>(m_components[i]);
     auto* cell = new (place) TunnelCell;
     cell->image = this;
+    cell->FirstInput() = static_cast<std::uint32_t>(m_moreInputs.size());
     const CInputPort* in = tunnel->m_inputs.front();
-    cell->Input() = Encode(in);
-    cell->Width() = static_cast<std::uint32_t>(in->m_nWidth);
+    m_moreInputs.push_back(Encode(in));
+    m_moreInputMasks.resize(m_moreInputs.size());
+    m_moreInputMasks.back() = WidthMask(in->m_nWidth);
+    for (const auto& [source, bits] : tunnel->m_sources) {
+        const CInputPort* from = source->m_inputs.front();
+        m_moreInputs.push_back(Encode(from));
+        m_moreInputMasks.push_back(bits);
+        // A source's width beside its bits: the open and undefined slots need it.
+        m_moreInputs.push_back(static_cast<std::uint32_t>(from->m_nWidth));
+        m_moreInputMasks.push_back(0);
+    }
+    cell->Widths() = static_cast<std::uint32_t>(in->m_nWidth) |
+                     static_cast<std::uint32_t>(tunnel->m_outputs.front()->m_nWidth) << 8 |
+                     static_cast<std::uint32_t>(tunnel->m_sources.size()) << 16;
     cell->FirstFeed() = static_cast<std::uint32_t>(m_moreOutputs.size());
     std::uint32_t feeds = 0;
     for (const CTunnel* feed : tunnel->m_feeds) {
@@ -74,18 +97,39 @@ void CSimImage::PlaceTunnel(std::uint32_t i, void* place) {
     cell->FeedCount() = feeds;
 }
 
+// CInputPort::GetBus of a plain input on the slots.
+CBusValue CSimImage::ReadPortBus(std::uint32_t input, int width) const {
+    const auto open = static_cast<std::uint32_t>(m_components.size());
+    return width == 1          ? BusOfLevel(Read(input), 1)
+           : input == open     ? BusOfLevel(LEVEL_OPEN, width)
+           : input == open + 1 ? BusOfLevel(LEVEL_UNDEFINED, width)
+                               : *m_buses[input];
+}
+
 void CSimImage::EvaluateTunnel(TunnelCell& cell, CSimulator* sim) {
     const std::uint32_t feeds = cell.FeedCount();
     if (feeds == 0)
         return;
-    // CInputPort::GetBus on the slots.
-    const auto width = static_cast<int>(cell.Width());
-    const std::uint32_t input = cell.Input();
-    const std::uint32_t open = static_cast<std::uint32_t>(m_components.size());
-    const CBusValue value = width == 1         ? BusOfLevel(Read(input), 1)
-                            : input == open    ? BusOfLevel(LEVEL_OPEN, width)
-                            : input == open + 1 ? BusOfLevel(LEVEL_UNDEFINED, width)
-                                               : *m_buses[input];
+    const std::uint32_t widths = cell.Widths();
+    const std::uint32_t sources = widths >> 16;
+    const std::uint32_t* inputs = m_moreInputs.data() + cell.FirstInput();
+    CBusValue value;
+    if (sources == 0) {
+        value = ReadPortBus(inputs[0], static_cast<int>(widths & 0xFF));
+    } else {
+        // Each source brings its own bits of the name; the others stay open.
+        const auto width = static_cast<int>((widths >> 8) & 0xFF);
+        const std::uint64_t* bits = m_moreInputMasks.data() + cell.FirstInput();
+        value = BusOfLevel(LEVEL_OPEN, width);
+        for (std::uint32_t k = 0; k < sources; ++k) {
+            const CBusValue part =
+                ReadPortBus(inputs[1 + 2 * k], static_cast<int>(inputs[2 + 2 * k]));
+            const std::uint64_t mask = bits[1 + 2 * k] & WidthMask(width);
+            value.value = (value.value & ~mask) | (part.value & mask);
+            value.undefined = (value.undefined & ~mask) | (part.undefined & mask);
+            value.open = (value.open & ~mask) | (part.open & mask);
+        }
+    }
     const Output* outputs = m_moreOutputs.data() + cell.FirstFeed();
     for (std::uint32_t f = 0; f < feeds; ++f) {
         const std::uint32_t slot = outputs[f].slot;
