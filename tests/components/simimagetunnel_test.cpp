@@ -45,9 +45,9 @@ public:
             m_root->AddChild(source);
             Drive(source->m_outputs.front(), "s" + std::to_string(s));
         }
-        const int kinds[] = {LIB_REGISTER, LIB_COUNTER,  LIB_ADDER,      LIB_WIDE_AND,
-                             LIB_WIDE_OR,  LIB_WIDE_XOR, LIB_MULTIPLEXER, LIB_T_FLIPFLOP,
-                             LIB_D_FLIPFLOP, LIB_ALU,    LIB_COMPARATOR, LIB_DECODER};
+        const int kinds[] = {LIB_REGISTER,   LIB_COUNTER,  LIB_ADDER,       LIB_WIDE_AND,
+                             LIB_WIDE_OR,    LIB_WIDE_XOR, LIB_MULTIPLEXER, LIB_T_FLIPFLOP,
+                             LIB_D_FLIPFLOP, LIB_ALU,      LIB_COMPARATOR,  LIB_DECODER};
         const int parts = 5 + Pick(5);
         std::vector<CLibraryDevice*> made;
         for (int k = 0; k < parts; ++k) {
