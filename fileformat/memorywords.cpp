@@ -34,9 +34,9 @@ bool ParseHex(std::string_view text, std::uint64_t& value) {
 constexpr std::size_t WORDS_HELD_FREELY = std::size_t{1} << 20;
 
 // Whether `words` entries of `bytesPerWord` bytes each may be held; else sets `what`.
-bool HasRoomFor(std::size_t words, std::size_t bytesPerWord, std::size_t availableBytes,
+bool HasRoomFor(std::size_t words, std::size_t bytesPerWord, std::size_t roomBytes,
                 std::string& what) {
-    if (words <= WORDS_HELD_FREELY || words * bytesPerWord <= availableBytes / 2)
+    if (words <= WORDS_HELD_FREELY || words * bytesPerWord <= roomBytes)
         return true;
     what = "Für " + std::to_string(words) + " Wörter reicht der Arbeitsspeicher nicht";
     return false;
@@ -45,11 +45,10 @@ bool HasRoomFor(std::size_t words, std::size_t bytesPerWord, std::size_t availab
 // The checks every word passes, whatever the file's form.
 class CWordSink {
 public:
-    CWordSink(const CMemoryShape& shape, std::vector<std::uint64_t>& words,
-              std::size_t availableBytes)
-        : m_shape(shape), m_words(words), m_availableBytes(availableBytes) {}
+    CWordSink(const CMemoryShape& shape, std::vector<std::uint64_t>& words, std::size_t roomBytes)
+        : m_shape(shape), m_words(words), m_roomBytes(roomBytes) {}
 
-    std::size_t AvailableBytes() const { return m_availableBytes; }
+    std::size_t RoomBytes() const { return m_roomBytes; }
 
     bool Put(std::uint64_t address, std::uint64_t value, std::string& what) {
         return PutRun(address, 1, value, what);
@@ -72,7 +71,7 @@ public:
         // Missing words read 0, so zeros past the end need no room.
         if (end > m_words.size() && value != 0) {
             if (end > m_words.capacity() &&
-                !HasRoomFor(end, sizeof(std::uint64_t), m_availableBytes, what))
+                !HasRoomFor(end, sizeof(std::uint64_t), m_roomBytes, what))
                 return false;
             m_words.resize(end, 0);
         }
@@ -92,7 +91,7 @@ private:
 
     const CMemoryShape& m_shape;
     std::vector<std::uint64_t>& m_words;
-    std::size_t m_availableBytes;
+    std::size_t m_roomBytes;
 };
 
 bool ReadHexWords(std::string_view text, CWordSink& sink, std::string& error) {
@@ -214,7 +213,7 @@ bool ReadIntelHex(std::string_view text, const CMemoryShape& shape, CWordSink& s
                     if (word >= staged.size()) {
                         if (word >= staged.capacity() &&
                             !HasRoomFor(word + 1, sizeof(std::uint64_t) + sizeof(int),
-                                        sink.AvailableBytes(), error)) {
+                                        sink.RoomBytes(), error)) {
                             error = AtLine(line, error);
                             return false;
                         }
@@ -356,9 +355,9 @@ std::string WriteIntelHex(const std::vector<std::uint64_t>& words, const CMemory
 
 bool ReadMemoryContents(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
                         std::vector<std::uint64_t>& words, std::string& error,
-                        std::size_t availableBytes) {
+                        std::size_t roomBytes) {
     std::vector<std::uint64_t> read;
-    CWordSink sink(shape, read, availableBytes);
+    CWordSink sink(shape, read, roomBytes);
     const bool ok = kind == MemoryFileKind::INTEL_HEX ? ReadIntelHex(bytes, shape, sink, error)
                     : kind == MemoryFileKind::BINARY  ? ReadBinary(bytes, shape, sink, error)
                                                       : ReadHexWords(bytes, sink, error);

@@ -36,11 +36,11 @@ bool ReadMemoryWords(std::string_view bytes, MemoryFileKind kind, const CMemoryS
                      std::vector<std::uint64_t>& words, std::string& error);
 // As ReadMemoryWords, but `words` ends at the last word that is not 0 (the words after it read
 // 0): a memory of 2^24 words is never held whole for a short file. More than 2^20 words are
-// held only within half of `availableBytes`; beyond it the read fails ("Für N Wörter reicht
-// der Arbeitsspeicher nicht").
+// held only within `roomBytes`; beyond it the read fails ("Für N Wörter reicht der
+// Arbeitsspeicher nicht").
 bool ReadMemoryContents(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
                         std::vector<std::uint64_t>& words, std::string& error,
-                        std::size_t availableBytes = AvailableMemoryBytes());
+                        std::size_t roomBytes = FileDataRoomBytes());
 // The file text of `words` in `kind`; HEX_WORDS writes eight words to a line, a run of
 // four or more equal words as `N*value` and leaves out the zeros at the end.
 std::string WriteMemoryWords(const std::vector<std::uint64_t>& words, MemoryFileKind kind,

@@ -137,7 +137,7 @@ TEST(MemoryWords, LargeContentsNeedTheRoomTheyTake) {
     struct Case {
         std::string_view text;
         MemoryFileKind kind;
-        std::size_t availableBytes;
+        std::size_t roomBytes;
         const char* error;  // null: read
     };
     const std::size_t kMiB = std::size_t{1} << 20;
@@ -156,8 +156,7 @@ TEST(MemoryWords, LargeContentsNeedTheRoomTheyTake) {
     for (const Case& c : cases) {
         Words words{42};
         std::string error;
-        const bool ok =
-            ReadMemoryContents(c.text, c.kind, {24, 64}, words, error, c.availableBytes);
+        const bool ok = ReadMemoryContents(c.text, c.kind, {24, 64}, words, error, c.roomBytes);
         EXPECT_EQ(ok, c.error == nullptr) << c.text << ": " << error;
         if (c.error != nullptr) {
             EXPECT_EQ(error, c.error);
