@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -64,6 +65,28 @@ int SideFromName(std::string_view name) {
 }
 
 bool g_bPlainReading = true;
+
+#if defined(__SSE2__)
+// The number of decimal digits at `p`, up to sixteen; the window holds sixteen characters there.
+int CountDigits(const char* p) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
+    return __builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(digits)));
+}
+
+// The value of the `count` (1 to 8) digits at `p`, eight characters held there: the digits
+// are moved to the word's top, below them come zeros as leading digits, and pairs, fours and
+// eights are joined by three multiplications.
+std::uint32_t DigitsValue(const char* p, int count) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    word <<= 8 * (8 - count);
+    word = ((word & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    word = ((word & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((word & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+#endif
 
 // A pass over the window for the plain readers: every step checks the window's end and
 // fails there, so an element cut by the window goes the general way, which reads on.
@@ -174,16 +197,23 @@ struct CPlainCursor {
         q += negative;
         const char* const first = q;
         int read = 0;
-        if (end - first > 9) {
-            // The window holds the longest number and the character after it: no end checks.
-            for (unsigned digit; q < first + 9 && (digit = static_cast<unsigned>(*q - '0')) < 10;
-                 ++q) {
-                read = read * 10 + static_cast<int>(digit);
+#if defined(__SSE2__)
+        if (end - first >= 16) {
+            // The digits found in one step and their value without a branch per digit: the
+            // numbers' lengths vary too much for that branch to be guessed.
+            const int count = CountDigits(first);
+            if (count == 0 || count > 9 || first[count] != stop) {
+                return false;
             }
-        } else {
-            for (; q < end && q - first < 9 && *q >= '0' && *q <= '9'; ++q) {
-                read = read * 10 + (*q - '0');
-            }
+            read = count <= 8 ? static_cast<int>(DigitsValue(first, count))
+                              : static_cast<int>(DigitsValue(first, 8)) * 10 + (first[8] - '0');
+            *value = negative ? -read : read;
+            p = first + count + 1;
+            return true;
+        }
+#endif
+        for (; q < end && q - first < 9 && *q >= '0' && *q <= '9'; ++q) {
+            read = read * 10 + (*q - '0');
         }
         if (q == first || q == end || *q != stop) {
             return false;

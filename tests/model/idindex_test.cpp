@@ -12,7 +12,9 @@ namespace {
 // Numbers as first seen, whichever way an id is kept (direct slot or hashed bytes).
 class CReferenceIndex {
 public:
-    std::size_t Intern(const std::string& id) { return m_ids.emplace(id, m_ids.size()).first->second; }
+    std::size_t Intern(const std::string& id) {
+        return m_ids.emplace(id, m_ids.size()).first->second;
+    }
     std::size_t Find(const std::string& id) const {
         const auto it = m_ids.find(id);
         return it == m_ids.end() ? CIdIndex::NOT_FOUND : it->second;
@@ -26,8 +28,9 @@ TEST(IdIndex, NumbersIdsAsFirstSeenWhateverTheirForm) {
     // "#n" beyond the direct bound is hashed; once the bound has grown past it, the same id
     // must still give its first number, as must ids that only look numbered.
     const std::vector<std::string> ids = {
-        "#5000", "#0", "#00", "#07", "#7", "#", "#-1", "#12345678", "#1234567890123", "a#1",
-        "#4100", "#4097", "#4096", "#8", "#5000", "#4100", "# 1", "#1x", "#01", "#1",
+        "#5000", "#0",    "#00",   "#07",   "#7", "#",     "#-1",   "#12345678", "#1234567890123",
+        "a#1",   "#4100", "#4097", "#4096", "#8", "#5000", "#4100", "# 1",       "#1x",
+        "#01",   "#1",
     };
     CIdIndex index;
     CReferenceIndex reference;
