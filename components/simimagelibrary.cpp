@@ -4,6 +4,7 @@
 
 #include "components/librarydevice.h"
 #include "components/simimage.h"
+#include "components/simimageinline.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"
