@@ -23,7 +23,7 @@ inline int CSimImage::Read(std::uint32_t input) const {
 }
 
 inline void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int delay,
-                     CSimulator* sim) {
+                            CSimulator* sim) {
     m_levels[slot] = level;
     if (wake == NO_WAKE)
         return;
@@ -42,8 +42,8 @@ inline CBusValue CSimImage::ReadBus(std::uint32_t input) const {
     return {bus->value ^ ~(bus->undefined | bus->open), bus->undefined, bus->open};
 }
 
-inline void CSimImage::SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
-                        CSimulator* sim) {
+inline void CSimImage::SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value,
+                               int delay, CSimulator* sim) {
     // A one-bit port (a damaged file may give a bus wire one) takes bit 0, as
     // COutputPort::SendBus does.
     if (CBusValue* bus = m_buses[slot])
