@@ -197,6 +197,22 @@ struct CPlainCursor {
         q += negative;
         const char* const first = q;
         int read = 0;
+        // One or two digits (a port's place, a size) before the longer forms' step.
+        if (end - first >= 3) {
+            const auto d0 = static_cast<unsigned>(first[0] - '0');
+            const auto d1 = static_cast<unsigned>(first[1] - '0');
+            if (d0 < 10 && first[1] == stop) {
+                *value = negative ? -static_cast<int>(d0) : static_cast<int>(d0);
+                p = first + 2;
+                return true;
+            }
+            if (d0 < 10 && d1 < 10 && first[2] == stop) {
+                read = static_cast<int>(d0 * 10 + d1);
+                *value = negative ? -read : read;
+                p = first + 3;
+                return true;
+            }
+        }
 #if defined(__SSE2__)
         if (end - first >= 16) {
             // The digits found in one step and their value without a branch per digit: the
@@ -280,13 +296,25 @@ bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
                         return false;
                     }
                 } else if (c.Take("location=\"")) {
-                    std::string_view side;
                     CPortLocation location;
-                    if (!c.ValueUpTo(',', &side) || *c.p != ',') {
-                        return false;
+                    // The four sides the writer gives as literals; any other name as the
+                    // general reading takes it.
+                    if (c.Take("left,")) {
+                        location.side = SIDE_LEFT;
+                    } else if (c.Take("right,")) {
+                        location.side = SIDE_RIGHT;
+                    } else if (c.Take("top,")) {
+                        location.side = SIDE_TOP;
+                    } else if (c.Take("bottom,")) {
+                        location.side = SIDE_BOTTOM;
+                    } else {
+                        std::string_view side;
+                        if (!c.ValueUpTo(',', &side) || *c.p != ',') {
+                            return false;
+                        }
+                        ++c.p;
+                        location.side = SideFromName(side);
                     }
-                    ++c.p;
-                    location.side = SideFromName(side);
                     if (!c.Int('"', &location.index)) {
                         return false;
                     }
