@@ -191,7 +191,8 @@ struct CPlainCursor {
     }
     // An optional minus and one to nine digits right before `stop`, which is passed: the one
     // form whose value every way of reading numbers agrees on.
-    bool Int(char stop, int* value) {
+    // Inline in every reader: the stop is then a constant and the call is gone.
+    __attribute__((always_inline)) bool Int(char stop, int* value) {
         const char* q = p;
         const bool negative = q < end && *q == '-';
         q += negative;
