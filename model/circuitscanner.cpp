@@ -636,6 +636,39 @@ void CCircuitScanner::SkipWhitespace() {
 }
 
 void CCircuitScanner::SkipPastTagEnd() {
+#if defined(__SSE2__)
+    // Sixteen characters a step while the window holds them: every end tag and the start
+    // tags read without attributes pass here.
+    {
+        const char* const data = m_pText;
+        const char* const end = data + m_nText;
+        const char* p = data + (m_nPosition - m_nBase);
+        const __m128i close = _mm_set1_epi8('>');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        int lines = 0;
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto closes =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, close)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (closes != 0) {
+                const int at = __builtin_ctz(closes);
+                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                // Past the ">", which is no line feed.
+                m_nLine += lines;
+                m_nPosition = m_nBase + static_cast<int>(p + at + 1 - data);
+                return;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
+        }
+        m_nLine += lines;
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+    }
+#endif
     SkipUntil([](char c) { return c == '>'; }, m_nPosition);
     Advance();
 }
