@@ -60,7 +60,7 @@ void GuardMappings() {
 
 // Pages of the mapping read are let go once this much lies behind the reading: the file's
 // pages would count in the process's resident memory for the whole run.
-constexpr std::uintmax_t DROP_BYTES = std::uintmax_t{1} << 18;
+constexpr std::uintmax_t DROP_BYTES = std::uintmax_t{1} << 16;
 
 }  // namespace
 #endif
