@@ -179,3 +179,4 @@ int CGate::KindFromTypeName(const std::string& name) {
     }
     return -1;
 }
+static_assert(sizeof(CGate) <= 176, "a gate keeps its kind in the room behind the component");

@@ -288,7 +288,8 @@ bool CTextFileReader::NextRaw(const char** data, std::size_t* size) {
         Fail(std::make_error_code(std::errc::file_too_large));
         return false;
     }
-    if (m_progress && !m_progress(m_nTotal, m_nSize)) {
+    // The empty read that finds the end after a mapping reports nothing new.
+    if (*size > 0 && m_progress && !m_progress(m_nTotal, m_nSize)) {
         m_bFailed = true;
         m_bCancelled = true;
         return false;

@@ -1,13 +1,24 @@
 #include "model/compactstring.h"
 
+#include <cstddef>
 #include <cstring>
 #include <ostream>
 
-static_assert(sizeof(CCompactString) == 16);
+static_assert(sizeof(CCompactString) == 8);
+
+namespace {
+
+// A heap text: its length, then its bytes.
+struct SHeapText {
+    std::uint32_t size;
+    char bytes[1];
+};
+
+}  // namespace
 
 CCompactString::CCompactString(std::string_view text) {
     // Nothing to release and nothing the text could alias: copied straight in.
-    if (text.size() < TAG) {
+    if (text.size() < FULL) {
         if (!text.empty()) {
             std::memcpy(m_bytes, text.data(), text.size());
         }
@@ -17,16 +28,13 @@ CCompactString::CCompactString(std::string_view text) {
     }
 }
 
-const char* CCompactString::HeapData() const {
-    const char* data = nullptr;
-    std::memcpy(&data, m_bytes, sizeof data);
-    return data;
-}
-
-std::size_t CCompactString::HeapSize() const {
-    std::uint32_t size = 0;
-    std::memcpy(&size, m_bytes + sizeof(char*), sizeof size);
-    return size;
+std::string_view CCompactString::HeapView() const {
+    std::uint64_t word = 0;
+    std::memcpy(&word, m_bytes, sizeof word);
+    // The address takes the seven low bytes (little-endian): user space stays below 2^56.
+    const auto* block = reinterpret_cast<const SHeapText*>(
+        static_cast<std::uintptr_t>(word & ((std::uint64_t{1} << 56) - 1)));
+    return std::string_view(block->bytes, block->size);
 }
 
 CCompactString::CCompactString(const CCompactString& src) {
@@ -46,27 +54,29 @@ CCompactString& CCompactString::operator=(const CCompactString& src) {
 
 void CCompactString::Assign(std::string_view text) {
     // Copied before the old block goes: `text` may lie in it.
-    if (text.size() < TAG) {
-        char bytes[TAG] = {};
+    if (FitsInline(text)) {
+        char bytes[sizeof m_bytes] = {};
         if (!text.empty()) {
             std::memcpy(bytes, text.data(), text.size());
         }
         Release();
-        std::memcpy(m_bytes, bytes, TAG);
-        m_bytes[TAG] = static_cast<char>(text.size());
+        std::memcpy(m_bytes, bytes, sizeof m_bytes);
+        if (text.size() < FULL)
+            m_bytes[TAG] = static_cast<char>(text.size());
         return;
     }
-    char* data = new char[text.size()];
-    std::memcpy(data, text.data(), text.size());
+    char* data = new char[offsetof(SHeapText, bytes) + text.size()];
+    auto* block = reinterpret_cast<SHeapText*>(data);
+    block->size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(block->bytes, text.data(), text.size());
     Release();
-    const auto size = static_cast<std::uint32_t>(text.size());
-    std::memcpy(m_bytes, &data, sizeof data);
-    std::memcpy(m_bytes + sizeof data, &size, sizeof size);
-    m_bytes[TAG] = HEAP;
+    const auto word = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data));
+    std::memcpy(m_bytes, &word, sizeof word);
+    m_bytes[TAG] = static_cast<char>(HEAP);
 }
 
 void CCompactString::FreeHeap() {
-    delete[] HeapData();
+    delete[] const_cast<char*>(HeapView().data() - offsetof(SHeapText, bytes));
 }
 
 std::ostream& operator<<(std::ostream& out, const CCompactString& text) {

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-// A byte string in 16 bytes, for the names and ids every port carries: up to 14 bytes live
-// inside, longer ones in a heap block. It converts to std::string and std::string_view, so it
-// reads like the std::string it stands for, at half the size.
+// A byte string in 8 bytes, for the names and ids every port and component carries: up to 8
+// bytes live inside ("#1234567", "NLPART"), longer ones in a heap block that holds its length.
+// It converts to std::string and std::string_view, so it reads like the std::string it stands
+// for, at a quarter of the size.
 class CCompactString {
 public:
     CCompactString() = default;
@@ -33,8 +34,10 @@ public:
     }
 
     std::string_view View() const {
-        return IsHeap() ? std::string_view(HeapData(), HeapSize())
-                        : std::string_view(m_bytes, m_bytes[TAG]);
+        const auto tag = static_cast<unsigned char>(m_bytes[TAG]);
+        if (tag < FULL)
+            return std::string_view(m_bytes, tag);
+        return tag == HEAP ? HeapView() : std::string_view(m_bytes, FULL);
     }
     operator std::string_view() const { return View(); }
     operator std::string() const { return std::string(View()); }
@@ -68,14 +71,19 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const CCompactString& text);
 
 private:
-    // The last byte holds the inline length, or HEAP: then the first bytes hold the block's
-    // address and length.
-    static constexpr std::size_t TAG = 15;
-    static constexpr char HEAP = 16;
+    // The last byte holds the inline length (0 to 7), or HEAP: then the other seven hold the
+    // block's address. Any other value there is the last of eight inline bytes; a text of eight
+    // whose last byte is 0 to 8 goes to the heap.
+    static constexpr std::size_t TAG = 7;
+    static constexpr unsigned char FULL = 8;
+    static constexpr unsigned char HEAP = 8;
 
-    bool IsHeap() const { return m_bytes[TAG] == HEAP; }
-    const char* HeapData() const;
-    std::size_t HeapSize() const;
+    bool IsHeap() const { return static_cast<unsigned char>(m_bytes[TAG]) == HEAP; }
+    static bool FitsInline(std::string_view text) {
+        return text.size() < FULL ||
+               (text.size() == FULL && static_cast<unsigned char>(text[TAG]) > HEAP);
+    }
+    std::string_view HeapView() const;
     void Assign(std::string_view text);
     void Release() {
         if (IsHeap()) {
@@ -85,5 +93,5 @@ private:
     }
     void FreeHeap();
 
-    alignas(8) char m_bytes[16] = {};
+    alignas(8) char m_bytes[8] = {};
 };

@@ -78,16 +78,18 @@ public:
     // "#n" from the root's counter, which it then increments.
     std::string MakeId();
 
-    int m_nNextId = 0;
-    CInlinePtr<CComponentFrame> m_pFrame;
+    // In this order the small fields fill the room behind the frame's flag and the end, which a
+    // gate's kind takes: a gate is 176 bytes.
+    [[no_unique_address]] CInlinePtr<CComponentFrame> m_pFrame;
     bool m_bSharedChildren = false;
-    // Where a simulation image put the component's cell; the image checks that it is its own.
-    std::uint32_t m_nImageIndex = 0;
+    int m_nNextId = 0;
     CComponent* m_pParent;
     std::vector<CComponent*> m_children;
     // Inline room for the ports of a gate or flip-flop; larger lists spill to the heap.
     CSmallVector<CInputPort*, 4> m_inputs;
     CSmallVector<COutputPort*, 2> m_outputs;
+    // Where a simulation image put the component's cell; the image checks that it is its own.
+    std::uint32_t m_nImageIndex = 0;
 };
 
 // `component` as a T when its kind is one of T's (T::HasKind), else null.

@@ -38,8 +38,8 @@ public:
             CSlotPool<OUTPUT_SLOT>::Free(p, size);
         }
     }
-    static constexpr std::size_t INPUT_SLOT = 80;
-    static constexpr std::size_t OUTPUT_SLOT = 120;
+    static constexpr std::size_t INPUT_SLOT = 64;
+    static constexpr std::size_t OUTPUT_SLOT = 88;
 
     // Forgets this port's links (the driver of an input, the receivers of an output).
     virtual void Disconnect() = 0;
@@ -55,13 +55,13 @@ public:
     // `withName` false leaves the name out where the owner draws a mark for it.
     void DrawPort(CDC* dc, bool withName = true) const;
 
-    // In this order the port is 72 bytes, with no padding: circuits hold hundreds of
-    // thousands of ports.
+    // In this order the port's fields take 52 bytes, and an output's level fills the four
+    // behind them: circuits hold hundreds of thousands of ports.
     CComponent* m_pOwner;
     // Compact: every port has both, and most are a few bytes.
     CCompactString m_strId;
     CCompactString m_strName;
-    CInlinePtr<CPortLocation> m_pLocation;
+    CInlineValue<CPortLocation> m_pLocation;
     int m_x = 0;  // connection point cached by the last port hit test
     int m_y = 0;
     // Last, next to the subclasses' link and level: what a simulation step reads shares a

@@ -47,24 +47,24 @@ public:
         return *this;
     }
 
-    T* data() { return m_pData; }
-    const T* data() const { return m_pData; }
-    iterator begin() { return m_pData; }
-    iterator end() { return m_pData + m_nSize; }
-    const_iterator begin() const { return m_pData; }
-    const_iterator end() const { return m_pData + m_nSize; }
+    T* data() { return IsInline() ? Inline() : m_pHeap; }
+    const T* data() const { return IsInline() ? Inline() : m_pHeap; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + m_nSize; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + m_nSize; }
     size_type size() const { return m_nSize; }
     size_type capacity() const { return m_nCapacity; }
     bool empty() const { return m_nSize == 0; }
 
-    T& operator[](size_type i) { return m_pData[i]; }
-    const T& operator[](size_type i) const { return m_pData[i]; }
-    T& at(size_type i) { return m_pData[CheckIndex(i)]; }
-    const T& at(size_type i) const { return m_pData[CheckIndex(i)]; }
-    T& front() { return m_pData[0]; }
-    const T& front() const { return m_pData[0]; }
-    T& back() { return m_pData[m_nSize - 1]; }
-    const T& back() const { return m_pData[m_nSize - 1]; }
+    T& operator[](size_type i) { return data()[i]; }
+    const T& operator[](size_type i) const { return data()[i]; }
+    T& at(size_type i) { return data()[CheckIndex(i)]; }
+    const T& at(size_type i) const { return data()[CheckIndex(i)]; }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[m_nSize - 1]; }
+    const T& back() const { return data()[m_nSize - 1]; }
 
     void reserve(size_type n) {
         if (n > m_nCapacity)
@@ -76,7 +76,7 @@ public:
         const T copy = value;
         if (m_nSize == m_nCapacity)
             Grow(m_nCapacity * 2);
-        m_pData[m_nSize++] = copy;
+        data()[m_nSize++] = copy;
     }
     template <class... A>
     T& emplace_back(A&&... args) {
@@ -87,22 +87,23 @@ public:
     // Shrinks, or grows with value-initialised elements.
     void resize(size_type n) {
         reserve(n);
-        for (size_type i = m_nSize; i < n; ++i) m_pData[i] = T();
+        for (size_type i = m_nSize; i < n; ++i) data()[i] = T();
         m_nSize = static_cast<std::uint32_t>(n);
     }
     iterator insert(const_iterator pos, const T& value) {
-        const size_type at = static_cast<size_type>(pos - m_pData);
+        const size_type at = static_cast<size_type>(pos - data());
         const T copy = value;
         if (m_nSize == m_nCapacity)
             Grow(m_nCapacity * 2);
-        std::memmove(m_pData + at + 1, m_pData + at, (m_nSize - at) * sizeof(T));
-        m_pData[at] = copy;
+        T* d = data();
+        std::memmove(d + at + 1, d + at, (m_nSize - at) * sizeof(T));
+        d[at] = copy;
         ++m_nSize;
-        return m_pData + at;
+        return d + at;
     }
     iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
     iterator erase(const_iterator first, const_iterator last) {
-        T* f = m_pData + (first - m_pData);
+        T* f = data() + (first - data());
         const size_type removed = static_cast<size_type>(last - first);
         std::memmove(f, f + removed, static_cast<size_type>(end() - (f + removed)) * sizeof(T));
         m_nSize -= static_cast<std::uint32_t>(removed);
@@ -131,41 +132,46 @@ private:
         return i;
     }
     T* Inline() { return reinterpret_cast<T*>(m_inline); }
-    bool IsInline() const { return m_pData == reinterpret_cast<const T*>(m_inline); }
+    const T* Inline() const { return reinterpret_cast<const T*>(m_inline); }
+    // A heap block is always larger than the inline room, so the capacity tells which holds
+    // the elements.
+    bool IsInline() const { return m_nCapacity == N; }
     void Release() {
         if (!IsInline())
-            delete[] reinterpret_cast<unsigned char*>(m_pData);
+            delete[] reinterpret_cast<unsigned char*>(m_pHeap);
     }
     void Grow(size_type n) {
         T* grown = reinterpret_cast<T*>(new unsigned char[n * sizeof(T)]);
-        std::memcpy(static_cast<void*>(grown), m_pData, m_nSize * sizeof(T));
+        std::memcpy(static_cast<void*>(grown), data(), m_nSize * sizeof(T));
         Release();
-        m_pData = grown;
+        m_pHeap = grown;
         m_nCapacity = static_cast<std::uint32_t>(n);
     }
     void Assign(const T* values, size_type n) {
         reserve(n);
-        std::memmove(static_cast<void*>(m_pData), values, n * sizeof(T));
+        std::memmove(static_cast<void*>(data()), values, n * sizeof(T));
         m_nSize = static_cast<std::uint32_t>(n);
     }
     // Takes `src`'s elements, leaving it empty and inline.
     void Take(CSmallVector& src) {
         if (src.IsInline()) {
-            m_pData = Inline();
-            m_nCapacity = N;
             std::memcpy(static_cast<void*>(m_inline), src.m_inline, src.m_nSize * sizeof(T));
+            m_nCapacity = N;
         } else {
-            m_pData = src.m_pData;
+            m_pHeap = src.m_pHeap;
             m_nCapacity = src.m_nCapacity;
-            src.m_pData = src.Inline();
             src.m_nCapacity = N;
         }
         m_nSize = src.m_nSize;
         src.m_nSize = 0;
     }
 
-    T* m_pData = Inline();
+    // The inline elements share their room with the heap block's address: a list of one
+    // pointer is 16 bytes.
+    union {
+        T* m_pHeap;
+        alignas(T) unsigned char m_inline[N * sizeof(T)];
+    };
     std::uint32_t m_nSize = 0;
     std::uint32_t m_nCapacity = N;
-    alignas(T) unsigned char m_inline[N * sizeof(T)];
 };

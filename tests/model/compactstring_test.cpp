@@ -10,11 +10,10 @@ namespace {
 
 // Lengths on both sides of the inline room, NUL and Windows-1252 bytes included.
 std::vector<std::string> Texts() {
-    return {"",
-            "#1",
-            std::string(14, 'a'),
-            std::string(15, 'b'),
-            std::string(300, 'c'),
+    return {"", "#1", "#123456", "#1234567", "#12345678",
+            // Eight bytes whose last is a length or the heap mark: they go to the heap.
+            std::string("abcdefg\x08", 8), std::string("abcdefg\x07", 8), std::string(8, '\xFF'),
+            std::string(14, 'a'), std::string(15, 'b'), std::string(300, 'c'),
             std::string("a\0b", 3),
             "Gr\xF6\xDF"
             "e",
