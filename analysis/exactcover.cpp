@@ -19,6 +19,9 @@ constexpr int kRootSteps = 150;
 constexpr int kSteps = 30;
 // The largest core (rows times columns) whose bounds come from the simplex.
 constexpr double kExactCells = 2e5;
+// The share of the budget that betters the first cover, and what each small search may take.
+constexpr std::uint64_t kImproveShare = 8;
+constexpr std::uint64_t kImproveBudget = std::uint64_t{1} << 18;
 
 // Whether a bound shows that nothing costs less than `limit`: costs are whole numbers.
 bool Exceeds(double bound, double limit) {
@@ -560,6 +563,159 @@ void CExactCover::Complete(State state) {
     }
 }
 
+void CExactCover::Improve(const State& state) {
+    if (!m_bImprove || !m_bHaveBest || m_nWork > m_nBudget) {
+        return;
+    }
+    // A share of the budget; small cores need no more than their search.
+    const std::uint64_t stop = m_nWork + m_nBudget / kImproveShare;
+    std::vector<std::uint8_t> fixed(m_nCols, 0);
+    for (const std::size_t c : state.chosen) {
+        fixed[c] = 1;
+    }
+    std::vector<std::uint8_t> inCover(m_nCols, 0);
+    std::vector<std::uint32_t> times(m_nRows, 0);
+    const auto count = [&](std::size_t c, int delta) {
+        inCover[c] = delta > 0;
+        ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+            times[r] += static_cast<std::uint32_t>(delta);
+            return true;
+        });
+    };
+    for (const std::size_t c : m_best) {
+        count(c, 1);
+    }
+    std::vector<std::size_t> centres;
+    for (const std::size_t c : m_best) {
+        if (!fixed[c]) {
+            centres.push_back(c);
+        }
+    }
+    if (centres.size() < 3) {
+        return;
+    }
+    std::size_t failed = 0;
+    std::size_t next = 0;
+    std::vector<std::uint32_t> overlap(m_nCols, 0);
+    Bits near = MakeBits(m_nRows);
+    Bits free = MakeBits(m_nCols);
+    for (std::size_t c = 0; c < m_nCols; ++c) {
+        if (!fixed[c]) {
+            Set(free, c);
+        }
+    }
+    const std::size_t sizes[] = {8, 14, 22};
+    for (std::size_t round = 0; failed < 3 * centres.size() && m_nWork < stop; ++round) {
+        const std::size_t centre = centres[next++ % centres.size()];
+        if (!inCover[centre]) {
+            ++failed;
+            continue;
+        }
+        const std::size_t size = sizes[round / centres.size() % 3];
+        // The rows that a column over one of the centre's rows reaches; the cover's columns
+        // that share most of them are its neighbours.
+        std::fill(near.begin(), near.end(), 0);
+        ForEach(m_colRows[centre], m_colRows[centre], [&](std::size_t r) {
+            ForEach(m_rowCols[r], free, [&](std::size_t c) {
+                for (std::size_t w = 0; w < near.size(); ++w) {
+                    near[w] |= m_colRows[c][w];
+                }
+                return true;
+            });
+            return true;
+        });
+        m_nWork += m_nCols + m_nRows;
+        std::vector<std::pair<std::size_t, std::size_t>> neighbours;
+        for (const std::size_t c : centres) {
+            if (c != centre) {
+                const std::size_t shared = CountAnd(m_colRows[c], near);
+                if (shared > 0) {
+                    neighbours.emplace_back(shared, c);
+                }
+            }
+        }
+        m_nWork += m_best.size() * near.size();
+        std::sort(neighbours.begin(), neighbours.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        std::vector<std::size_t> out{centre};
+        for (std::size_t i = 0; i < neighbours.size() && out.size() < size; ++i) {
+            out.push_back(neighbours[i].second);
+        }
+        std::int64_t before = 0;
+        for (const std::size_t c : out) {
+            before += m_cost[c];
+            count(c, -1);
+        }
+        // What only the columns taken out covered, and the columns over it.
+        std::vector<std::size_t> open;
+        for (const std::size_t c : out) {
+            ForEach(m_colRows[c], m_colRows[c], [&](std::size_t r) {
+                if (times[r] == 0) {
+                    times[r] = UINT32_MAX;
+                    open.push_back(r);
+                }
+                return true;
+            });
+        }
+        std::vector<std::size_t> columns;
+        std::vector<std::vector<std::size_t>> subRows;
+        for (const std::size_t r : open) {
+            times[r] = 0;
+            std::vector<std::size_t>& row = subRows.emplace_back();
+            ForEach(m_rowCols[r], free, [&](std::size_t c) {
+                if (overlap[c] == 0) {
+                    columns.push_back(c);
+                    overlap[c] = static_cast<std::uint32_t>(columns.size());
+                }
+                row.push_back(overlap[c] - 1);
+                return true;
+            });
+        }
+        for (const std::size_t c : columns) {
+            overlap[c] = 0;
+        }
+        m_nWork += open.size() * (m_nCols / 64 + 1) + columns.size() * 4;
+        std::vector<std::int64_t> weight;
+        for (const std::size_t c : columns) {
+            weight.push_back(m_cost[c] - kColumn);
+        }
+        CExactCover sub(columns.size(), subRows, weight);
+        sub.m_bImprove = false;
+        std::vector<std::size_t> chosen;
+        sub.Solve(chosen, kImproveBudget);
+        m_nWork += sub.m_nWork + open.size() * columns.size() / 8;
+        std::int64_t after = 0;
+        for (const std::size_t c : chosen) {
+            after += m_cost[columns[c]];
+        }
+        if (after < before) {
+            for (const std::size_t c : chosen) {
+                count(columns[c], 1);
+            }
+            failed = 0;
+            m_nBestCost -= before - after;
+            m_best.clear();
+            for (std::size_t c = 0; c < m_nCols; ++c) {
+                if (inCover[c]) {
+                    m_best.push_back(c);
+                }
+            }
+            centres.clear();
+            for (const std::size_t c : m_best) {
+                if (!fixed[c]) {
+                    centres.push_back(c);
+                }
+            }
+        } else {
+            for (const std::size_t c : out) {
+                count(c, 1);
+            }
+            ++failed;
+        }
+    }
+}
+
 bool CExactCover::SolveParts(const State& state) {
     std::vector<std::size_t> part(m_nRows, SIZE_MAX);
     std::vector<std::vector<std::size_t>> parts;
@@ -708,11 +864,16 @@ void CExactCover::Search(State state) {
             Dive(state);
             m_bDiving = false;
         }
+        const bool wasRoot = state.root;
         const bool pruned = Bound(state, bounds);
-        state.root = false;
         if (pruned) {
             return;
         }
+        if (wasRoot) {
+            // A gap is left: a better cover narrows it from above.
+            Improve(state);
+        }
+        state.root = false;
         again = Fix(state, bounds);
     }
     if (SolveParts(state)) {

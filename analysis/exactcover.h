@@ -91,6 +91,9 @@ private:
     void Complete(State state);
     // A cover found by taking, again and again, the column the bounds like best.
     void Dive(State state);
+    // Betters the best cover by taking out a few of its columns that lie close together and
+    // covering what they alone covered again, exactly, by a small search.
+    void Improve(const State& state);
     // Rows that share no column, directly or through other rows, fall into parts that are
     // solved apart: their cheapest covers add up.
     bool SolveParts(const State& state);
@@ -114,6 +117,8 @@ private:
     mutable std::vector<std::uint32_t> m_scratch;
     // The dive's bounds keep to the subgradient steps.
     bool m_bDiving = false;
+    // The small searches of Improve better nothing themselves.
+    bool m_bImprove = true;
     // The first node showed that no cover has fewer columns than the best.
     mutable bool m_bColumnsSettled = false;
 };

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
+
+using Pair = double __attribute__((vector_size(16)));
 
 // Entries this small count as zero in a pivot's column.
 constexpr double kPivot = 1e-9;
@@ -70,10 +73,11 @@ void CPacking::Pivot(std::size_t line, std::size_t place, std::uint64_t& work) {
     row[place] = inv;
     m_rhs[line] *= inv;
     work += m_nLines + vars;
-    // A pivot's updates cost about half what the bounds' steps count for an entry.
-    const std::size_t updates = m_nonzero.size() / 2;
     // A pivot line half full is applied whole: a plain loop without the index.
     const bool dense = 2 * m_nonzero.size() > vars;
+    // A pivot's updates cost about half what the bounds' steps count for an entry, a third
+    // where they go two at a time.
+    const std::size_t updates = m_nonzero.size() / (dense ? 3 : 2);
     for (std::size_t j = 0; j < m_nLines; ++j) {
         double* other = &m_table[j * vars];
         const double f = other[place];
@@ -81,14 +85,25 @@ void CPacking::Pivot(std::size_t line, std::size_t place, std::uint64_t& work) {
             continue;
         }
         if (dense) {
+            // Two doubles at a time: the build's optimisation level leaves this loop scalar,
+            // and most of a search's time goes here.
             double* __restrict o = other;
             const double* __restrict r = row;
+            const Pair ff = {f, f};
             std::size_t k = 0;
             for (; k + 4 <= vars; k += 4) {
-                o[k] -= f * r[k];
-                o[k + 1] -= f * r[k + 1];
-                o[k + 2] -= f * r[k + 2];
-                o[k + 3] -= f * r[k + 3];
+                Pair a;
+                Pair b;
+                Pair x;
+                Pair y;
+                std::memcpy(&a, o + k, sizeof a);
+                std::memcpy(&b, o + k + 2, sizeof b);
+                std::memcpy(&x, r + k, sizeof x);
+                std::memcpy(&y, r + k + 2, sizeof y);
+                a -= ff * x;
+                b -= ff * y;
+                std::memcpy(o + k, &a, sizeof a);
+                std::memcpy(o + k + 2, &b, sizeof b);
             }
             for (; k < vars; ++k) {
                 o[k] -= f * r[k];

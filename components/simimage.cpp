@@ -6,6 +6,7 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
+#include "components/tunnel.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -199,6 +200,8 @@ CSimImage::Kind CSimImage::KindOf(const CComponent* component) {
         return Kind::IC;
     if (IsLibraryDevice(kind))
         return Kind::LIBRARY;
+    if (kind == ComponentKind::TUNNEL)
+        return TunnelFitsCell(component) ? Kind::TUNNEL : Kind::OBJECT;
     if (!IsIoDevice(kind) && !IsStoringDevice(kind))
         return Kind::OBJECT;
     if (HasBusPort(component))
@@ -238,6 +241,9 @@ CSimImage::~CSimImage() {
 // children get their entries in m_children before their own children do.
 std::uint32_t CSimImage::Collect(CComponent* component, Collected& collected) {
     const auto index = static_cast<std::uint32_t>(m_components.size());
+    // A tunnel's feeds are needed to place it; the links do not change while the image lives.
+    if (auto* tunnel = KindCast<CTunnel>(component))
+        tunnel->FindFeeds();
     const Kind kind = KindOf(component);
     if (kind == Kind::OBJECT) {
         for (COutputPort* out : component->m_outputs) collected.others.push_back(out);
@@ -433,6 +439,9 @@ bool CSimImage::Place(std::uint32_t i, Collected& collected) {
             return false;
         case Kind::LIBRARY:
             PlaceLibrary(i, place);
+            return false;
+        case Kind::TUNNEL:
+            PlaceTunnel(i, place);
             return false;
         case Kind::IC: {
             auto* cell = new (place) IcCell;

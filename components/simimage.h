@@ -70,6 +70,7 @@ private:
     //    IcCell           first child   child count   -             -
     //    DeviceCell<D>    first input   input count   first output  output count
     //    LibraryCell      first input   input count   first output  output count
+    //    TunnelCell       first input   widths        first feed    feed count
     //
     // An input is a slot code as Read takes it; a first input indexes m_moreInputs, a first
     // output m_moreOutputs, a first child m_children. The last level is the int the wire
@@ -97,6 +98,12 @@ private:
     // levels alike.
     struct LibraryCell;
     class CLibraryCellIo;
+    // A tunnel (simimagetunnel.cpp): CTunnel::Simulate on the slots, for a tunnel whose feeds
+    // take its value as it is (no other wiring ends merge bits in, no negated bus port); any
+    // other runs on its objects. Its feeds are the outputs of the tunnels it passes on to, in
+    // m_moreOutputs.
+    struct TunnelCell;
+    static bool TunnelFitsCell(const CComponent* component);
     template <int GateKind>
     struct BusGateCell;
     struct AnyBusGateCell;
@@ -129,7 +136,8 @@ private:
         OBJECT,
         BUS_GATE,
         BUS_WIRE,
-        LIBRARY
+        LIBRARY,
+        TUNNEL
     };
     static Kind KindOf(const CComponent* component);
 
@@ -152,6 +160,9 @@ private:
     void PlaceBusWire(std::uint32_t i, void* place);
     void PlaceLibrary(std::uint32_t i, void* place);
     void EvaluateLibrary(LibraryCell& cell, CSimulator* sim);
+    void PlaceTunnel(std::uint32_t i, void* place);
+    void EvaluateTunnel(TunnelCell& cell, CSimulator* sim);
+    CBusValue ReadPortBus(std::uint32_t input, int width) const;
     // A bus as an input reads it; bits beyond its width may be set when it reads inverted.
     CBusValue ReadBus(std::uint32_t input) const;
     void SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,

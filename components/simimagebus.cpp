@@ -95,7 +95,15 @@ public:
         return {in.value & m_nMask, in.undefined & m_nMask, in.open & m_nMask};
     }
     CBusValue LastBus() const {
-        return m_cell.LastLevel() < 0 ? CBusValue{0, m_nMask, 0} : Wire().PassedBus();
+        if (m_cell.LastLevel() < 0)
+            return CBusValue{0, m_nMask, 0};
+        // CWire::PassedBus on the slots: the first load's planes, without the wire's object.
+        if (m_cell.OutputCount() > 0) {
+            const std::uint32_t slot = m_image.m_moreOutputs[m_cell.FirstOutput()].slot;
+            if (const CBusValue* bus = m_image.m_buses[slot])
+                return *bus;
+        }
+        return Wire().m_lastBus;
     }
     void SetLastBus(const CBusValue& value) const {
         Wire().m_lastBus = value;

@@ -22,46 +22,70 @@ class CSimImage::CLibraryCellIo final : public CLibraryIo {
 public:
     CLibraryCellIo(CSimImage& image, LibraryCell& cell, CSimulator* sim)
         : m_image(image),
-          m_cell(cell),
           m_sim(sim),
+          m_levels(image.m_levels.data()),
           m_inputs(image.m_moreInputs.data() + cell.FirstInput()),
           m_inputMasks(image.m_moreInputMasks.data() + cell.FirstInput()),
           m_outputs(image.m_moreOutputs.data() + cell.FirstOutput()),
-          m_outputMasks(image.m_moreOutputMasks.data() + cell.FirstOutput()) {}
+          m_outputMasks(image.m_moreOutputMasks.data() + cell.FirstOutput()),
+          m_nInputs(cell.InputCount()),
+          m_nOutputs(cell.OutputCount()) {}
 
     CBusValue Input(std::size_t i) const override {
-        if (i >= m_cell.InputCount())
+        if (i >= m_nInputs)
             return BusOfLevel(LEVEL_OPEN, MAX_BUS_WIDTH);
         const std::uint64_t mask = m_inputMasks[i];
         if (mask == 1)
-            return BusOfLevel(m_image.Read(m_inputs[i]), 1);
+            return BusOfLevel(ReadLevel(m_inputs[i]), 1);
         const CBusValue v = m_image.ReadBus(m_inputs[i]);
         return {v.value & mask, v.undefined & mask, v.open & mask};
     }
+    // A one-bit input's level straight from its slot, as bit 0 of its bus would read.
+    int Level(std::size_t i) const override {
+        if (i < m_nInputs && m_inputMasks[i] == 1)
+            return ReadLevel(m_inputs[i]);
+        return BitLevel(Input(i), 0);
+    }
     void Send(std::size_t o, const CBusValue& value) override {
-        if (o >= m_cell.OutputCount())
+        if (o >= m_nOutputs)
             return;
         const Output& out = m_outputs[o];
         const std::uint64_t mask = m_outputMasks[o];
         const CBusValue cut{value.value & mask, value.undefined & mask, value.open & mask};
         if (mask == 1) {
-            const int level = BitLevel(cut, 0);
-            if (m_image.m_levels[out.slot] != level)
-                m_image.Send(out.slot, out.wake, level, LIBRARY_DELAY, m_sim);
+            SendOneBit(out, BitLevel(cut, 0));
         } else if (const CBusValue* now = m_image.m_buses[out.slot];
                    now == nullptr || *now != cut) {
             m_image.SendBus(out.slot, out.wake, cut, LIBRARY_DELAY, m_sim);
         }
     }
+    // A level that BusOfLevel knows, to a one-bit output: what Send does with its bus.
+    void SendLevel(std::size_t o, int level) override {
+        if (o < m_nOutputs && m_outputMasks[o] == 1 && level >= LEVEL_LOW && level <= LEVEL_OPEN)
+            SendOneBit(m_outputs[o], level);
+        else
+            Send(o, BusOfLevel(level, 1));
+    }
 
 private:
+    int ReadLevel(std::uint32_t input) const {
+        const int level = m_levels[input & ~INVERT];
+        return (input & INVERT) != 0 ? InvertLevel(level) : level;
+    }
+    void SendOneBit(const Output& out, int level) {
+        if (m_levels[out.slot] != level)
+            m_image.Send(out.slot, out.wake, level, LIBRARY_DELAY, m_sim);
+    }
+
     CSimImage& m_image;
-    LibraryCell& m_cell;
     CSimulator* m_sim;
+    const int* m_levels;
     const std::uint32_t* m_inputs;
     const std::uint64_t* m_inputMasks;
     const Output* m_outputs;
     const std::uint64_t* m_outputMasks;
+    std::uint32_t m_nInputs;
+    std::uint32_t m_nOutputs;
 };
 
 void CSimImage::PlaceLibrary(std::uint32_t i, void* place) {

@@ -62,6 +62,8 @@ int CTunnel::GetBusWidth() const {
 }
 
 void CTunnel::FindFeeds() {
+    if (m_bFeedsFound)
+        return;
     m_bFeedsFound = true;
     m_feeds.clear();
     m_sources.clear();
@@ -76,8 +78,7 @@ void CTunnel::FindFeeds() {
 }
 
 void CTunnel::Simulate(CSimulator* sim) {
-    if (!m_bFeedsFound)
-        FindFeeds();
+    FindFeeds();
     if (m_inputs.empty() || m_outputs.empty())
         return;
     if (!m_feeds.empty()) {

@@ -42,13 +42,16 @@ public:
         m_bGiven = false;
         return m_drives;
     }
+    const std::vector<CEndDrive>& Drives() const { return m_drives; }
     // Whether m_feeds is known. A level read from a file keeps its links until it is edited
     // (an IC's inside): then the feeds are found from the links at the first evaluation.
     bool m_bFeedsFound = false;
 
+    // Finds m_feeds from the links unless known: what the first evaluation does.
+    void FindFeeds();
+
 private:
     void CreatePorts();
-    void FindFeeds();
     // The name's value as this tunnel drives it, with what other ends add on its net.
     void Give(const CBusValue& value, CSimulator* sim);
 

@@ -83,22 +83,11 @@ const CWirePieceIndex::Cell* CWirePieceIndex::FindCell(std::uint64_t key) const 
 }
 
 void CWirePieceIndex::Insert(std::uint32_t order) {
-    CWirePiece* piece = m_pieces[order];
-    // A box around everything the piece's hit test can take.
-    Box box{};
-    if (piece->GetPieceKind() == PIECE_NODE) {
-        const auto* node = static_cast<const CWireNode*>(piece);
-        box = {std::int64_t{node->x} - 4, std::int64_t{node->y} - 4, std::int64_t{node->x} + 4,
-               std::int64_t{node->y} + 4};
-    } else if (piece->GetPieceKind() == PIECE_SEGMENT) {
-        const auto* segment = static_cast<const CWireSegment*>(piece);
-        const CWireNode* a = segment->m_pFirst;
-        const CWireNode* b = segment->m_pSecond;
-        box = {std::int64_t{std::min(a->x, b->x)} - 4, std::int64_t{std::min(a->y, b->y)} - 4,
-               std::int64_t{std::max(a->x, b->x)} + 4, std::int64_t{std::max(a->y, b->y)} + 4};
-    } else {
+    const Kept& kept = m_kept[order];
+    if (kept.kind != PIECE_NODE && kept.kind != PIECE_SEGMENT) {
         return;
     }
+    const Box box = kept.box;
     int level = 0;
     int shift = CELL_SHIFT;
     while (((box.right >> shift) - (box.left >> shift) > 1 ||
@@ -116,7 +105,21 @@ void CWirePieceIndex::Insert(std::uint32_t order) {
 }
 
 void CWirePieceIndex::Add(CWirePiece* piece) {
+    // A box around everything the piece's hit test can take.
+    Kept kept{{0, 0, -1, -1}, piece->GetPieceKind()};
+    if (kept.kind == PIECE_NODE) {
+        const auto* node = static_cast<const CWireNode*>(piece);
+        kept.box = {std::int64_t{node->x} - 4, std::int64_t{node->y} - 4, std::int64_t{node->x} + 4,
+                    std::int64_t{node->y} + 4};
+    } else if (kept.kind == PIECE_SEGMENT) {
+        const auto* segment = static_cast<const CWireSegment*>(piece);
+        const CWireNode* a = segment->m_pFirst;
+        const CWireNode* b = segment->m_pSecond;
+        kept.box = {std::int64_t{std::min(a->x, b->x)} - 4, std::int64_t{std::min(a->y, b->y)} - 4,
+                    std::int64_t{std::max(a->x, b->x)} + 4, std::int64_t{std::max(a->y, b->y)} + 4};
+    }
     m_pieces.push_back(piece);
+    m_kept.push_back(kept);
     if (m_pieces.size() == SMALL_WIRE) {
         for (std::uint32_t order = 0; order < SMALL_WIRE; ++order) {
             Insert(order);
@@ -138,25 +141,39 @@ void CWirePieceIndex::Clear() {
     m_used.clear();
     m_entries.clear();
     m_pieces.clear();
+    m_kept.clear();
     m_levels = 0;
+}
+
+bool CWirePieceIndex::Hits(std::uint32_t order, std::int64_t x, std::int64_t y,
+                           CHitTest* hit) const {
+    const Kept& kept = m_kept[order];
+    if (kept.kind == PIECE_NODE) {
+        // The node's own square, x - 4 <= px < x + 4 (and so for y): its box without the
+        // right and bottom edge.
+        return x >= kept.box.left && x < kept.box.right && y >= kept.box.top && y < kept.box.bottom;
+    }
+    if (kept.kind == PIECE_SEGMENT &&
+        (x < kept.box.left || x > kept.box.right || y < kept.box.top || y > kept.box.bottom)) {
+        return false;
+    }
+    return m_pieces[order]->HitTest(hit);
 }
 
 CWirePiece* CWirePieceIndex::FindHit(int x, int y) const {
     CHitTest hit(x, y);
     if (m_pieces.size() < SMALL_WIRE) {
-        for (CWirePiece* piece : m_pieces) {
-            if (piece->HitTest(&hit)) {
-                return piece;
+        for (std::uint32_t order = 0; order < m_pieces.size(); ++order) {
+            if (Hits(order, x, y, &hit)) {
+                return m_pieces[order];
             }
         }
         return nullptr;
     }
     // Each cell lists its pieces in the order they were added, so its first hit is its best.
     std::uint32_t best = UINT32_MAX;
-    for (int level = 0; level < LEVELS; ++level) {
-        if ((m_levels & (1u << level)) == 0) {
-            continue;
-        }
+    for (std::uint32_t levels = m_levels; levels != 0; levels &= levels - 1) {
+        const int level = __builtin_ctz(levels);
         const int shift = CELL_SHIFT + level;
         const Cell* cell =
             FindCell(CellKey(level, std::int64_t{x} >> shift, std::int64_t{y} >> shift));
@@ -168,7 +185,7 @@ CWirePiece* CWirePieceIndex::FindHit(int x, int y) const {
             if (order >= best) {
                 break;
             }
-            if (m_pieces[order]->HitTest(&hit)) {
+            if (Hits(order, x, y, &hit)) {
                 best = order;
                 break;
             }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CWirePiece;
+struct CHitTest;
 
 // The pieces of a wire being built segment by segment (reading, joining two wires), so that
 // finding the piece hit at a point does not walk every piece: a wire of n segments is built in
@@ -29,6 +30,14 @@ private:
     struct Box {
         std::int64_t left, top, right, bottom;  // inclusive
     };
+    // Each piece's box as the grid takes it and its kind: most pieces are passed over by
+    // their box, without a call or a look at the piece.
+    struct Kept {
+        Box box;
+        int kind;
+    };
+    // Whether the piece kept at `order` takes (x, y) as its hit test would.
+    bool Hits(std::uint32_t order, std::int64_t x, std::int64_t y, CHitTest* hit) const;
     // One cell in use: its pieces are a chain through m_entries, first added first.
     struct Cell {
         std::uint64_t key;
@@ -50,6 +59,7 @@ private:
     std::size_t Slot(std::uint64_t key) const;
 
     std::vector<CWirePiece*> m_pieces;
+    std::vector<Kept> m_kept;           // beside m_pieces
     std::vector<Cell> m_cells;          // open addressing, a power of two in size, or empty
     std::vector<std::uint32_t> m_used;  // the slots taken, for Clear
     std::vector<Entry> m_entries;

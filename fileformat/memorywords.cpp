@@ -28,36 +28,70 @@ bool ParseHex(std::string_view text, std::uint64_t& value) {
     return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// Beyond this many words a memory is held only while the machine has room for it: a line of a
+// few bytes can ask for 2^24 words of 64 bits (128 MB), and a file with many such memories
+// would take all the memory there is.
+constexpr std::size_t WORDS_HELD_FREELY = std::size_t{1} << 20;
+
+// Whether `words` entries of `bytesPerWord` bytes each may be held; else sets `what`.
+bool HasRoomFor(std::size_t words, std::size_t bytesPerWord, std::size_t roomBytes,
+                std::string& what) {
+    if (words <= WORDS_HELD_FREELY || words * bytesPerWord <= roomBytes)
+        return true;
+    what = "Für " + std::to_string(words) + " Wörter reicht der Arbeitsspeicher nicht";
+    return false;
+}
+
 // The checks every word passes, whatever the file's form.
 class CWordSink {
 public:
-    CWordSink(const CMemoryShape& shape, std::vector<std::uint64_t>& words)
-        : m_shape(shape), m_words(words) {}
+    CWordSink(const CMemoryShape& shape, std::vector<std::uint64_t>& words, std::size_t roomBytes)
+        : m_shape(shape), m_words(words), m_roomBytes(roomBytes) {}
+
+    std::size_t RoomBytes() const { return m_roomBytes; }
 
     bool Put(std::uint64_t address, std::uint64_t value, std::string& what) {
-        if (address >= m_shape.WordCount()) {
-            what = "Adresse 0x" + Hex(address) + " liegt außerhalb des Speichers (" +
-                   std::to_string(m_shape.WordCount()) + " Wörter)";
-            return false;
-        }
+        return PutRun(address, 1, value, what);
+    }
+
+    // `count` equal words from `address`; a run of zeros past the words held costs nothing.
+    bool PutRun(std::uint64_t address, std::uint64_t count, std::uint64_t value,
+                std::string& what) {
+        const std::uint64_t size = m_shape.WordCount();
+        if (address >= size)
+            return Outside(address, what);
         if ((value & ~DataMask(m_shape.dataBits)) != 0) {
             what = "Wert 0x" + Hex(value) + " ist breiter als " + std::to_string(m_shape.dataBits) +
                    " Bit";
             return false;
         }
-        // Missing words read 0, so a zero past the end needs no room.
-        if (address >= m_words.size()) {
-            if (value == 0)
-                return true;
-            m_words.resize(address + 1, 0);
+        if (count > size - address)
+            return Outside(size, what);
+        const std::uint64_t end = address + count;
+        // Missing words read 0, so zeros past the end need no room.
+        if (end > m_words.size() && value != 0) {
+            if (end > m_words.capacity() &&
+                !HasRoomFor(end, sizeof(std::uint64_t), m_roomBytes, what))
+                return false;
+            m_words.resize(end, 0);
         }
-        m_words[address] = value;
+        const std::uint64_t held = std::min<std::uint64_t>(end, m_words.size());
+        if (address < held)
+            std::fill(m_words.begin() + static_cast<std::ptrdiff_t>(address),
+                      m_words.begin() + static_cast<std::ptrdiff_t>(held), value);
         return true;
     }
 
 private:
+    bool Outside(std::uint64_t address, std::string& what) const {
+        what = "Adresse 0x" + Hex(address) + " liegt außerhalb des Speichers (" +
+               std::to_string(m_shape.WordCount()) + " Wörter)";
+        return false;
+    }
+
     const CMemoryShape& m_shape;
     std::vector<std::uint64_t>& m_words;
+    std::size_t m_roomBytes;
 };
 
 bool ReadHexWords(std::string_view text, CWordSink& sink, std::string& error) {
@@ -103,12 +137,11 @@ bool ReadHexWords(std::string_view text, CWordSink& sink, std::string& error) {
             error = AtLine(line, "'" + std::string(token) + "' ist kein Hexwert");
             return false;
         }
-        for (std::uint64_t k = 0; k < count; ++k, ++address) {
-            if (!sink.Put(address, value, what)) {
-                error = AtLine(line, what);
-                return false;
-            }
+        if (!sink.PutRun(address, count, value, what)) {
+            error = AtLine(line, what);
+            return false;
         }
+        address += count;
     }
     return true;
 }
@@ -178,6 +211,12 @@ bool ReadIntelHex(std::string_view text, const CMemoryShape& shape, CWordSink& s
                         return false;
                     }
                     if (word >= staged.size()) {
+                        if (word >= staged.capacity() &&
+                            !HasRoomFor(word + 1, sizeof(std::uint64_t) + sizeof(int),
+                                        sink.RoomBytes(), error)) {
+                            error = AtLine(line, error);
+                            return false;
+                        }
                         staged.resize(word + 1, 0);
                         lineOf.resize(word + 1, 0);
                     }
@@ -315,9 +354,10 @@ std::string WriteIntelHex(const std::vector<std::uint64_t>& words, const CMemory
 }  // namespace
 
 bool ReadMemoryContents(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
-                        std::vector<std::uint64_t>& words, std::string& error) {
+                        std::vector<std::uint64_t>& words, std::string& error,
+                        std::size_t roomBytes) {
     std::vector<std::uint64_t> read;
-    CWordSink sink(shape, read);
+    CWordSink sink(shape, read, roomBytes);
     const bool ok = kind == MemoryFileKind::INTEL_HEX ? ReadIntelHex(bytes, shape, sink, error)
                     : kind == MemoryFileKind::BINARY  ? ReadBinary(bytes, shape, sink, error)
                                                       : ReadHexWords(bytes, sink, error);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/memoryceiling.h"
+
 // The three forms a memory's contents are loaded from and saved to.
 enum class MemoryFileKind {
     // Hex words separated by blanks or line breaks, `N*value` for N equal words; `#` starts
@@ -33,9 +35,12 @@ struct CMemoryShape {
 bool ReadMemoryWords(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
                      std::vector<std::uint64_t>& words, std::string& error);
 // As ReadMemoryWords, but `words` ends at the last word that is not 0 (the words after it read
-// 0): a memory of 2^24 words is never held whole for a short file.
+// 0): a memory of 2^24 words is never held whole for a short file. More than 2^20 words are
+// held only within `roomBytes`; beyond it the read fails ("Für N Wörter reicht der
+// Arbeitsspeicher nicht").
 bool ReadMemoryContents(std::string_view bytes, MemoryFileKind kind, const CMemoryShape& shape,
-                        std::vector<std::uint64_t>& words, std::string& error);
+                        std::vector<std::uint64_t>& words, std::string& error,
+                        std::size_t roomBytes = FileDataRoomBytes());
 // The file text of `words` in `kind`; HEX_WORDS writes eight words to a line, a run of
 // four or more equal words as `N*value` and leaves out the zeros at the end.
 std::string WriteMemoryWords(const std::vector<std::uint64_t>& words, MemoryFileKind kind,

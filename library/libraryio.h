@@ -30,9 +30,10 @@ public:
     // one input wakes only the receivers of what changed. Nothing for a missing output.
     virtual void Send(std::size_t o, const CBusValue& value) = 0;
 
-    // A one-bit input's level.
-    int Level(std::size_t i) const { return BitLevel(Input(i), 0); }
-    void SendLevel(std::size_t o, int level) { Send(o, BusOfLevel(level, 1)); }
+    // A one-bit input's level (bit 0 of a wider one). A view may answer it without a bus.
+    virtual int Level(std::size_t i) const { return BitLevel(Input(i), 0); }
+    // Send of the level on every bit; a view may take it without a bus.
+    virtual void SendLevel(std::size_t o, int level) { Send(o, BusOfLevel(level, 1)); }
 };
 
 // The delay of every library part's outputs, as a gate's shorter one.

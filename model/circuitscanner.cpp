@@ -1,6 +1,8 @@
 #include "model/circuitscanner.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -63,6 +65,28 @@ int SideFromName(std::string_view name) {
 }
 
 bool g_bPlainReading = true;
+
+#if defined(__SSE2__)
+// The number of decimal digits at `p`, up to sixteen; the window holds sixteen characters there.
+int CountDigits(const char* p) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
+    return __builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(digits)));
+}
+
+// The value of the `count` (1 to 8) digits at `p`, eight characters held there: the digits
+// are moved to the word's top, below them come zeros as leading digits, and pairs, fours and
+// eights are joined by three multiplications.
+std::uint32_t DigitsValue(const char* p, int count) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    word <<= 8 * (8 - count);
+    word = ((word & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    word = ((word & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((word & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+#endif
 
 // A pass over the window for the plain readers: every step checks the window's end and
 // fails there, so an element cut by the window goes the general way, which reads on.
@@ -173,16 +197,23 @@ struct CPlainCursor {
         q += negative;
         const char* const first = q;
         int read = 0;
-        if (end - first > 9) {
-            // The window holds the longest number and the character after it: no end checks.
-            for (unsigned digit; q < first + 9 && (digit = static_cast<unsigned>(*q - '0')) < 10;
-                 ++q) {
-                read = read * 10 + static_cast<int>(digit);
+#if defined(__SSE2__)
+        if (end - first >= 16) {
+            // The digits found in one step and their value without a branch per digit: the
+            // numbers' lengths vary too much for that branch to be guessed.
+            const int count = CountDigits(first);
+            if (count == 0 || count > 9 || first[count] != stop) {
+                return false;
             }
-        } else {
-            for (; q < end && q - first < 9 && *q >= '0' && *q <= '9'; ++q) {
-                read = read * 10 + (*q - '0');
-            }
+            read = count <= 8 ? static_cast<int>(DigitsValue(first, count))
+                              : static_cast<int>(DigitsValue(first, 8)) * 10 + (first[8] - '0');
+            *value = negative ? -read : read;
+            p = first + count + 1;
+            return true;
+        }
+#endif
+        for (; q < end && q - first < 9 && *q >= '0' && *q <= '9'; ++q) {
+            read = read * 10 + (*q - '0');
         }
         if (q == first || q == end || *q != stop) {
             return false;
@@ -217,7 +248,7 @@ bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
     if (!g_bPlainReading || !Holds(m_nPosition)) {
         return false;
     }
-    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    CPlainCursor c{m_pText + (m_nPosition - m_nBase), m_pText + m_nText};
     if (!c.SkipBlanks() || !c.Take("<port type=\"")) {
         return false;
     }
@@ -240,7 +271,7 @@ bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
                     return false;
                 }
                 m_nLine += c.lines;
-                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_pText);
                 *port = read;
                 return true;
             case 'l':
@@ -312,12 +343,12 @@ bool CCircuitScanner::ReadPlainType(std::string_view* type) {
     if (!g_bPlainReading || !Holds(m_nPosition)) {
         return false;
     }
-    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    CPlainCursor c{m_pText + (m_nPosition - m_nBase), m_pText + m_nText};
     if (!c.SkipBlanks() || !c.Take("type=\"") || !c.String(type)) {
         return false;
     }
     m_nLine += c.lines;
-    m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+    m_nPosition = m_nBase + static_cast<int>(c.p - m_pText);
     return true;
 }
 
@@ -325,7 +356,7 @@ bool CCircuitScanner::ReadPlainSegment(CPoint* p, CPoint* q) {
     if (!g_bPlainReading || !Holds(m_nPosition)) {
         return false;
     }
-    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    CPlainCursor c{m_pText + (m_nPosition - m_nBase), m_pText + m_nText};
     if (!c.SkipBlanks() || !c.Take("<wire ")) {
         return false;
     }
@@ -343,7 +374,7 @@ bool CCircuitScanner::ReadPlainSegment(CPoint* p, CPoint* q) {
                     return false;
                 }
                 m_nLine += c.lines;
-                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_pText);
                 *p = first;
                 *q = second;
                 return true;
@@ -369,7 +400,7 @@ bool CCircuitScanner::ReadPlainFrame(CComponentFrame* frame, std::string* format
     if (!g_bPlainReading || !Holds(m_nPosition)) {
         return false;
     }
-    CPlainCursor c{m_strText.data() + (m_nPosition - m_nBase), m_strText.data() + m_strText.size()};
+    CPlainCursor c{m_pText + (m_nPosition - m_nBase), m_pText + m_nText};
     std::string_view id, name, link, formatValue;
     bool hasFormat = false;
     CComponentFrame read;
@@ -384,7 +415,7 @@ bool CCircuitScanner::ReadPlainFrame(CComponentFrame* frame, std::string* format
                     return false;
                 }
                 m_nLine += c.lines;
-                m_nPosition = m_nBase + static_cast<int>(c.p - m_strText.data());
+                m_nPosition = m_nBase + static_cast<int>(c.p - m_pText);
                 read.id = CCompactString(id);
                 read.name = CCompactString(name);
                 read.link = CCompactString(link);
@@ -446,12 +477,15 @@ bool CCircuitScanner::ReadPlainFrame(CComponentFrame* frame, std::string* format
     }
 }
 
-CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {}
+CCircuitScanner::CCircuitScanner(std::string text) : m_strText(std::move(text)) {
+    m_pText = m_strText.data();
+    m_nText = m_strText.size();
+}
 
 CCircuitScanner::CCircuitScanner(CTextFileReader& file) : m_pFile(&file) {}
 
 std::size_t CCircuitScanner::GetTextSize() const {
-    return m_pFile != nullptr ? static_cast<std::size_t>(m_pFile->GetSize()) : m_strText.size();
+    return m_pFile != nullptr ? static_cast<std::size_t>(m_pFile->GetSize()) : m_nText;
 }
 
 bool CCircuitScanner::Fill(int position, int keep) {
@@ -461,11 +495,29 @@ bool CCircuitScanner::Fill(int position, int keep) {
     // Nothing before the current position is looked at again, so the window starts there.
     const int from = keep < m_nPosition ? keep : m_nPosition;
     if (from > m_nBase) {
-        m_strText.erase(0, static_cast<std::size_t>(from - m_nBase));
+        const auto dropped = static_cast<std::size_t>(from - m_nBase);
+        std::memmove(m_window.get(), m_window.get() + dropped, m_nText - dropped);
+        m_nText -= dropped;
         m_nBase = from;
     }
     while (!Holds(position)) {
-        if (!m_pFile->ReadPiece(m_strText)) {
+        // A value longer than the window makes it grow; otherwise it keeps its room.
+        const std::size_t need = m_nText + m_pFile->GetPieceBytes() + CTextFileReader::PIECE_SLACK;
+        if (need > m_nWindowRoom) {
+            const std::size_t room = std::max(need, 2 * m_nWindowRoom);
+            // Not zeroed: the pieces are written over it.
+            std::unique_ptr<char[]> grown(new char[room]);
+            if (m_nText > 0) {
+                std::memcpy(grown.get(), m_window.get(), m_nText);
+            }
+            m_window = std::move(grown);
+            m_nWindowRoom = room;
+            m_pText = m_window.get();
+        }
+        std::size_t written = 0;
+        const bool more = m_pFile->ReadPieceTo(m_window.get() + m_nText, &written);
+        m_nText += written;
+        if (!more) {
             return false;
         }
     }
@@ -476,7 +528,7 @@ void CCircuitScanner::JumpTo(int position) {
     if (Holds(position) || Fill(position, m_nPosition)) {
         m_nPosition = position;
     } else {
-        m_nPosition = m_nBase + static_cast<int>(m_strText.size());
+        m_nPosition = m_nBase + static_cast<int>(m_nText);
     }
 }
 
@@ -484,8 +536,8 @@ template <class Stop>
 void CCircuitScanner::SkipUntil(Stop stop, int keep) {
     // Over the window directly, counting line feeds, and on into the next piece at its end.
     for (;;) {
-        const char* const data = m_strText.data();
-        const char* const end = data + m_strText.size();
+        const char* const data = m_pText;
+        const char* const end = data + m_nText;
         const char* p = data + (m_nPosition - m_nBase);
         // Counted in a local: a store through the member on every character would be
         // reloaded, since the characters may alias it.
@@ -505,7 +557,7 @@ void CCircuitScanner::SkipUntil(Stop stop, int keep) {
 void CCircuitScanner::SkipWhitespace() {
     // Most often the position is on a name already or on the one blank before it.
     if (Holds(m_nPosition + 1)) {
-        const char* here = m_strText.data() + (m_nPosition - m_nBase);
+        const char* here = m_pText + (m_nPosition - m_nBase);
         if (!IsWhitespace(here[0])) {
             return;
         }
@@ -518,8 +570,8 @@ void CCircuitScanner::SkipWhitespace() {
     // Sixteen characters a step while the window holds them: the indentation before every
     // tag and attribute is a good part of a file's text.
     {
-        const char* const data = m_strText.data();
-        const char* const end = data + m_strText.size();
+        const char* const data = m_pText;
+        const char* const end = data + m_nText;
         const char* p = data + (m_nPosition - m_nBase);
         const __m128i blank = _mm_set1_epi8(' ');
         const __m128i tab = _mm_set1_epi8('\t');
@@ -747,8 +799,8 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
     // Sixteen characters a step while the window holds them: values are most of a file's
     // text. Line feeds inside a value are counted as the character loop counts them.
     {
-        const char* const data = m_strText.data();
-        const char* const end = data + m_strText.size();
+        const char* const data = m_pText;
+        const char* const end = data + m_nText;
         const char* p = data + (m_nPosition - m_nBase);
         const __m128i quote = _mm_set1_epi8('"');
         const __m128i wanted = _mm_set1_epi8(stop);
@@ -778,15 +830,15 @@ std::string_view CCircuitScanner::ReadValueUpTo(char stop, bool* stoppedOnStop) 
     }
 #endif
     SkipUntil([stop](char c) { return c == '"' || c == stop; }, begin);
-    *stoppedOnStop = Holds(m_nPosition) && m_strText[m_nPosition - m_nBase] == stop;
-    return {m_strText.data() + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
+    *stoppedOnStop = Holds(m_nPosition) && m_pText[m_nPosition - m_nBase] == stop;
+    return {m_pText + (begin - m_nBase), static_cast<std::size_t>(m_nPosition - begin)};
 }
 
 int CCircuitScanner::ReadIntUpTo(char stop, bool* stoppedOnStop) {
     // The common value, an optional minus and up to nine digits right before the stop or the
     // quote, is read straight from the window; anything else goes the general way.
     if (Holds(m_nPosition + 12)) {
-        const char* const p = m_strText.data() + (m_nPosition - m_nBase);
+        const char* const p = m_pText + (m_nPosition - m_nBase);
         int k = p[0] == '-' ? 1 : 0;
         const int first = k;
         int value = 0;
@@ -808,7 +860,7 @@ std::string_view CCircuitScanner::ReadStringView() {
     const std::string_view value = ReadValueUpTo('"', &unused);
     // Stepping past the quote keeps the window from the value on: it reads no further.
     if (Holds(m_nPosition)) {
-        m_nLine += m_strText[m_nPosition - m_nBase] == '\n';
+        m_nLine += m_pText[m_nPosition - m_nBase] == '\n';
         ++m_nPosition;
     }
     return value;

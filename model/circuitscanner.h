@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -142,22 +143,20 @@ protected:
     // One step, counting a line feed that is stepped over.
     void Advance() {
         if (!AtEnd()) {
-            m_nLine += m_strText[m_nPosition - m_nBase] == '\n';
+            m_nLine += m_pText[m_nPosition - m_nBase] == '\n';
             ++m_nPosition;
         }
     }
 
 private:
-    bool Holds(int position) const {
-        return static_cast<unsigned>(position - m_nBase) < m_strText.size();
-    }
+    bool Holds(int position) const { return static_cast<unsigned>(position - m_nBase) < m_nText; }
     // Reads on from the file until `position` is held or the text has ended (false); what lies
     // before `keep` may be dropped from the window.
     bool Fill(int position, int keep);
     // The character at `position` (not before the current one); NUL past the end.
     char At(int position) {
         return Holds(position) || (position >= m_nPosition && Fill(position, m_nPosition))
-                   ? m_strText[position - m_nBase]
+                   ? m_pText[position - m_nBase]
                    : '\0';
     }
     // Steps forward to the first character for which `stop` holds, or to the end of the text;
@@ -174,7 +173,13 @@ private:
     // ends as ReadValueUpTo leaves it.
     int ReadIntUpTo(char stop, bool* stoppedOnStop);
 
-    std::string m_strText;  // the text from m_nBase on, as far as read
+    // The text from m_nBase on, as far as read: the whole text given, or a window over the
+    // file that the file's pieces are converted into (no zero-filling, no piece copied twice).
+    const char* m_pText = nullptr;
+    std::size_t m_nText = 0;
+    std::string m_strText;
+    std::unique_ptr<char[]> m_window;
+    std::size_t m_nWindowRoom = 0;
     CTextFileReader* m_pFile = nullptr;
     int m_nBase = 0;
     int m_nPosition = 0;

@@ -25,12 +25,6 @@ std::int64_t CIdIndex::NumberOf(std::string_view id) {
     return n;
 }
 
-bool CIdIndex::IsDirect(std::int64_t number) const {
-    // The bound keeps a hostile "#999999999" from sizing the vector; such ids are hashed.
-    return number >= 0 &&
-           static_cast<std::uint64_t>(number) < std::max(8 * m_nIds + 4096, m_nDirectBound);
-}
-
 std::size_t CIdIndex::FindHashed(std::string_view id, std::uint32_t hash) const {
     const std::size_t key = openaddressing::Probe(m_byId, hash, [this, id](std::size_t k) {
         return std::string_view(m_chars).substr(m_keys[k].offset, m_keys[k].length) == id;
@@ -56,7 +50,7 @@ std::size_t CIdIndex::FindNumbered(std::string_view id, std::int64_t number) con
     return m_keys.empty() ? NOT_FOUND : FindHashed(id, HashId(id));
 }
 
-std::size_t CIdIndex::Intern(std::string_view id) {
+std::size_t CIdIndex::InternOther(std::string_view id) {
     const std::int64_t direct = NumberOf(id);
     if (const std::size_t known = FindNumbered(id, direct); known != NOT_FOUND) {
         return known;

@@ -76,6 +76,22 @@ std::size_t AvailableMemoryBytes() {
     return available;
 }
 
+std::size_t FileDataRoomBytes(std::size_t availableBytes, const std::string& status) {
+    if (availableBytes == UNKNOWN) {
+        return UNKNOWN;
+    }
+    std::size_t held = KilobytesOf(status, "VmRSS");
+    if (held == UNKNOWN || held > UNKNOWN - availableBytes) {
+        held = 0;
+    }
+    const std::size_t share = (held + availableBytes) / 2;
+    return share > held ? share - held : 0;
+}
+
+std::size_t FileDataRoomBytes() {
+    return FileDataRoomBytes(AvailableMemoryBytes(), ReadAll("/proc/self/status"));
+}
+
 std::size_t EventLimitCeiling(std::size_t availableBytes) {
     if (availableBytes == UNKNOWN) {
         return UNKNOWN;

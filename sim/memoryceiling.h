@@ -21,6 +21,13 @@ std::size_t AvailableMemoryBytes();
 std::size_t MemAvailableBytes(const std::string& meminfo);
 std::size_t AddressSpaceLeftBytes(std::size_t limit, const std::string& status);
 
+// What data a file asks for (a memory's contents, say) may still take: half of what this
+// process holds (VmRSS of a /proc/self/status text) and can still get together, less what it
+// holds, so that a file naming many large memories stops at that share instead of taking the
+// machine. The second form asks the system.
+std::size_t FileDataRoomBytes(std::size_t availableBytes, const std::string& status);
+std::size_t FileDataRoomBytes();
+
 // Half of `availableBytes` in pending events, the other half left to the circuit, the image
 // and everything else; at least 1.
 std::size_t EventLimitCeiling(std::size_t availableBytes);

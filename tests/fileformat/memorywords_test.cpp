@@ -131,6 +131,40 @@ TEST(MemoryWords, ContentsEndAtTheLastWordGivenWhateverTheMemorysSize) {
     EXPECT_EQ(error, "Zeile 1: 'zz' ist kein Hexwert");
 }
 
+// A line of a few bytes can ask for 2^24 words: they are held only where the memory is there,
+// and a long run of zeros costs no time.
+TEST(MemoryWords, LargeContentsNeedTheRoomTheyTake) {
+    struct Case {
+        std::string_view text;
+        MemoryFileKind kind;
+        std::size_t roomBytes;
+        const char* error;  // null: read
+    };
+    const std::size_t kMiB = std::size_t{1} << 20;
+    const Case cases[] = {
+        {"16777215*0 1", MemoryFileKind::HEX_WORDS, 64 * kMiB,
+         "Zeile 1: Für 16777216 Wörter reicht der Arbeitsspeicher nicht"},
+        {"16777215*0 1", MemoryFileKind::HEX_WORDS, 512 * kMiB, nullptr},
+        {"1\n3*0 18446744073709551615*0", MemoryFileKind::HEX_WORDS, 0,
+         "Zeile 2: Adresse 0x1000000 liegt außerhalb des Speichers (16777216 Wörter)"},
+        {"16777215*0 0 5", MemoryFileKind::HEX_WORDS, 0,
+         "Zeile 1: Adresse 0x1000000 liegt außerhalb des Speichers (16777216 Wörter)"},
+        {"1048576*1", MemoryFileKind::HEX_WORDS, 0, nullptr},
+        {":0200000407FFF4\n:01FFF80009FF\n", MemoryFileKind::INTEL_HEX, 64 * kMiB,
+         "Zeile 2: Für 16777216 Wörter reicht der Arbeitsspeicher nicht"},
+    };
+    for (const Case& c : cases) {
+        Words words{42};
+        std::string error;
+        const bool ok = ReadMemoryContents(c.text, c.kind, {24, 64}, words, error, c.roomBytes);
+        EXPECT_EQ(ok, c.error == nullptr) << c.text << ": " << error;
+        if (c.error != nullptr) {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(words, Words{42});
+        }
+    }
+}
+
 TEST(MemoryWords, TheKindIsGuessedFromTheNameThenTheText) {
     EXPECT_EQ(GuessMemoryFileKind("prog.BIN", ":00"), MemoryFileKind::BINARY);
     EXPECT_EQ(GuessMemoryFileKind("prog.hex", "\n :10000000"), MemoryFileKind::INTEL_HEX);

@@ -85,4 +85,39 @@ TEST_F(TextFileRead, RefusesFilesLargerThanTheBound) {
     EXPECT_FALSE(ReadTextFile(large.string(), text));
 }
 
+TEST_F(TextFileRead, AFileThatGrowsOrIsCutShortWhileItIsReadIsReadOnOrFails) {
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) {
+        lines += "line " + std::to_string(i) + "\r\n";
+    }
+    const std::filesystem::path path = m_dir / "changing.tvx";
+    struct Case {
+        const char* what;
+        bool cut;
+    };
+    for (const Case c : {Case{"grows", false}, Case{"cut short", true}}) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << lines;
+        CTextFileReader reader(path.string(), 100);
+        EXPECT_TRUE(reader.IsMapped());
+        std::string text;
+        ASSERT_TRUE(reader.ReadPiece(text));
+        if (c.cut) {
+            // The mapped pages beyond the end are gone: reading them must fail, not crash.
+            std::filesystem::resize_file(path, 0);
+        } else {
+            std::ofstream(path, std::ios::binary | std::ios::app) << "tail\r\nend";
+        }
+        while (reader.ReadPiece(text)) {
+        }
+        if (c.cut) {
+            EXPECT_TRUE(reader.Failed());
+            EXPECT_TRUE(reader.Error());
+        } else {
+            EXPECT_FALSE(reader.Failed());
+            EXPECT_EQ(text, FromCrLf(lines) + "tail\nend");
+        }
+    }
+}
+
 }  // namespace

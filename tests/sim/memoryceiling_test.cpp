@@ -31,6 +31,19 @@ TEST(MemoryCeiling, ReadsAvailableMemoryAndTheAddressSpaceLeft) {
     EXPECT_EQ(AddressSpaceLeftBytes(4096000, "Name:\tx\n"), UNKNOWN);
 }
 
+// A file's data may take half of what the process holds and can get, less what it holds: a
+// process already holding its half gets nothing more, however much the machine has left.
+TEST(MemoryCeiling, FileDataTakesHalfOfWhatTheProcessHoldsAndCanGet) {
+    const auto status = [](const char* rss) {
+        return std::string("VmSize:\t 9 kB\nVmRSS:\t") + rss;
+    };
+    EXPECT_EQ(FileDataRoomBytes(1000 * 1024, status("200 kB\n")), 400u * 1024);
+    EXPECT_EQ(FileDataRoomBytes(1000 * 1024, status("1000 kB\n")), 0u);
+    EXPECT_EQ(FileDataRoomBytes(1000 * 1024, status("3000 kB\n")), 0u);
+    EXPECT_EQ(FileDataRoomBytes(1000 * 1024, "Name:\tx\n"), 500u * 1024);
+    EXPECT_EQ(FileDataRoomBytes(UNKNOWN, status("200 kB\n")), UNKNOWN);
+}
+
 TEST(MemoryCeiling, HalfTheMemoryInPendingEventsHoldsTheLimitDown) {
     struct Case {
         std::size_t asked;
