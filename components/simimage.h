@@ -3,12 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "sim/busvalue.h"
 #include "sim/simtarget.h"
-#include "sim/simulator.h"
 
 class CComponent;
 class CInputPort;
@@ -169,26 +167,11 @@ private:
     CBusValue ReadBus(std::uint32_t input) const;
     void SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
                  CSimulator* sim);
-    // Inline: a gate's or wire's event ends in one of these, and a call costs as much again.
-    void Wake(std::uint32_t wake, int delay, CSimulator* sim) {
-        if (wake == NO_WAKE)
-            return;
-        sim->Post(CSimEvent{WakeTarget(wake), sim->m_nTime + delay});
-    }
-    CSimTarget* WakeTarget(std::uint32_t wake) const {
-        if ((wake & OBJECT) != 0) [[unlikely]]
-            return ObjectTarget(wake & ~OBJECT);
-        return std::launder(reinterpret_cast<Cell*>(&m_cells[wake]));
-    }
-    // The component on its objects that the output of `slot` wakes.
-    CSimTarget* ObjectTarget(std::uint32_t slot) const;
+    void Wake(std::uint32_t wake, int delay, CSimulator* sim);
     template <class TCell, int GateKind>
     void EvaluateBusGate(TCell& cell, CSimulator* sim);
     void EvaluateBusWire(BusWireCell& cell, CSimulator* sim);
-    void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim) {
-        m_levels[slot] = level;
-        Wake(wake, delay, sim);
-    }
+    void Send(std::uint32_t slot, std::uint32_t wake, int level, int delay, CSimulator* sim);
     template <int GateKind>
     void EvaluateGate(GateCell<GateKind>& cell, CSimulator* sim);
     void EvaluateAnyGate(AnyGateCell& cell, CSimulator* sim);
