@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -175,6 +177,43 @@ TEST_F(SimulatorTest, PendingCountFollowsPostsAndDeliveries) {
     EXPECT_EQ(sim.GetPendingCount(), 10000u - 3 * 1429);
     EXPECT_EQ(sim.GetDeliveredCount(), 3u * 1429);
     EXPECT_LT(sim.GetQueueBytes(), 32u * 10000 + 64 * 1024);
+}
+
+// Each probe's next wake-up depends only on its number and the time (now, soon, after an idle
+// span, beyond the wheel, or none), so a simulation put back to a saved state must go on as it
+// went on from there, idle spans crossed by Run included.
+TEST(SimulatorLifecycle, ARestoredStateGoesOnAsTheSavedOneWent) {
+    std::vector<std::pair<int, int>> log;
+    std::vector<std::unique_ptr<CProbe>> probes;
+    CSimulator sim;
+    for (int i = 0; i < 40; ++i) {
+        probes.push_back(std::make_unique<CProbe>(i, &log));
+        CProbe* p = probes.back().get();
+        p->m_action = [p](CSimulator* s) {
+            const unsigned h = (static_cast<unsigned>(p->m_number) * 2654435761u +
+                                static_cast<unsigned>(s->m_nTime) * 40503u) >>
+                               20;
+            const int delays[] = {0, 1500 + static_cast<int>(h % 700),
+                                  300 + static_cast<int>(h % 400)};
+            if (h % 64 != 5)
+                s->Post(
+                    {p, s->m_nTime + (h % 10 < 3 ? delays[h % 10] : 1 + static_cast<int>(h % 9))});
+        };
+        sim.Post({p, i * 37});
+    }
+    sim.Run(2000);
+    sim.DiscardEvents([&](const CSimTarget* t) { return t == probes[3].get(); });
+    sim.Run(300);
+    const auto saved = sim.SaveState();
+    const auto goOn = [&] {
+        log.clear();
+        sim.Run(10000);
+        return std::make_tuple(log, sim.GetTime(), sim.GetPendingCount(), sim.GetDeliveredCount());
+    };
+    const auto first = goOn();
+    ASSERT_FALSE(std::get<0>(first).empty());
+    sim.RestoreState(*saved);
+    EXPECT_EQ(goOn(), first);
 }
 
 TEST(SimulatorLifecycle, EachSimulatorDrawsItsOwnSequenceFromSeedOne) {
