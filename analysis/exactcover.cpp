@@ -605,13 +605,13 @@ void CExactCover::Improve(const State& state) {
         }
     }
     const std::size_t sizes[] = {8, 14, 22};
-    for (std::size_t round = 0; failed < 3 * centres.size() && m_nWork < stop; ++round) {
+    for (std::size_t round = 0; failed < centres.size() && m_nWork < stop; ++round) {
         const std::size_t centre = centres[next++ % centres.size()];
         if (!inCover[centre]) {
             ++failed;
             continue;
         }
-        const std::size_t size = sizes[round / centres.size() % 3];
+        const std::size_t size = sizes[round % 3];
         // The rows that a column over one of the centre's rows reaches; the cover's columns
         // that share most of them are its neighbours.
         std::fill(near.begin(), near.end(), 0);
