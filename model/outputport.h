@@ -44,8 +44,8 @@ public:
     // m_nLevel is what it was when the image was built; the image writes it back when it
     // goes.
     CPortImage* m_pImage = nullptr;
-    // Most outputs wake one component; the first lives inside the port.
-    CSmallVector<CComponent*, 1> m_receivers;
+    // Most outputs wake one component, held in the list's one word.
+    CSmallPointerList<CComponent*> m_receivers;
     // The value of a port wider than one bit (m_nLevel stays undefined); null otherwise.
     std::unique_ptr<CBusValue> m_pBus;
 };

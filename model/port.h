@@ -39,7 +39,7 @@ public:
         }
     }
     static constexpr std::size_t INPUT_SLOT = 64;
-    static constexpr std::size_t OUTPUT_SLOT = 88;
+    static constexpr std::size_t OUTPUT_SLOT = 80;
 
     // Forgets this port's links (the driver of an input, the receivers of an output).
     virtual void Disconnect() = 0;

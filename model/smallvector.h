@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // A vector of trivially copyable elements (the pointer lists of components and ports) whose
@@ -174,4 +176,135 @@ private:
     };
     std::uint32_t m_nSize = 0;
     std::uint32_t m_nCapacity = N;
+};
+
+// A list of pointers in one word, for lists that nearly always hold one (an output's
+// receivers): empty, one pointer held in the word itself, or a tagged address of a heap block
+// for two and more (and for a null or odd pointer, which the word cannot tell apart). The
+// interface is the part of std::vector its users take; iterators are plain pointers.
+template <class T>
+class CSmallPointerList {
+    static_assert(std::is_pointer_v<T>);
+
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reference = T&;
+    using const_reference = const T&;
+
+    CSmallPointerList() = default;
+    CSmallPointerList(std::initializer_list<T> values) { Assign(values.begin(), values.size()); }
+    CSmallPointerList(const CSmallPointerList& src) { Assign(src.data(), src.size()); }
+    CSmallPointerList(CSmallPointerList&& src) noexcept : m_pWord(src.m_pWord) {
+        src.m_pWord = nullptr;
+    }
+    ~CSmallPointerList() { clear(); }
+
+    CSmallPointerList& operator=(const CSmallPointerList& src) {
+        if (this != &src)
+            Assign(src.data(), src.size());
+        return *this;
+    }
+    CSmallPointerList& operator=(CSmallPointerList&& src) noexcept {
+        if (this != &src) {
+            clear();
+            m_pWord = src.m_pWord;
+            src.m_pWord = nullptr;
+        }
+        return *this;
+    }
+    CSmallPointerList& operator=(std::initializer_list<T> values) {
+        Assign(values.begin(), values.size());
+        return *this;
+    }
+
+    T* data() { return IsHeap() ? Items(Block()) : &m_pWord; }
+    const T* data() const { return IsHeap() ? Items(Block()) : &m_pWord; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size(); }
+    size_type size() const { return IsHeap() ? Block()->size : m_pWord != nullptr ? 1 : 0; }
+    bool empty() const { return size() == 0; }
+
+    T& operator[](size_type i) { return data()[i]; }
+    const T& operator[](size_type i) const { return data()[i]; }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[size() - 1]; }
+    const T& back() const { return data()[size() - 1]; }
+
+    void clear() {
+        if (IsHeap())
+            delete[] reinterpret_cast<unsigned char*>(Block());
+        m_pWord = nullptr;
+    }
+    void push_back(const T& value) {
+        // `value` may be an element of this list: copied before any growth.
+        const T copy = value;
+        if (m_pWord == nullptr && Fits(copy)) {
+            m_pWord = copy;
+            return;
+        }
+        const size_type n = size();
+        if (!IsHeap() || n == Block()->capacity)
+            Grow(n < 2 ? 2 : 2 * n);
+        Items(Block())[n] = copy;
+        Block()->size = static_cast<std::uint32_t>(n + 1);
+    }
+
+    friend bool operator==(const CSmallPointerList& a, const CSmallPointerList& b) {
+        return Equal(a, b.data(), b.size());
+    }
+    friend bool operator==(const CSmallPointerList& a, const std::vector<T>& b) {
+        return Equal(a, b.data(), b.size());
+    }
+
+private:
+    // The heap block: this header, then the elements.
+    struct SBlock {
+        std::uint32_t size;
+        std::uint32_t capacity;
+    };
+    static_assert(sizeof(SBlock) % alignof(T) == 0);
+    static constexpr std::uintptr_t kHeapTag = 1;
+
+    static bool Fits(T value) {
+        return value != nullptr && (reinterpret_cast<std::uintptr_t>(value) & kHeapTag) == 0;
+    }
+    static bool Equal(const CSmallPointerList& a, const T* b, size_type n) {
+        if (a.size() != n)
+            return false;
+        for (size_type i = 0; i < n; ++i)
+            if (!(a[i] == b[i]))
+                return false;
+        return true;
+    }
+    bool IsHeap() const { return (reinterpret_cast<std::uintptr_t>(m_pWord) & kHeapTag) != 0; }
+    static T* Items(SBlock* block) {
+        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(block) + sizeof(SBlock));
+    }
+    SBlock* Block() const {
+        return reinterpret_cast<SBlock*>(reinterpret_cast<std::uintptr_t>(m_pWord) & ~kHeapTag);
+    }
+    void Grow(size_type capacity) {
+        const size_type n = size();
+        auto* block =
+            reinterpret_cast<SBlock*>(new unsigned char[sizeof(SBlock) + capacity * sizeof(T)]);
+        block->capacity = static_cast<std::uint32_t>(capacity);
+        block->size = static_cast<std::uint32_t>(n);
+        std::memcpy(static_cast<void*>(Items(block)), data(), n * sizeof(T));
+        clear();
+        m_pWord = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(block) | kHeapTag);
+    }
+    void Assign(const T* values, size_type n) {
+        // `values` may lie in this list: the new elements are gathered first.
+        CSmallPointerList list;
+        for (size_type i = 0; i < n; ++i) list.push_back(values[i]);
+        *this = std::move(list);
+    }
+
+    T m_pWord = nullptr;
 };

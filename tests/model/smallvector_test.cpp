@@ -72,6 +72,54 @@ TEST_P(SmallVectorTest, EditsMatchStdVector) {
     EXPECT_TRUE(v.empty());
 }
 
+// Lists the one word holds (none, one pointer) and the heap holds (a null or odd pointer
+// alone, two and more): every operation must give what std::vector gives.
+TEST(SmallPointerList, CopiesMovesAndEditsMatchStdVector) {
+    alignas(8) static char cells[8][8];
+    char* const odd = &cells[0][1];
+    const std::vector<std::vector<char*>> lists = {
+        {},    {cells[1]},          {nullptr},
+        {odd}, {cells[1], nullptr}, {cells[1], cells[2], cells[3], cells[4], odd}};
+    for (const std::vector<char*>& expected : lists) {
+        SCOPED_TRACE(expected.size());
+        CSmallPointerList<char*> list;
+        for (char* p : expected) list.push_back(p);
+        EXPECT_EQ(list, expected);
+        EXPECT_EQ(list.size(), expected.size());
+        EXPECT_EQ(list.empty(), expected.empty());
+        EXPECT_EQ(std::vector<char*>(list.begin(), list.end()), expected);
+
+        CSmallPointerList<char*> copy(list);
+        EXPECT_EQ(copy, list);
+        CSmallPointerList<char*> moved(std::move(copy));
+        EXPECT_EQ(moved, expected);
+        EXPECT_TRUE(copy.empty());
+        copy = {cells[5], cells[6]};
+        copy = moved;
+        EXPECT_EQ(copy, expected);
+        copy = std::move(moved);
+        EXPECT_EQ(copy, expected);
+        copy = copy;
+        EXPECT_EQ(copy, expected);
+
+        std::vector<char*> grown = expected;
+        if (!list.empty()) {
+            list.push_back(list.front());  // an element of its own, at the moment of a spill
+            grown.push_back(grown.front());
+            list[0] = cells[7];
+            grown[0] = cells[7];
+        }
+        list.push_back(cells[6]);
+        grown.push_back(cells[6]);
+        EXPECT_EQ(list, grown);
+        EXPECT_EQ(list.back(), cells[6]);
+        list.clear();
+        EXPECT_TRUE(list.empty());
+        list.push_back(cells[2]);
+        EXPECT_EQ(list, (std::vector<char*>{cells[2]}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(InlineAndSpilled, SmallVectorTest, ::testing::Values(1, 2, 5));
 
 }  // namespace
