@@ -936,8 +936,9 @@ void CExactCover::Search(State state) {
 }
 
 void CExactCover::Dive(State state) {
-    // Past the budget the greedy cover has to do.
-    while (m_nWork <= m_nBudget) {
+    // Past the budget the greedy cover has to do; the dive leaves a share of it to better the
+    // cover it ends with.
+    while (m_nWork <= m_nBudget - m_nBudget / kImproveShare) {
         if (!Reduce(state)) {
             return;
         }

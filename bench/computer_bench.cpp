@@ -24,7 +24,8 @@ struct CComputer {
     CSimulator sim;
     int period = 0;
 
-    CComputer() {
+    // With `lowTime` and `highTime` (above 0) the clock runs at those times.
+    explicit CComputer(int lowTime = 0, int highTime = 0) {
         CReadCircuitResult read;
         if (!ReadCircuitFile(std::string(QUARN_SOURCE_DIR) + "/examples/Rechner8Bit.tvx", read) ||
             read.root == nullptr)
@@ -37,8 +38,13 @@ struct CComputer {
             if (auto* device = KindCast<CIoDevice>(child)) {
                 if (device->GetName() == "Lauf")
                     device->Activate();
-                if (device->GetKind() == ComponentKind::CLOCK)
+                if (device->GetKind() == ComponentKind::CLOCK) {
+                    if (lowTime > 0) {
+                        device->m_nLowTime = lowTime;
+                        device->m_nHighTime = highTime;
+                    }
                     period = device->m_nLowTime + device->m_nHighTime;
+                }
             }
         }
         image = std::make_unique<CSimImage>(root.get());
@@ -78,5 +84,23 @@ void BM_ComputerClockCyclesTicked(benchmark::State& state) {
     ReportCycles(state, computer, delivered);
 }
 BENCHMARK(BM_ComputerClockCyclesTicked)->Unit(benchmark::kMillisecond);
+
+// One timer message of the editor at the clock's fastest times (50 + 50, the least the clock's
+// dialog takes): 37 time units one after the other, as the editor's pacer steps them. The
+// editor keeps real time while a message takes less than its 37 ms.
+void BM_ComputerTimerMessageFastestClock(benchmark::State& state) {
+    CComputer computer(50, 50);
+    const std::uint64_t delivered = computer.sim.GetDeliveredCount();
+    for (auto _ : state) {
+        for (int tick = 0; tick < 37; ++tick) {
+            computer.sim.Advance();
+            computer.sim.Deliver();
+        }
+    }
+    state.counters["events_per_message"] =
+        static_cast<double>(computer.sim.GetDeliveredCount() - delivered) /
+        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ComputerTimerMessageFastestClock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

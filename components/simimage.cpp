@@ -6,6 +6,7 @@
 #include "components/gate.h"
 #include "components/iodevice.h"
 #include "components/sequentialdevice.h"
+#include "components/simimageinline.h"
 #include "components/tunnel.h"
 #include "components/wire.h"
 #include "model/inputport.h"
@@ -271,14 +272,6 @@ std::uint32_t CSimImage::Collect(CComponent* component, Collected& collected) {
     return index;
 }
 
-CSimImage::Cell& CSimImage::CellAt(std::size_t i) const {
-    return *std::launder(reinterpret_cast<Cell*>(&m_cells[i]));
-}
-
-std::uint32_t CSimImage::IndexOf(const Cell& cell) const {
-    return static_cast<std::uint32_t>(reinterpret_cast<const Storage*>(&cell) - m_cells.get());
-}
-
 std::uint32_t CSimImage::SlotFor(COutputPort* out) {
     if (out->m_pImage == nullptr) {
         m_levels.push_back(out->m_nLevel);
@@ -498,20 +491,6 @@ CSimTarget* CSimImage::TargetOf(CComponent* component) const {
     if (i < m_components.size() && m_components[i] == component)
         return &CellAt(i);
     return component;
-}
-
-int CSimImage::Read(std::uint32_t input) const {
-    const int level = m_levels[input & ~INVERT];
-    return (input & INVERT) != 0 ? InvertLevel(level) : level;
-}
-
-void CSimImage::Send(std::uint32_t slot, std::uint32_t wake, int level, int delay,
-                     CSimulator* sim) {
-    m_levels[slot] = level;
-    if (wake == NO_WAKE)
-        return;
-    CSimTarget* target = (wake & OBJECT) != 0 ? m_portImages[wake & ~OBJECT].wake : &CellAt(wake);
-    sim->Post(CSimEvent{target, sim->m_nTime + delay});
 }
 
 template <int GateKind>

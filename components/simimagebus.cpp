@@ -3,6 +3,7 @@
 
 #include "components/gate.h"
 #include "components/simimage.h"
+#include "components/simimageinline.h"
 #include "components/wire.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -177,35 +178,6 @@ void CSimImage::PlaceBusWire(std::uint32_t i, void* place) {
                     : in == nullptr                  ? open
                     : in->m_nWidth != wire->m_nWidth ? UndefinedSlot()
                                                      : Encode(in);
-}
-
-// Every slot a bus input reads holds bus planes: an input of another width reads the
-// undefined slot. A one-bit slot here is a fault of the placing, read as undefined.
-CBusValue CSimImage::ReadBus(std::uint32_t input) const {
-    const CBusValue* bus = m_buses[input & ~INVERT];
-    if (bus == nullptr)
-        return m_undefinedBus;
-    if ((input & INVERT) == 0)
-        return *bus;
-    return {bus->value ^ ~(bus->undefined | bus->open), bus->undefined, bus->open};
-}
-
-void CSimImage::SendBus(std::uint32_t slot, std::uint32_t wake, const CBusValue& value, int delay,
-                        CSimulator* sim) {
-    // A one-bit port (a damaged file may give a bus wire one) takes bit 0, as
-    // COutputPort::SendBus does.
-    if (CBusValue* bus = m_buses[slot])
-        *bus = value;
-    else
-        m_levels[slot] = BitLevel(value, 0);
-    Wake(wake, delay, sim);
-}
-
-void CSimImage::Wake(std::uint32_t wake, int delay, CSimulator* sim) {
-    if (wake == NO_WAKE)
-        return;
-    CSimTarget* target = (wake & OBJECT) != 0 ? m_portImages[wake & ~OBJECT].wake : &CellAt(wake);
-    sim->Post(CSimEvent{target, sim->m_nTime + delay});
 }
 
 template <class TCell, int GateKind>

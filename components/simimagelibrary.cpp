@@ -4,6 +4,7 @@
 
 #include "components/librarydevice.h"
 #include "components/simimage.h"
+#include "components/simimageinline.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"
@@ -51,7 +52,15 @@ public:
             return;
         const Output& out = m_outputs[o];
         const std::uint64_t mask = m_outputMasks[o];
-        const CBusValue cut{value.value & mask, value.undefined & mask, value.open & mask};
+        // The step has just stored `value` field by field: one wide load of two fields would
+        // wait for both stores to retire, so each field is read on its own.
+        std::uint64_t bits = value.value;
+        std::uint64_t undefined = value.undefined;
+        std::uint64_t open = value.open;
+#if defined(__GNUC__)
+        asm("" : "+r"(bits), "+r"(undefined), "+r"(open));
+#endif
+        const CBusValue cut{bits & mask, undefined & mask, open & mask};
         if (mask == 1) {
             SendOneBit(out, BitLevel(cut, 0));
         } else if (const CBusValue* now = m_image.m_buses[out.slot];

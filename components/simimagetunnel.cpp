@@ -4,6 +4,7 @@
 #include <new>
 
 #include "components/simimage.h"
+#include "components/simimageinline.h"
 #include "components/tunnel.h"
 #include "model/inputport.h"
 #include "model/outputport.h"

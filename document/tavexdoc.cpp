@@ -101,6 +101,7 @@ void CTavexDoc::Unsubscribe(CChangeListener* listener) {
 }
 
 void CTavexDoc::Apply(unsigned what, const std::function<void()>& edit, bool rebuild) {
+    m_nCanPack = -1;
     // A listener may unsubscribe while it is told; the copy keeps the walk valid.
     const std::vector<CChangeListener*> listeners = m_listeners;
     for (CChangeListener* listener : listeners) {
@@ -108,6 +109,8 @@ void CTavexDoc::Apply(unsigned what, const std::function<void()>& edit, bool reb
     }
     if (edit) {
         edit();
+        // A listener may have asked before the edit.
+        m_nCanPack = -1;
     }
     if (rebuild && (what & CHANGE_LINKS) != 0) {
         ::RebuildConnections(m_pLevel);
@@ -183,6 +186,7 @@ void CTavexDoc::UpdateAllViews() {
 
 void CTavexDoc::SetLevel(CComplexComponent* level) {
     m_pLevel = level;
+    m_nCanPack = -1;
     m_history.Reset(level);
 }
 
@@ -330,7 +334,13 @@ void CTavexDoc::ShowWireLevels() {
 }
 
 bool CTavexDoc::CanPackIc() const {
-    return m_pLevel->m_pParent == nullptr && m_pLevel->CanPack();
+    if (m_pLevel->m_pParent != nullptr) {
+        return false;
+    }
+    if (m_nCanPack < 0) {
+        m_nCanPack = m_pLevel->CanPack() ? 1 : 0;
+    }
+    return m_nCanPack == 1;
 }
 
 void CTavexDoc::PackIc() {

@@ -128,5 +128,9 @@ private:
     bool m_bGrid = false;
     bool m_bModified = false;
     bool m_bReadErrors = false;
+    // Whether the level holds an input and an output pin (-1: not known): the commands ask it
+    // several times a second, and the answer is a walk over every part of the level, so it is
+    // kept until the next change.
+    mutable int m_nCanPack = -1;
     std::size_t m_nEventLimit;
 };

@@ -60,7 +60,7 @@ void GuardMappings() {
 
 // Pages of the mapping read are let go once this much lies behind the reading: the file's
 // pages would count in the process's resident memory for the whole run.
-constexpr std::uintmax_t DROP_BYTES = std::uintmax_t{1} << 18;
+constexpr std::uintmax_t DROP_BYTES = std::uintmax_t{1} << 16;
 
 }  // namespace
 #endif
@@ -237,6 +237,15 @@ bool CTextFileReader::NextRaw(const char** data, std::size_t* size) {
         *data = m_pMap + m_nTotal;
         *size =
             static_cast<std::size_t>(std::min<std::uintmax_t>(m_nPieceBytes, m_nMapped - m_nTotal));
+#ifndef _WIN32
+        // The mapping's last piece ends the file unless it grew since it was opened: then
+        // the rest is read on after it, as from a file that is not mapped.
+        struct stat now {};
+        if (m_nTotal + *size == m_nMapped && ::fstat(m_fd, &now) == 0 &&
+            static_cast<std::uintmax_t>(now.st_size) <= m_nMapped) {
+            m_bDone = true;
+        }
+#endif
     } else {
         // Past the mapping: whatever the file grew by since it was opened is read on.
         m_piece.resize(m_nPieceBytes);

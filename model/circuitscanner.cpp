@@ -191,12 +191,29 @@ struct CPlainCursor {
     }
     // An optional minus and one to nine digits right before `stop`, which is passed: the one
     // form whose value every way of reading numbers agrees on.
-    bool Int(char stop, int* value) {
+    // Inline in every reader: the stop is then a constant and the call is gone.
+    __attribute__((always_inline)) bool Int(char stop, int* value) {
         const char* q = p;
         const bool negative = q < end && *q == '-';
         q += negative;
         const char* const first = q;
         int read = 0;
+        // One or two digits (a port's place, a size) before the longer forms' step.
+        if (end - first >= 3) {
+            const auto d0 = static_cast<unsigned>(first[0] - '0');
+            const auto d1 = static_cast<unsigned>(first[1] - '0');
+            if (d0 < 10 && first[1] == stop) {
+                *value = negative ? -static_cast<int>(d0) : static_cast<int>(d0);
+                p = first + 2;
+                return true;
+            }
+            if (d0 < 10 && d1 < 10 && first[2] == stop) {
+                read = static_cast<int>(d0 * 10 + d1);
+                *value = negative ? -read : read;
+                p = first + 3;
+                return true;
+            }
+        }
 #if defined(__SSE2__)
         if (end - first >= 16) {
             // The digits found in one step and their value without a branch per digit: the
@@ -280,13 +297,25 @@ bool CCircuitScanner::ReadPlainPort(CPortElement* port) {
                         return false;
                     }
                 } else if (c.Take("location=\"")) {
-                    std::string_view side;
                     CPortLocation location;
-                    if (!c.ValueUpTo(',', &side) || *c.p != ',') {
-                        return false;
+                    // The four sides the writer gives as literals; any other name as the
+                    // general reading takes it.
+                    if (c.Take("left,")) {
+                        location.side = SIDE_LEFT;
+                    } else if (c.Take("right,")) {
+                        location.side = SIDE_RIGHT;
+                    } else if (c.Take("top,")) {
+                        location.side = SIDE_TOP;
+                    } else if (c.Take("bottom,")) {
+                        location.side = SIDE_BOTTOM;
+                    } else {
+                        std::string_view side;
+                        if (!c.ValueUpTo(',', &side) || *c.p != ',') {
+                            return false;
+                        }
+                        ++c.p;
+                        location.side = SideFromName(side);
                     }
-                    ++c.p;
-                    location.side = SideFromName(side);
                     if (!c.Int('"', &location.index)) {
                         return false;
                     }
@@ -607,6 +636,39 @@ void CCircuitScanner::SkipWhitespace() {
 }
 
 void CCircuitScanner::SkipPastTagEnd() {
+#if defined(__SSE2__)
+    // Sixteen characters a step while the window holds them: every end tag and the start
+    // tags read without attributes pass here.
+    {
+        const char* const data = m_pText;
+        const char* const end = data + m_nText;
+        const char* p = data + (m_nPosition - m_nBase);
+        const __m128i close = _mm_set1_epi8('>');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        int lines = 0;
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto closes =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, close)));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (closes != 0) {
+                const int at = __builtin_ctz(closes);
+                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
+                    ++lines;
+                }
+                // Past the ">", which is no line feed.
+                m_nLine += lines;
+                m_nPosition = m_nBase + static_cast<int>(p + at + 1 - data);
+                return;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
+        }
+        m_nLine += lines;
+        m_nPosition = m_nBase + static_cast<int>(p - data);
+    }
+#endif
     SkipUntil([](char c) { return c == '>'; }, m_nPosition);
     Advance();
 }

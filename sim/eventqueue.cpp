@@ -1,21 +1,26 @@
 #include "sim/eventqueue.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "sim/simtarget.h"
 #include "sim/simulator.h"
 
-CEventQueue::Block* CEventQueue::NewBlock() {
-    Block* block;
-    if (m_pFreeBlocks != nullptr) {
-        block = m_pFreeBlocks;
+CEventQueue::Block* CEventQueue::CarveBlock() {
+    if (m_nChunkUsed == CHUNK_BLOCKS) {
+        m_chunks.push_back(std::make_unique<Block[]>(CHUNK_BLOCKS));
+        m_nChunkUsed = 0;
+    }
+    return &m_chunks.back()[m_nChunkUsed++];
+}
+
+// Inline in Grow: a time's first event takes a block, and nearly always a freed one.
+inline CEventQueue::Block* CEventQueue::NewBlock() {
+    Block* block = m_pFreeBlocks;
+    if (block != nullptr) [[likely]] {
         m_pFreeBlocks = block->next;
     } else {
-        if (m_nChunkUsed == CHUNK_BLOCKS) {
-            m_chunks.push_back(std::make_unique<Block[]>(CHUNK_BLOCKS));
-            m_nChunkUsed = 0;
-        }
-        block = &m_chunks.back()[m_nChunkUsed++];
+        block = CarveBlock();
     }
     block->next = nullptr;
     block->begin = 0;
@@ -28,7 +33,7 @@ void CEventQueue::FreeBlock(Block* block) {
     m_pFreeBlocks = block;
 }
 
-CEventQueue::Block* CEventQueue::Grow(Bucket& bucket) {
+inline CEventQueue::Block* CEventQueue::Grow(Bucket& bucket) {
     Block* block = NewBlock();
     if (bucket.Empty()) {
         bucket.head = block;
@@ -39,7 +44,7 @@ CEventQueue::Block* CEventQueue::Grow(Bucket& bucket) {
     return block;
 }
 
-void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) {
+inline void CEventQueue::Append(Bucket& bucket, CSimTarget* target, std::uint64_t seq) {
     Block* tail = bucket.tail;
     if (tail->end == BLOCK_ENTRIES)
         tail = Grow(bucket);
@@ -55,10 +60,15 @@ void CEventQueue::PostAnywhere(CSimTarget* target, int time, int now) {
         }
         m_nCheckAt = m_nNextSeq + (m_nLimit - pending);
     }
-    Bucket& bucket = std::int64_t{time} - now < WHEEL_SIZE
-                         ? (time < now ? m_stale : m_wheel[time & WHEEL_MASK])
-                         : m_later[time];
-    Append(bucket, target, m_nNextSeq++);
+    if (std::int64_t{time} - now >= WHEEL_SIZE) {
+        Append(m_later[time], target, m_nNextSeq++);
+    } else if (time < now) {
+        Append(m_stale, target, m_nNextSeq++);
+    } else {
+        // An empty bucket's tail is the block without room, so its first event comes here.
+        Append(m_wheel[time & WHEEL_MASK], target, m_nNextSeq++);
+        MarkOccupied(time & WHEEL_MASK);
+    }
 }
 
 void CEventQueue::Splice(Bucket& to, Bucket& from) {
@@ -96,9 +106,9 @@ bool CEventQueue::AnyScheduledBetween(std::uint64_t seq, std::uint64_t before) {
 // A Simulate may append to `due` (an event for now) but change no other block of it, so the
 // head block's run is walked with its end read anew after every event.
 template <bool OBSERVED>
-void CEventQueue::DeliverDue(CSimulator* sim,
-                             const std::function<void(const CSimTarget*, int)>& observer,
-                             Bucket& due) {
+inline void CEventQueue::DeliverDue(CSimulator* sim,
+                                    const std::function<void(const CSimTarget*, int)>& observer,
+                                    Bucket& due) {
     for (;;) {
         Block* block = due.head;
         std::uint32_t i = block->begin;
@@ -141,30 +151,84 @@ void CEventQueue::DeliverDue(CSimulator* sim,
 
 void CEventQueue::Deliver(CSimulator* sim,
                           const std::function<void(const CSimTarget*, int)>& observer) {
-    Bucket& due = m_wheel[sim->m_nTime & WHEEL_MASK];
+    const int slot = sim->m_nTime & WHEEL_MASK;
+    Bucket& due = m_wheel[slot];
     // Without an observer the loop has no test for one.
     if (observer) {
         DeliverDue<true>(sim, observer, due);
     } else {
         DeliverDue<false>(sim, observer, due);
     }
+    if (due.Empty())
+        MarkEmpty(slot);
+}
+
+template <bool OBSERVED>
+int CEventQueue::RunSteps(CSimulator* sim,
+                          const std::function<void(const CSimTarget*, int)>& observer, int ticks,
+                          std::size_t pauseAt) {
+    const int asked = ticks;
+    while (ticks > 0 && GetPendingCount() > 0 && !m_bStopped) {
+        // The steps that would find nothing due only move the clock and leave what was due
+        // now among the past events, as Advance does.
+        const int steps = 1 + IdleAfter(sim->m_nTime, ticks - 1);
+        Skip(sim->m_nTime, steps);
+        sim->m_nTime += steps;
+        ticks -= steps;
+        const int slot = sim->m_nTime & WHEEL_MASK;
+        Bucket& due = m_wheel[slot];
+        if (!due.Empty()) {
+            DeliverDue<OBSERVED>(sim, observer, due);
+            if (due.Empty())
+                MarkEmpty(slot);
+        }
+        if (GetPendingCount() >= pauseAt)
+            return asked - ticks;
+    }
+    // Without pending events the remaining steps change nothing.
+    return m_bStopped ? asked - ticks : asked;
+}
+
+int CEventQueue::Run(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
+                     int ticks, std::size_t pauseAt) {
+    return observer ? RunSteps<true>(sim, observer, ticks, pauseAt)
+                    : RunSteps<false>(sim, observer, ticks, pauseAt);
+}
+
+void CEventQueue::RecountOccupied() {
+    m_occupied.fill(0);
+    for (int slot = 0; slot < WHEEL_SIZE; ++slot) {
+        if (!m_wheel[slot].Empty())
+            MarkOccupied(slot);
+    }
 }
 
 void CEventQueue::Move(int now, int idle) {
     Splice(m_stale, m_wheel[now & WHEEL_MASK]);
+    MarkEmpty(now & WHEEL_MASK);
     const std::int64_t last = std::int64_t{now} + idle + WHEEL_SIZE - 1;
     // The slots left over now stand for the last times of the wheel.
     while (!m_later.empty() && m_later.begin()->first <= last) {
         m_wheel[m_later.begin()->first & WHEEL_MASK] = m_later.begin()->second;
+        MarkOccupied(m_later.begin()->first & WHEEL_MASK);
         m_later.erase(m_later.begin());
     }
 }
 
 int CEventQueue::IdleSpan(int now, int limit) const {
     const int span = std::min(limit, WHEEL_SIZE - 1);
-    for (int d = 1; d <= span; ++d) {
-        if (!m_wheel[(now + d) & WHEEL_MASK].Empty())
-            return d - 1;
+    // From now + 1 on, each word's bits from the first slot still to look at; the slot of
+    // now itself would lie at now + WHEEL_SIZE, beyond the span.
+    for (int d = 1; d <= span;) {
+        const int slot = (now + d) & WHEEL_MASK;
+        const std::uint64_t bits = m_occupied[slot >> 6] >> (slot & 63);
+        if (bits != 0) {
+            const int found = d + std::countr_zero(bits);
+            if (found <= span)
+                return found - 1;
+            break;
+        }
+        d += 64 - (slot & 63);
     }
     if (span < limit && !m_later.empty())
         return static_cast<int>(std::min<std::int64_t>(limit, m_later.begin()->first - now - 1));
@@ -198,6 +262,7 @@ void CEventQueue::Discard(const std::function<bool(const CSimTarget*)>& doomed) 
         for (const CEntry& entry : kept) Append(bucket, entry.target, entry.seq);
     });
     std::erase_if(m_later, [](const auto& entry) { return entry.second.Empty(); });
+    RecountOccupied();
 }
 
 void CEventQueue::Retarget(const std::function<CSimTarget*(CSimTarget*)>& map) {
@@ -254,4 +319,5 @@ void CEventQueue::Restore(const CContents& contents) {
     for (const auto& [slot, count] : contents.wheel) fill(m_wheel[slot], count);
     for (const auto& [time, count] : contents.later) fill(m_later[time], count);
     fill(m_stale, contents.stale);
+    RecountOccupied();
 }

@@ -67,6 +67,9 @@ public:
     // none is left, the walk ends (see the .cpp) or the queue stops; `observer`, when set,
     // sees each first.
     void Deliver(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer);
+    // CSimulator::Run: its steps and deliveries in one loop, without a call for each step.
+    int Run(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer, int ticks,
+            std::size_t pauseAt);
     bool AnyDue(int now) const { return !m_wheel[now & WHEEL_MASK].Empty(); }
     // The clock moves from `now` to `now + idle`: what was due at `now` joins the past events.
     // Mostly nothing is to be moved.
@@ -142,6 +145,10 @@ private:
         tail->seqs[tail->end] = seq;
         ++tail->end;
     }
+    void MarkOccupied(int slot) { m_occupied[slot >> 6] |= std::uint64_t{1} << (slot & 63); }
+    void MarkEmpty(int slot) { m_occupied[slot >> 6] &= ~(std::uint64_t{1} << (slot & 63)); }
+    // The bits anew from the buckets, after a change of many of them.
+    void RecountOccupied();
     // Skip's moves of buckets.
     void Move(int now, int idle);
     // IdleAfter beyond the next time unit.
@@ -152,11 +159,16 @@ private:
     // The bucket's tail once it has room for one more event.
     Block* Grow(Bucket& bucket);
     Block* NewBlock();
+    // A block never handed out before; chunks grow here.
+    [[gnu::noinline]] Block* CarveBlock();
     void FreeBlock(Block* block);
     void Splice(Bucket& to, Bucket& from);
     template <typename F>
     void ForEachBucket(F&& f);
     bool AnyScheduledBetween(std::uint64_t seq, std::uint64_t before);
+    template <bool OBSERVED>
+    int RunSteps(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
+                 int ticks, std::size_t pauseAt);
     template <bool OBSERVED>
     void DeliverDue(CSimulator* sim, const std::function<void(const CSimTarget*, int)>& observer,
                     Bucket& due);
@@ -173,6 +185,9 @@ private:
     std::uint64_t m_nCheckAt = 0;
     bool m_bStopped = false;
     std::array<Bucket, WHEEL_SIZE> m_wheel;
+    // One bit per wheel slot, set while its bucket holds events: IdleSpan finds the next
+    // occupied slot a word of 64 slots at a time.
+    std::array<std::uint64_t, WHEEL_SIZE / 64> m_occupied{};
     std::map<int, Bucket> m_later;
     Bucket m_stale;
     std::vector<std::unique_ptr<Block[]>> m_chunks;

@@ -30,19 +30,5 @@ std::size_t CSimulator::GetStateBytes(const CState& state) {
 CSimulator::CSimulator() = default;
 
 int CSimulator::Run(int ticks, std::size_t pauseAt) {
-    const int asked = ticks;
-    while (ticks > 0 && m_queue.GetPendingCount() > 0 && !m_queue.IsStopped()) {
-        // The steps that would find nothing due only move the clock and leave what was due
-        // now among the past events, as Advance does.
-        const int steps = 1 + m_queue.IdleAfter(m_nTime, ticks - 1);
-        m_queue.Skip(m_nTime, steps);
-        m_nTime += steps;
-        ticks -= steps;
-        Deliver();
-        if (m_queue.GetPendingCount() >= pauseAt) {
-            return asked - ticks;
-        }
-    }
-    // Without pending events the remaining steps change nothing.
-    return m_queue.IsStopped() ? asked - ticks : asked;
+    return m_queue.Run(this, m_observer, ticks, pauseAt);
 }

@@ -42,28 +42,52 @@ Table RandomTable(std::mt19937& random, std::size_t rows, std::size_t columns, d
     return table;
 }
 
-// The fewest columns, then the least weight, of any cover: for the first row not covered, each
-// of its columns in turn (the cheapest cover takes no column it could do without, so it is
-// among those found).
+// The fewest columns, then the least weight, of any cover: for the open row of the fewest
+// columns, each of its columns in turn (the cheapest cover takes no column it could do without,
+// so it is among those found). Open rows that share no column each need a column of their own,
+// at least their lightest: a branch that cannot beat the best that way is left.
 std::pair<std::size_t, std::int64_t> Cheapest(const Table& table) {
-    std::vector<std::uint32_t> covers(table.columns, 0);
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const std::size_t rows = table.rows.size();
+    std::vector<std::uint64_t> covers(table.columns, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
         for (const std::size_t c : table.rows[r]) {
-            covers[c] |= 1u << r;
+            covers[c] |= std::uint64_t{1} << r;
         }
     }
-    const std::uint32_t all = (1u << table.rows.size()) - 1;
+    std::vector<std::uint64_t> reach(rows, 0);
+    std::vector<std::int64_t> lightest(rows, INT64_MAX);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (const std::size_t c : table.rows[r]) {
+            reach[r] |= covers[c];
+            lightest[r] = std::min(lightest[r], table.weight[c]);
+        }
+    }
+    const std::uint64_t all = rows == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << rows) - 1;
     std::pair<std::size_t, std::int64_t> best{SIZE_MAX, 0};
-    const std::function<void(std::uint32_t, std::size_t, std::int64_t)> search =
-        [&](std::uint32_t covered, std::size_t count, std::int64_t weight) {
+    const std::function<void(std::uint64_t, std::size_t, std::int64_t)> search =
+        [&](std::uint64_t covered, std::size_t count, std::int64_t weight) {
             if (covered == all) {
                 best = std::min(best, std::make_pair(count, weight));
                 return;
             }
-            if (count + 1 > best.first) {
+            std::size_t row = SIZE_MAX;
+            std::size_t apart = 0;
+            std::int64_t least = 0;
+            std::uint64_t near = 0;
+            for (std::uint64_t open = all & ~covered; open != 0; open &= open - 1) {
+                const std::size_t r = static_cast<std::size_t>(__builtin_ctzll(open));
+                if (row == SIZE_MAX || table.rows[r].size() < table.rows[row].size()) {
+                    row = r;
+                }
+                if (((near >> r) & 1) == 0) {
+                    near |= reach[r];
+                    ++apart;
+                    least += lightest[r];
+                }
+            }
+            if (std::make_pair(count + apart, weight + least) >= best) {
                 return;
             }
-            const std::size_t row = static_cast<std::size_t>(__builtin_ctz(~covered));
             for (const std::size_t c : table.rows[row]) {
                 search(covered | covers[c], count + 1, weight + table.weight[c]);
             }
@@ -102,6 +126,40 @@ TEST(ExactCover, MatchesEveryCoverOnRandomTables) {
             }
             EXPECT_EQ(std::count(covered.begin(), covered.end(), 1),
                       static_cast<std::ptrdiff_t>(table.rows.size()));
+            EXPECT_EQ(std::make_pair(chosen.size(), weight), Cheapest(table))
+                << size.rows << " x " << size.columns << " round " << round;
+        }
+    }
+}
+
+// Tables large enough that the first node leaves a gap, so the first cover is bettered by
+// small searches over neighbouring columns before the search proper: still the cheapest.
+TEST(ExactCover, ABetteredFirstCoverStaysTheCheapest) {
+    struct Size {
+        std::size_t rows;
+        std::size_t columns;
+        double density;
+        int rounds;
+    };
+    std::mt19937 random(41);
+    for (const Size& size :
+         {Size{40, 60, 0.07, 12}, Size{50, 45, 0.08, 12}, Size{64, 80, 0.05, 6}}) {
+        for (int round = 0; round < size.rounds; ++round) {
+            const Table table = RandomTable(random, size.rows, size.columns, size.density);
+            CExactCover cover(table.columns, table.rows, table.weight);
+            std::vector<std::size_t> chosen;
+            ASSERT_TRUE(cover.Solve(chosen));
+            EXPECT_TRUE(cover.IsOptimal());
+            std::int64_t weight = 0;
+            std::vector<char> covered(table.rows.size(), 0);
+            for (const std::size_t c : chosen) {
+                weight += table.weight[c];
+                for (std::size_t r = 0; r < table.rows.size(); ++r) {
+                    covered[r] = covered[r] || std::find(table.rows[r].begin(), table.rows[r].end(),
+                                                         c) != table.rows[r].end();
+                }
+            }
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 0), 0);
             EXPECT_EQ(std::make_pair(chosen.size(), weight), Cheapest(table))
                 << size.rows << " x " << size.columns << " round " << round;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -180,6 +181,40 @@ fs::path SaveLargeDocument(const fs::path& path) {
     EXPECT_TRUE(WriteTextFile(path.string(), DocumentToXml(&root)));
     EXPECT_GT(fs::file_size(path), std::uintmax_t{2} << 20);
     return path;
+}
+
+TEST_F(TavexDocTest, PackingIsOfferedExactlyWhileTheLevelHoldsAnInputAndAnOutputPin) {
+    // The answer is kept between changes: every change, undo, redo and level must renew it.
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool canPack;
+    };
+    const Step steps[] = {
+        {"a new circuit", [] {}, false},
+        {"an input pin",
+         [this] {
+             Record(CEditAction::InsertDevice(DEVICE_INPUT_PIN, {0, 0}));
+         },
+         false},
+        {"an output pin",
+         [this] {
+             Record(CEditAction::InsertDevice(DEVICE_OUTPUT_PIN, {200, 0}));
+         },
+         true},
+        {"undone", [this] { doc.Undo(); }, false},
+        {"redone", [this] { doc.Redo(); }, true},
+        {"packed", [this] { doc.PackIc(); }, false},
+        {"inside the IC", [this] { doc.StepInto(OnlyIc()); }, false},
+        {"out again", [this] { doc.LeaveIc(); }, false},
+        {"a new document", [this] { doc.OnNewDocument(); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(doc.CanPackIc(), step.canPack);
+        EXPECT_EQ(doc.CanPackIc(), step.canPack);
+    }
 }
 
 TEST_F(TavexDocTest, OpeningALargeFileReportsItsProgressUpToTheWholeSize) {
