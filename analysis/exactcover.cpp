@@ -567,7 +567,7 @@ void CExactCover::Improve(const State& state) {
     if (!m_bImprove || !m_bHaveBest || m_nWork > m_nBudget) {
         return;
     }
-    // A share of the budget; small cores need no more than their search.
+    // An eighth of the budget at most.
     const std::uint64_t stop = m_nWork + m_nBudget / kImproveShare;
     std::vector<std::uint8_t> fixed(m_nCols, 0);
     for (const std::size_t c : state.chosen) {
@@ -596,7 +596,8 @@ void CExactCover::Improve(const State& state) {
     }
     std::size_t failed = 0;
     std::size_t next = 0;
-    std::vector<std::uint32_t> overlap(m_nCols, 0);
+    // Each column's number in the small search's table, plus one (0: not in it).
+    std::vector<std::uint32_t> place(m_nCols, 0);
     Bits near = MakeBits(m_nRows);
     Bits free = MakeBits(m_nCols);
     for (std::size_t c = 0; c < m_nCols; ++c) {
@@ -605,13 +606,13 @@ void CExactCover::Improve(const State& state) {
         }
     }
     const std::size_t sizes[] = {8, 14, 22};
-    for (std::size_t round = 0; failed < 3 * centres.size() && m_nWork < stop; ++round) {
+    for (std::size_t round = 0; failed < centres.size() && m_nWork < stop; ++round) {
         const std::size_t centre = centres[next++ % centres.size()];
         if (!inCover[centre]) {
             ++failed;
             continue;
         }
-        const std::size_t size = sizes[round / centres.size() % 3];
+        const std::size_t size = sizes[round % 3];
         // The rows that a column over one of the centre's rows reaches; the cover's columns
         // that share most of them are its neighbours.
         std::fill(near.begin(), near.end(), 0);
@@ -664,16 +665,16 @@ void CExactCover::Improve(const State& state) {
             times[r] = 0;
             std::vector<std::size_t>& row = subRows.emplace_back();
             ForEach(m_rowCols[r], free, [&](std::size_t c) {
-                if (overlap[c] == 0) {
+                if (place[c] == 0) {
                     columns.push_back(c);
-                    overlap[c] = static_cast<std::uint32_t>(columns.size());
+                    place[c] = static_cast<std::uint32_t>(columns.size());
                 }
-                row.push_back(overlap[c] - 1);
+                row.push_back(place[c] - 1);
                 return true;
             });
         }
         for (const std::size_t c : columns) {
-            overlap[c] = 0;
+            place[c] = 0;
         }
         m_nWork += open.size() * (m_nCols / 64 + 1) + columns.size() * 4;
         std::vector<std::int64_t> weight;

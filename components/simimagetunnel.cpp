@@ -145,6 +145,9 @@ void CSimImage::EvaluateTunnel(TunnelCell& cell, CSimulator* sim) {
             if (value == BusOfLevel(level, 1) && level != LEVEL_UNDEFINED)
                 continue;
             m_levels[slot] = BitLevel(value, 0);
+            // The port's own level too, which a tunnel on its objects feeding the same output
+            // (a name driven twice) asks whether it passed anything yet.
+            m_ports[slot]->m_nLevel = m_levels[slot];
         }
         // PassOnAtOnce: the receiver runs now.
         const std::uint32_t wake = outputs[f].wake;

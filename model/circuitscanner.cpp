@@ -86,6 +86,40 @@ std::uint32_t DigitsValue(const char* p, int count) {
     word = ((word & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
     return static_cast<std::uint32_t>(((word & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
 }
+
+// Sixteen characters a step from `q` while the window holds them: true at the first
+// character whose bit `stops` sets in a step's mask (of sixteen bits), false at the last fewer
+// than sixteen when none comes; every line feed passed is counted in `lines`. Mostly one line
+// feed or none is passed, so they are cleared bit by bit.
+template <class Stops>
+__attribute__((always_inline)) inline bool StepCountingLines(const char*& q, const char* end,
+                                                             Stops stops, int& lines) {
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end - q >= 16; q += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i feedBytes = _mm_cmpeq_epi8(chunk, lineFeed);
+        const unsigned found = stops(chunk, feedBytes);
+        auto feeds = static_cast<unsigned>(_mm_movemask_epi8(feedBytes));
+        if (found != 0) {
+            const int at = __builtin_ctz(found);
+            for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
+                ++lines;
+            }
+            q += at;
+            return true;
+        }
+        for (; feeds != 0; feeds &= feeds - 1) {
+            ++lines;
+        }
+    }
+    return false;
+}
+
+// The mask of a character's places in a step.
+template <char C>
+unsigned Places(__m128i chunk, __m128i /*feedBytes*/) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(C))));
+}
 #endif
 
 // A pass over the window for the plain readers: every step checks the window's end and
@@ -157,26 +191,10 @@ struct CPlainCursor {
 #if defined(__SSE2__)
         // Most values end within sixteen characters: one step finds the quote and tells
         // whether a line feed comes before it.
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        for (; end - q >= 16; q += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const auto quotes =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
-            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-            if (quotes != 0) {
-                const int at = __builtin_ctz(quotes);
-                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
-                    ++lines;
-                }
-                q += at;
-                *value = std::string_view(p, static_cast<std::size_t>(q - p));
-                p = q + 1;
-                return true;
-            }
-            for (; feeds != 0; feeds &= feeds - 1) {
-                ++lines;
-            }
+        if (StepCountingLines(q, end, Places<'"'>, lines)) {
+            *value = std::string_view(p, static_cast<std::size_t>(q - p));
+            p = q + 1;
+            return true;
         }
 #endif
         for (; q < end && *q != '"'; ++q) {
@@ -602,34 +620,22 @@ void CCircuitScanner::SkipWhitespace() {
         const char* const data = m_pText;
         const char* const end = data + m_nText;
         const char* p = data + (m_nPosition - m_nBase);
-        const __m128i blank = _mm_set1_epi8(' ');
-        const __m128i tab = _mm_set1_epi8('\t');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
         int lines = 0;
-        for (; end - p >= 16; p += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i feedBytes = _mm_cmpeq_epi8(chunk, lineFeed);
-            const auto white = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab)),
-                             feedBytes)));
-            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(feedBytes));
-            if (white != 0xFFFFu) {
-                const int at = __builtin_ctz(~white);
-                feeds &= (1u << at) - 1;
-                // Mostly one line feed before the indentation: cleared bit by bit.
-                for (; feeds != 0; feeds &= feeds - 1) {
-                    ++lines;
-                }
-                m_nLine += lines;
-                m_nPosition = m_nBase + static_cast<int>(p + at - data);
-                return;
-            }
-            for (; feeds != 0; feeds &= feeds - 1) {
-                ++lines;
-            }
-        }
+        const bool found = StepCountingLines(
+            p, end,
+            [](__m128i chunk, __m128i feedBytes) {
+                const __m128i white =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
+                                 feedBytes);
+                return ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+            },
+            lines);
         m_nLine += lines;
         m_nPosition = m_nBase + static_cast<int>(p - data);
+        if (found) {
+            return;
+        }
     }
 #endif
     SkipUntil([](char c) { return !IsWhitespace(c); }, m_nPosition);
@@ -643,29 +649,14 @@ void CCircuitScanner::SkipPastTagEnd() {
         const char* const data = m_pText;
         const char* const end = data + m_nText;
         const char* p = data + (m_nPosition - m_nBase);
-        const __m128i close = _mm_set1_epi8('>');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
         int lines = 0;
-        for (; end - p >= 16; p += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto closes =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, close)));
-            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-            if (closes != 0) {
-                const int at = __builtin_ctz(closes);
-                for (feeds &= (1u << at) - 1; feeds != 0; feeds &= feeds - 1) {
-                    ++lines;
-                }
-                // Past the ">", which is no line feed.
-                m_nLine += lines;
-                m_nPosition = m_nBase + static_cast<int>(p + at + 1 - data);
-                return;
-            }
-            for (; feeds != 0; feeds &= feeds - 1) {
-                ++lines;
-            }
-        }
+        const bool found = StepCountingLines(p, end, Places<'>'>, lines);
         m_nLine += lines;
+        if (found) {
+            // Past the ">", which is no line feed.
+            m_nPosition = m_nBase + static_cast<int>(p + 1 - data);
+            return;
+        }
         m_nPosition = m_nBase + static_cast<int>(p - data);
     }
 #endif

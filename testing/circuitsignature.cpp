@@ -18,7 +18,6 @@ namespace {
 constexpr int MAX_ROUNDS = 64;
 // Wires chained through wires: more than this is a loop in a damaged file.
 constexpr int MAX_HOPS = 1 << 16;
-constexpr std::uint32_t NONE = 0xFFFFFFFFu;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);

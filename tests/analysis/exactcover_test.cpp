@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <random>
 
 #include "analysis/packing.h"
@@ -96,54 +97,17 @@ std::pair<std::size_t, std::int64_t> Cheapest(const Table& table) {
     return best;
 }
 
-// Sizes where the reductions leave cyclic cores, the bounds leave gaps and tables fall apart
-// into parts: the cover found must be a cover, and none may be cheaper.
-TEST(ExactCover, MatchesEveryCoverOnRandomTables) {
-    struct Size {
-        std::size_t rows;
-        std::size_t columns;
-        double density;
-        int rounds;
-    };
-    std::mt19937 random(17);
-    for (const Size& size : {Size{12, 10, 0.3, 150}, Size{20, 16, 0.2, 100}, Size{24, 18, 0.12, 60},
-                             Size{16, 18, 0.35, 60}}) {
-        for (int round = 0; round < size.rounds; ++round) {
-            const Table table = RandomTable(random, size.rows, size.columns, size.density);
-            CExactCover cover(table.columns, table.rows, table.weight);
-            std::vector<std::size_t> chosen;
-            ASSERT_TRUE(cover.Solve(chosen));
-            EXPECT_TRUE(cover.IsOptimal());
-            std::vector<char> covered(table.rows.size(), 0);
-            std::int64_t weight = 0;
-            for (const std::size_t c : chosen) {
-                weight += table.weight[c];
-                for (std::size_t r = 0; r < table.rows.size(); ++r) {
-                    for (const std::size_t in : table.rows[r]) {
-                        covered[r] = covered[r] || in == c;
-                    }
-                }
-            }
-            EXPECT_EQ(std::count(covered.begin(), covered.end(), 1),
-                      static_cast<std::ptrdiff_t>(table.rows.size()));
-            EXPECT_EQ(std::make_pair(chosen.size(), weight), Cheapest(table))
-                << size.rows << " x " << size.columns << " round " << round;
-        }
-    }
-}
+struct TableSize {
+    std::size_t rows;
+    std::size_t columns;
+    double density;
+    int rounds;
+};
 
-// Tables large enough that the first node leaves a gap, so the first cover is bettered by
-// small searches over neighbouring columns before the search proper: still the cheapest.
-TEST(ExactCover, ABetteredFirstCoverStaysTheCheapest) {
-    struct Size {
-        std::size_t rows;
-        std::size_t columns;
-        double density;
-        int rounds;
-    };
-    std::mt19937 random(41);
-    for (const Size& size :
-         {Size{40, 60, 0.07, 12}, Size{50, 45, 0.08, 12}, Size{64, 80, 0.05, 6}}) {
+// Random tables of each size: the cover found must be a cover, proved, and none cheaper.
+void ExpectCheapestCovers(unsigned seed, std::initializer_list<TableSize> sizes) {
+    std::mt19937 random(seed);
+    for (const TableSize& size : sizes) {
         for (int round = 0; round < size.rounds; ++round) {
             const Table table = RandomTable(random, size.rows, size.columns, size.density);
             CExactCover cover(table.columns, table.rows, table.weight);
@@ -164,6 +128,20 @@ TEST(ExactCover, ABetteredFirstCoverStaysTheCheapest) {
                 << size.rows << " x " << size.columns << " round " << round;
         }
     }
+}
+
+// Sizes where the reductions leave cyclic cores, the bounds leave gaps and tables fall apart
+// into parts.
+TEST(ExactCover, MatchesEveryCoverOnRandomTables) {
+    ExpectCheapestCovers(17, {TableSize{12, 10, 0.3, 150}, TableSize{20, 16, 0.2, 100},
+                              TableSize{24, 18, 0.12, 60}, TableSize{16, 18, 0.35, 60}});
+}
+
+// Tables large enough that the first node leaves a gap, so the first cover is bettered by
+// small searches over neighbouring columns before the search proper.
+TEST(ExactCover, ABetteredFirstCoverStaysTheCheapest) {
+    ExpectCheapestCovers(
+        41, {TableSize{40, 60, 0.07, 12}, TableSize{50, 45, 0.08, 12}, TableSize{64, 80, 0.05, 6}});
 }
 
 TEST(ExactCover, ARowWithoutColumnsHasNoCover) {

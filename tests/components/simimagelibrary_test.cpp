@@ -19,26 +19,15 @@
 #include "components/simimage.h"
 #include "components/tunnel.h"
 #include "fileformat/textfile.h"
+#include "imagevalues.h"
 #include "model/outputport.h"
 #include "sim/simulator.h"
 
 namespace {
 
-// Every output's value (bus planes or level) and every library part's state words; splitters
-// left out (they run on their objects; an open splitter output reads apart on the image).
 std::vector<std::uint64_t> Values(const CComponent* root) {
     std::vector<std::uint64_t> values;
-    for (const CComponent* child : root->m_children) {
-        if (child->GetKind() == ComponentKind::SPLITTER)
-            continue;
-        for (const COutputPort* out : child->m_outputs) {
-            const CBusValue bus = out->GetBus();
-            values.insert(values.end(), {bus.value, bus.undefined, bus.open});
-        }
-        if (const auto* part = dynamic_cast<const CLibraryDevice*>(child))
-            values.insert(values.end(), std::begin(part->m_state.words),
-                          std::end(part->m_state.words));
-    }
+    AddImageValues(root, values);
     return values;
 }
 

@@ -21,6 +21,7 @@
 #include "components/splitter.h"
 #include "components/tunnel.h"
 #include "components/wire.h"
+#include "imagevalues.h"
 #include "library/librarykind.h"
 #include "model/inputport.h"
 #include "model/outputport.h"
@@ -159,23 +160,6 @@ struct CRun {
     std::size_t tunnelDeliveries = 0;
 };
 
-void AddValues(const CComponent* root, std::vector<std::uint64_t>& values) {
-    for (const CComponent* child : root->m_children) {
-        // A splitter's end that drives nothing is not evaluated on the objects.
-        if (child->GetKind() == ComponentKind::SPLITTER)
-            continue;
-        for (const COutputPort* out : child->m_outputs) {
-            const CBusValue bus = out->GetBus();
-            values.insert(values.end(), {bus.value, bus.undefined, bus.open});
-        }
-        if (const auto* wire = KindCast<CWire>(const_cast<CComponent*>(child)))
-            values.push_back(static_cast<std::uint64_t>(wire->GetLastLevel()));
-        if (const auto* part = dynamic_cast<const CLibraryDevice*>(child))
-            values.insert(values.end(), std::begin(part->m_state.words),
-                          std::end(part->m_state.words));
-    }
-}
-
 CRun RunCircuit(unsigned seed, bool image, int ticks) {
     std::unique_ptr<CComplexComponent> root = CTunnelCircuit(seed).Build();
     std::map<const void*, int> numbers;
@@ -211,10 +195,10 @@ CRun RunCircuit(unsigned seed, bool image, int ticks) {
         }
         sim.Advance();
         sim.Deliver();
-        AddValues(root.get(), run.values);
+        AddImageValues(root.get(), run.values);
     }
     compiled.reset();
-    AddValues(root.get(), run.values);
+    AddImageValues(root.get(), run.values);
     return run;
 }
 
