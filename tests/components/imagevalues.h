@@ -1,13 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "components/complexcomponent.h"
 #include "components/librarydevice.h"
+#include "components/simimage.h"
+#include "components/tunnel.h"
 #include "components/wire.h"
 #include "model/outputport.h"
+#include "sim/simulator.h"
 
 // What a level's children show after a tick, for comparing a run on the simulation image with
 // one on the objects: every output's value (bus planes or level), every wire's last level and
@@ -28,3 +35,41 @@ inline void AddImageValues(const CComponent* root, std::vector<std::uint64_t>& v
                           std::end(part->m_state.words));
     }
 }
+
+// A level's simulation on its objects or wholly on a simulation image, started at once, that
+// records every delivery as (child number, time), -1 for a target that is no child of the
+// level, and counts the tunnels' deliveries.
+class CRecordedSimulation {
+public:
+    CRecordedSimulation(CComplexComponent* root, bool image) {
+        for (const CComponent* child : root->m_children)
+            m_numbers.emplace(child, static_cast<int>(m_numbers.size()));
+        if (image)
+            m_image = std::make_unique<CSimImage>(root);
+        sim.SetDeliveryObserver([this](const CSimTarget* target, int time) {
+            const CSimTarget* component = m_image ? m_image->ComponentOf(target) : target;
+            const auto found = m_numbers.find(component);
+            deliveries.emplace_back(found == m_numbers.end() ? -1 : found->second, time);
+            if (dynamic_cast<const CTunnel*>(static_cast<const CComponent*>(component)) != nullptr)
+                ++tunnelDeliveries;
+        });
+        if (m_image) {
+            m_image->Simulate(&sim);
+        } else {
+            root->Simulate(&sim);
+        }
+    }
+    CRecordedSimulation(const CRecordedSimulation&) = delete;
+    CRecordedSimulation& operator=(const CRecordedSimulation&) = delete;
+
+    // The image goes: its levels are written back to the objects.
+    void EndImage() { m_image.reset(); }
+
+    CSimulator sim;
+    std::vector<std::pair<int, int>> deliveries;
+    std::size_t tunnelDeliveries = 0;
+
+private:
+    std::map<const void*, int> m_numbers;
+    std::unique_ptr<CSimImage> m_image;
+};

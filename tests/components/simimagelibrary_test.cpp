@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,8 +15,6 @@
 #include "components/iodevice.h"
 #include "components/librarydevice.h"
 #include "components/readcircuit.h"
-#include "components/simimage.h"
-#include "components/tunnel.h"
 #include "fileformat/textfile.h"
 #include "imagevalues.h"
 #include "model/outputport.h"
@@ -44,37 +41,21 @@ CRun RunExample(const std::string& text, bool image, int ticks) {
     CRun run;
     if (root == nullptr)
         return run;
-    std::map<const void*, int> numbers;
-    for (const CComponent* child : root->m_children)
-        numbers.emplace(child, static_cast<int>(numbers.size()));
     for (CComponent* child : root->m_children) {
         if (auto* device = dynamic_cast<CIoDevice*>(child); device && device->GetName() == "Lauf")
             device->Activate();
     }
-    CSimulator sim;
-    std::unique_ptr<CSimImage> compiled;
-    if (image)
-        compiled = std::make_unique<CSimImage>(root.get());
-    sim.SetDeliveryObserver([&](const CSimTarget* target, int time) {
-        const CSimTarget* component = compiled ? compiled->ComponentOf(target) : target;
-        const auto found = numbers.find(component);
-        run.deliveries.emplace_back(found == numbers.end() ? -1 : found->second, time);
-        if (dynamic_cast<const CTunnel*>(static_cast<const CComponent*>(component)) != nullptr)
-            ++run.tunnelDeliveries;
-    });
-    if (compiled) {
-        compiled->Simulate(&sim);
-    } else {
-        root->Simulate(&sim);
-    }
+    CRecordedSimulation recorded(root.get(), image);
     for (int k = 0; k < ticks; ++k) {
-        sim.Advance();
-        sim.Deliver();
+        recorded.sim.Advance();
+        recorded.sim.Deliver();
         if (k % 37 == 0)
             run.values.push_back(Values(root.get()));
     }
-    compiled.reset();
+    recorded.EndImage();
     run.values.push_back(Values(root.get()));
+    run.deliveries = std::move(recorded.deliveries);
+    run.tunnelDeliveries = recorded.tunnelDeliveries;
     return run;
 }
 

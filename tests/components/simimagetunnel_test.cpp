@@ -17,7 +17,6 @@
 #include "components/iodevice.h"
 #include "components/librarydevice.h"
 #include "components/rebuildconnections.h"
-#include "components/simimage.h"
 #include "components/splitter.h"
 #include "components/tunnel.h"
 #include "components/wire.h"
@@ -162,30 +161,15 @@ struct CRun {
 
 CRun RunCircuit(unsigned seed, bool image, int ticks) {
     std::unique_ptr<CComplexComponent> root = CTunnelCircuit(seed).Build();
-    std::map<const void*, int> numbers;
     std::vector<CComponent*> switches;
     for (CComponent* child : root->m_children) {
-        numbers.emplace(child, static_cast<int>(numbers.size()));
         if (auto* device = dynamic_cast<CIoDevice*>(child);
             device != nullptr && device->m_nKind == DEVICE_SWITCH)
             switches.push_back(child);
     }
     CRun run;
-    CSimulator sim;
-    std::unique_ptr<CSimImage> compiled;
-    if (image)
-        compiled = std::make_unique<CSimImage>(root.get());
-    sim.SetDeliveryObserver([&](const CSimTarget* target, int time) {
-        const CSimTarget* component = compiled ? compiled->ComponentOf(target) : target;
-        run.deliveries.emplace_back(numbers.at(component), time);
-        if (dynamic_cast<const CTunnel*>(static_cast<const CComponent*>(component)) != nullptr)
-            ++run.tunnelDeliveries;
-    });
-    if (compiled) {
-        compiled->Simulate(&sim);
-    } else {
-        root->Simulate(&sim);
-    }
+    CRecordedSimulation recorded(root.get(), image);
+    CSimulator& sim = recorded.sim;
     std::mt19937 clicks(seed);
     for (int k = 0; k < ticks; ++k) {
         if (clicks() % 5 == 0) {
@@ -197,8 +181,10 @@ CRun RunCircuit(unsigned seed, bool image, int ticks) {
         sim.Deliver();
         AddImageValues(root.get(), run.values);
     }
-    compiled.reset();
+    recorded.EndImage();
     AddImageValues(root.get(), run.values);
+    run.deliveries = std::move(recorded.deliveries);
+    run.tunnelDeliveries = recorded.tunnelDeliveries;
     return run;
 }
 
