@@ -123,7 +123,8 @@ void ExpectCheapestCovers(unsigned seed, std::initializer_list<TableSize> sizes)
                                                          c) != table.rows[r].end();
                 }
             }
-            EXPECT_EQ(std::count(covered.begin(), covered.end(), 0), 0);
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 1),
+                      static_cast<std::ptrdiff_t>(table.rows.size()));
             EXPECT_EQ(std::make_pair(chosen.size(), weight), Cheapest(table))
                 << size.rows << " x " << size.columns << " round " << round;
         }

@@ -73,7 +73,7 @@ TEST(WirePieceIndex, BuildsTheSameWireAsTheHitTestWalk) {
                 walked.AddSegment(int(x1), int(y1), int(x2), int(y2));
                 indexed.AddSegment(int(x1), int(y1), int(x2), int(y2), &index);
             }
-            ASSERT_EQ(Pieces(indexed), Pieces(walked)) << "wire " << w;
+            EXPECT_EQ(Pieces(indexed), Pieces(walked)) << "wire " << w;
         }
     }
 }
